@@ -138,7 +138,7 @@ TEST_F(LightMapCubeScene, BeforeAnyToggleTheLightmapHoldsThePlaceholderAndWithNo
     EXPECT_TRUE(lightmap() == before) << "no cube, no texel written";
 }
 
-TEST_F(LightMapCubeScene, ThreeTogglesBakeThenDrawLiveThenBakeTheCubesAndLightsOfThatMoment) {
+TEST_F(LightMapCubeScene, ThreeTogglesBakeThenDrawLiveThenBakeTheCubesOfThatMoment) {
     start();
     ASSERT_FALSE(HasFatalFailure());
     cube({0.0f, 0.0f, 0.0f});
@@ -161,6 +161,9 @@ TEST_F(LightMapCubeScene, ThreeTogglesBakeThenDrawLiveThenBakeTheCubesAndLightsO
     EXPECT_FALSE(cubeClass()->baked());
     EXPECT_TRUE(drawsWith(LightmapTestCubeRenderable::kLiveTechnique));
     EXPECT_TRUE(lightmap() == first) << "going live bakes nothing";
+    renderInterface().lightmapRebuildRequest = 1;
+    frames(3);
+    EXPECT_TRUE(lightmap() == first) << "the cubes bake only when toggled";
 
     cube({3.0f, 0.0f, 0.0f});
     frames(3);
