@@ -92,7 +92,8 @@ void LightmapTestCubeRenderableAsset::fillPlaceholderLightmap() {
     gfx::LockedRect locked;
     if (gfx::failed(lightmap_->lockRect(0, locked, nullptr, 0)) || !locked.bits) return;
     for (std::uint32_t y = 0; y < kPlaceholderRows; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + std::size_t(y) * std::size_t(locked.pitch));
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) +
+                                                     std::size_t(y) * std::size_t(locked.pitch));
         for (std::uint32_t x = 0; x < kPlaceholderColumns; ++x) row[x] = kPlaceholderTexel;
     }
     lightmap_->unlockRect(0);

@@ -5,7 +5,6 @@
 // processor, and every switch to the baked picture bakes the cubes of that moment anew. Few
 // cubes are drawn: one draw per instance.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/gfx/effect.h"
