@@ -13,6 +13,7 @@
 #include "scene/fog_of_war.h"
 #include "scene/grid_extras.h"
 #include "scene/hex_grid.h"
+#include "scene/light_map_test_cube.h"
 #include "scene/simple_line.h"
 #include "scene/static_flat_tiles.h"
 #include "scene/static_mesh_renderable.h"
@@ -32,6 +33,7 @@ RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderabl
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
+RenderableFactory<LightmapTestCubeRenderable> lightmapTestCube(LightmapTestCubeRenderable::kClassName);
 
 } // namespace
 
@@ -50,6 +52,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
+        {LightmapTestCubeRenderable::kClassName, LightmapTestCubeRenderable::kClassName},
     };
     return names;
 }
