@@ -85,6 +85,7 @@ void DynamicMeshRenderableAsset::refreshEffectHandles() {
         const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
         for (int k = 0; k < 4; ++k) colourHandles_.pointLights[k] = colour_->getParameterByName(names[k]);
         colourHandles_.highlight = colour_->getParameterByName("gHighlightColour");
+        colourHandles_.lightSlots = colour_->getParameterByName("gInstanceLightSlots");
     }
     if (shadow_) shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
     if (depth_) {
@@ -185,6 +186,7 @@ void DynamicMeshRenderableAsset::copyVertices(std::vector<std::array<float, 3>>&
 
 void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePointLight*>& sceneLights) {
     preparedCount_ = 0;
+    preparedLightSlots_ = 0;
     preparedLight_ = nullptr;
     if (absent() || !deviceGlobal) return;
     std::vector<InstanceRecord> records;
@@ -202,8 +204,10 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
             record.lights[k] = -1.0f;
             const RenderablePointLight* light = instance->getPointLight(k);
             const auto found = std::find(sceneLights.begin(), sceneLights.end(), light);
-            if (light && found != sceneLights.end() && std::size_t(found - sceneLights.begin()) < kInstancedSceneLights)
+            if (light && found != sceneLights.end() && std::size_t(found - sceneLights.begin()) < kInstancedSceneLights) {
                 record.lights[k] = float(found - sceneLights.begin());
+                preparedLightSlots_ = std::max(preparedLightSlots_, std::int32_t(k + 1));
+            }
         }
         records.push_back(record);
     }
@@ -248,6 +252,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
         effect->setMatrix(effect->getParameterByName("gViewProj"), view.viewProjection);
         if (preparedLight_)
             effect->setValue(colourHandles_.light, &preparedLight_->record(), sizeof(DirectionalLightRecord));
+        effect->setInt(colourHandles_.lightSlots, preparedLightSlots_);
     }
     effect->commitChanges();
     gfx::VertexBuffer* vertices = file_.mesh->getVertexBuffer();

@@ -65,7 +65,8 @@ public:
     // instance that is drawn (its "shouldRender" true and a directional light given): its world
     // matrix's first three columns (the transpose's first three rows), its highlight colour and
     // the indices of its first four point lights in the scene's list (-1 for none or past the
-    // array), written into the instance stream.
+    // array), written into the instance stream. The colour pass reads only the light slots that
+    // some record uses.
     void prepareInstances(const std::vector<RenderablePointLight*>& sceneLights);
     // Every prepared instance in one draw per subset, after the pass's matrices: the camera's
     // view-projection (colour, depth) and view (depth) or the light's view-projection (shadow,
@@ -91,7 +92,7 @@ private:
     gfx::Effect* shadow_ = nullptr;
     gfx::Effect* depth_ = nullptr;
     struct ColourHandles {
-        gfx::EffectHandle wvp, lightWvp, world, material, light, pointLights[4], highlight;
+        gfx::EffectHandle wvp, lightWvp, world, material, light, pointLights[4], highlight, lightSlots;
     } colourHandles_{};
     gfx::EffectHandle shadowLightWvp_{};
     gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{};
@@ -101,5 +102,7 @@ private:
     gfx::VertexBuffer* instanceStream_ = nullptr;
     std::uint32_t instanceCapacity_ = 0;
     std::uint32_t preparedCount_ = 0;
+    // The light indices any prepared record uses (the last one not -1, plus one).
+    std::int32_t preparedLightSlots_ = 0;
     const RenderableDirectionalLight* preparedLight_ = nullptr;
 };
