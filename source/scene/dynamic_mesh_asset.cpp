@@ -50,7 +50,7 @@ DynamicMeshRenderableAsset::DynamicMeshRenderableAsset(const std::string& name, 
 
 DynamicMeshRenderableAsset::~DynamicMeshRenderableAsset() {
     gfx::safeRelease(instancedDeclaration_);
-    gfx::safeRelease(instanceStream_);
+    instanceStream_.release();
 }
 
 void DynamicMeshRenderableAsset::loadStage2() {
@@ -97,8 +97,8 @@ void DynamicMeshRenderableAsset::refreshEffectHandles() {
 void DynamicMeshRenderableAsset::unload() {
     gfx::safeRelease(file_.mesh);
     gfx::safeRelease(instancedDeclaration_);
-    gfx::safeRelease(instanceStream_);
-    instanceCapacity_ = preparedCount_ = 0;
+    instanceStream_.release();
+    preparedCount_ = 0;
 }
 
 void DynamicMeshRenderableAsset::beginRender(DrawPass, const PassContext&, const ViewBlock&) { drawnSubsets_ = 0; }
@@ -190,6 +190,7 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
     preparedLight_ = nullptr;
     if (absent() || !deviceGlobal) return;
     std::vector<InstanceRecord> records;
+    records.reserve(visibleInstances.size());
     for (RenderableInstance* instance : visibleInstances) {
         const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
         if (!declared::read(parameters, DynamicMeshParameters::shouldRender) || !instance->directionalLight()) continue;
@@ -220,24 +221,13 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
         elements.push_back({1, 64, gfx::DeclType::Float4, 0, gfx::DeclUsage::BlendIndices, 0});
         if (gfx::failed(deviceGlobal->createVertexDeclaration(elements, &instancedDeclaration_))) return;
     }
-    if (records.size() > instanceCapacity_) {
-        gfx::safeRelease(instanceStream_);
-        instanceCapacity_ = 0;
-        const std::uint32_t capacity = std::uint32_t(records.size()) * 2;
-        if (gfx::failed(deviceGlobal->createVertexBuffer(capacity * sizeof(InstanceRecord), gfx::Usage::WriteOnly,
-                                                         gfx::Pool::Managed, &instanceStream_)))
-            return;
-        instanceCapacity_ = capacity;
-    }
-    void* data = nullptr;
-    if (gfx::failed(instanceStream_->lock(0, std::uint32_t(records.size() * sizeof(InstanceRecord)), &data, 0))) return;
-    std::memcpy(data, records.data(), records.size() * sizeof(InstanceRecord));
-    instanceStream_->unlock();
+    if (!instanceStream_.upload(records.data(), std::uint32_t(records.size()), std::uint32_t(sizeof(InstanceRecord))))
+        return;
     preparedCount_ = std::uint32_t(records.size());
 }
 
 void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& view) {
-    if (absent() || !preparedCount_ || !instanceStream_ || !instancedDeclaration_ || !deviceGlobal) return;
+    if (absent() || !preparedCount_ || !instanceStream_.buffer() || !instancedDeclaration_ || !deviceGlobal) return;
     gfx::Effect* effect = pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
     if (!effect) return;
     const gfx::Matrix lightViewProjection =
@@ -261,7 +251,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
     device->setVertexDeclaration(instancedDeclaration_);
     device->setStreamSource(0, vertices, 0, file_.mesh->numBytesPerVertex());
     device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | preparedCount_);
-    device->setStreamSource(1, instanceStream_, 0, sizeof(InstanceRecord));
+    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(InstanceRecord));
     device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
     device->setIndices(indices);
     for (const mesh::AttributeRange& range : file_.mesh->attributeTable()) {

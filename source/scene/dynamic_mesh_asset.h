@@ -9,10 +9,10 @@
 #include "platform/gfx/effect.h"
 #include "render/bounding_record.h"
 #include "render/renderable_asset.h"
+#include "scene/instance_stream.h"
 #include "scene/mesh_file.h"
 
 namespace gfx {
-class VertexBuffer;
 class VertexDeclaration;
 } // namespace gfx
 class MeshAtlasGroup;
@@ -99,8 +99,7 @@ private:
     std::uint32_t drawnSubsets_ = 0;
 
     gfx::VertexDeclaration* instancedDeclaration_ = nullptr;
-    gfx::VertexBuffer* instanceStream_ = nullptr;
-    std::uint32_t instanceCapacity_ = 0;
+    InstanceStream instanceStream_;
     std::uint32_t preparedCount_ = 0;
     // The light indices any prepared record uses (the last one not -1, plus one).
     std::int32_t preparedLightSlots_ = 0;
