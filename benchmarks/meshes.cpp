@@ -138,7 +138,8 @@ public:
     }
     // The passes of a frame with shadows on (shadow, depth, colour), all into the back buffer,
     // then what the game state runs after them: instance updates, culling and the instanced
-    // arrays.
+    // arrays. The settings leave shadows, ambient occlusion and post-processing off, so the effects
+    // are compiled without them and no shadow map, blur or occlusion chain is drawn or sampled.
     void sceneFrame() {
         gfx::Device* device = deviceGlobal;
         device->clear(gfx::Clear::Target | gfx::Clear::ZBuffer, 0xFF000000u, 1.0f, 0);

@@ -50,7 +50,7 @@ DynamicMeshRenderableAsset::DynamicMeshRenderableAsset(const std::string& name, 
 
 DynamicMeshRenderableAsset::~DynamicMeshRenderableAsset() {
     gfx::safeRelease(instancedDeclaration_);
-    gfx::safeRelease(instanceStream_);
+    instanceStream_.release();
 }
 
 void DynamicMeshRenderableAsset::loadStage2() {
@@ -85,6 +85,7 @@ void DynamicMeshRenderableAsset::refreshEffectHandles() {
         const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
         for (int k = 0; k < 4; ++k) colourHandles_.pointLights[k] = colour_->getParameterByName(names[k]);
         colourHandles_.highlight = colour_->getParameterByName("gHighlightColour");
+        colourHandles_.lightSlots = colour_->getParameterByName("gInstanceLightSlots");
     }
     if (shadow_) shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
     if (depth_) {
@@ -96,8 +97,8 @@ void DynamicMeshRenderableAsset::refreshEffectHandles() {
 void DynamicMeshRenderableAsset::unload() {
     gfx::safeRelease(file_.mesh);
     gfx::safeRelease(instancedDeclaration_);
-    gfx::safeRelease(instanceStream_);
-    instanceCapacity_ = preparedCount_ = 0;
+    instanceStream_.release();
+    preparedCount_ = 0;
 }
 
 void DynamicMeshRenderableAsset::beginRender(DrawPass, const PassContext&, const ViewBlock&) { drawnSubsets_ = 0; }
@@ -185,9 +186,11 @@ void DynamicMeshRenderableAsset::copyVertices(std::vector<std::array<float, 3>>&
 
 void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePointLight*>& sceneLights) {
     preparedCount_ = 0;
+    preparedLightSlots_ = 0;
     preparedLight_ = nullptr;
     if (absent() || !deviceGlobal) return;
     std::vector<InstanceRecord> records;
+    records.reserve(visibleInstances.size());
     for (RenderableInstance* instance : visibleInstances) {
         const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
         if (!declared::read(parameters, DynamicMeshParameters::shouldRender) || !instance->directionalLight()) continue;
@@ -202,8 +205,10 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
             record.lights[k] = -1.0f;
             const RenderablePointLight* light = instance->getPointLight(k);
             const auto found = std::find(sceneLights.begin(), sceneLights.end(), light);
-            if (light && found != sceneLights.end() && std::size_t(found - sceneLights.begin()) < kInstancedSceneLights)
+            if (light && found != sceneLights.end() && std::size_t(found - sceneLights.begin()) < kInstancedSceneLights) {
                 record.lights[k] = float(found - sceneLights.begin());
+                preparedLightSlots_ = std::max(preparedLightSlots_, std::int32_t(k + 1));
+            }
         }
         records.push_back(record);
     }
@@ -216,24 +221,13 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
         elements.push_back({1, 64, gfx::DeclType::Float4, 0, gfx::DeclUsage::BlendIndices, 0});
         if (gfx::failed(deviceGlobal->createVertexDeclaration(elements, &instancedDeclaration_))) return;
     }
-    if (records.size() > instanceCapacity_) {
-        gfx::safeRelease(instanceStream_);
-        instanceCapacity_ = 0;
-        const std::uint32_t capacity = std::uint32_t(records.size()) * 2;
-        if (gfx::failed(deviceGlobal->createVertexBuffer(capacity * sizeof(InstanceRecord), gfx::Usage::WriteOnly,
-                                                         gfx::Pool::Managed, &instanceStream_)))
-            return;
-        instanceCapacity_ = capacity;
-    }
-    void* data = nullptr;
-    if (gfx::failed(instanceStream_->lock(0, std::uint32_t(records.size() * sizeof(InstanceRecord)), &data, 0))) return;
-    std::memcpy(data, records.data(), records.size() * sizeof(InstanceRecord));
-    instanceStream_->unlock();
+    if (!instanceStream_.upload(records.data(), std::uint32_t(records.size()), std::uint32_t(sizeof(InstanceRecord))))
+        return;
     preparedCount_ = std::uint32_t(records.size());
 }
 
 void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& view) {
-    if (absent() || !preparedCount_ || !instanceStream_ || !instancedDeclaration_ || !deviceGlobal) return;
+    if (absent() || !preparedCount_ || !instanceStream_.buffer() || !instancedDeclaration_ || !deviceGlobal) return;
     gfx::Effect* effect = pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
     if (!effect) return;
     const gfx::Matrix lightViewProjection =
@@ -248,6 +242,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
         effect->setMatrix(effect->getParameterByName("gViewProj"), view.viewProjection);
         if (preparedLight_)
             effect->setValue(colourHandles_.light, &preparedLight_->record(), sizeof(DirectionalLightRecord));
+        effect->setInt(colourHandles_.lightSlots, preparedLightSlots_);
     }
     effect->commitChanges();
     gfx::VertexBuffer* vertices = file_.mesh->getVertexBuffer();
@@ -256,7 +251,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
     device->setVertexDeclaration(instancedDeclaration_);
     device->setStreamSource(0, vertices, 0, file_.mesh->numBytesPerVertex());
     device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | preparedCount_);
-    device->setStreamSource(1, instanceStream_, 0, sizeof(InstanceRecord));
+    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(InstanceRecord));
     device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
     device->setIndices(indices);
     for (const mesh::AttributeRange& range : file_.mesh->attributeTable()) {

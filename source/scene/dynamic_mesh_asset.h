@@ -9,10 +9,10 @@
 #include "platform/gfx/effect.h"
 #include "render/bounding_record.h"
 #include "render/renderable_asset.h"
+#include "scene/instance_stream.h"
 #include "scene/mesh_file.h"
 
 namespace gfx {
-class VertexBuffer;
 class VertexDeclaration;
 } // namespace gfx
 class MeshAtlasGroup;
@@ -65,7 +65,8 @@ public:
     // instance that is drawn (its "shouldRender" true and a directional light given): its world
     // matrix's first three columns (the transpose's first three rows), its highlight colour and
     // the indices of its first four point lights in the scene's list (-1 for none or past the
-    // array), written into the instance stream.
+    // array), written into the instance stream. The colour pass reads only the light slots that
+    // some record uses.
     void prepareInstances(const std::vector<RenderablePointLight*>& sceneLights);
     // Every prepared instance in one draw per subset, after the pass's matrices: the camera's
     // view-projection (colour, depth) and view (depth) or the light's view-projection (shadow,
@@ -91,15 +92,16 @@ private:
     gfx::Effect* shadow_ = nullptr;
     gfx::Effect* depth_ = nullptr;
     struct ColourHandles {
-        gfx::EffectHandle wvp, lightWvp, world, material, light, pointLights[4], highlight;
+        gfx::EffectHandle wvp, lightWvp, world, material, light, pointLights[4], highlight, lightSlots;
     } colourHandles_{};
     gfx::EffectHandle shadowLightWvp_{};
     gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{};
     std::uint32_t drawnSubsets_ = 0;
 
     gfx::VertexDeclaration* instancedDeclaration_ = nullptr;
-    gfx::VertexBuffer* instanceStream_ = nullptr;
-    std::uint32_t instanceCapacity_ = 0;
+    InstanceStream instanceStream_;
     std::uint32_t preparedCount_ = 0;
+    // The light indices any prepared record uses (the last one not -1, plus one).
+    std::int32_t preparedLightSlots_ = 0;
     const RenderableDirectionalLight* preparedLight_ = nullptr;
 };

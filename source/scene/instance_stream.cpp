@@ -11,8 +11,10 @@ bool InstanceStream::upload(const void* records, std::uint32_t count, std::uint3
     if (count > capacity_) {
         release();
         const std::uint32_t capacity = std::max<std::uint32_t>(count, 64) * 2;
-        if (gfx::failed(deviceGlobal->createVertexBuffer(capacity * stride, gfx::Usage::WriteOnly | gfx::Usage::Dynamic,
-                                                         gfx::Pool::Default, &buffer_)))
+        // A default-pool buffer would have to be released before every device reset, or the
+        // reset is refused.
+        if (gfx::failed(deviceGlobal->createVertexBuffer(capacity * stride, gfx::Usage::WriteOnly, gfx::Pool::Managed,
+                                                         &buffer_)))
             return false;
         capacity_ = capacity;
     }

@@ -6,7 +6,7 @@
 // draws many instances of one mesh in one call instead: each instance's world matrix (its
 // transpose's first three rows, inTexCoord1 to inTexCoord3), highlight colour (inColour1) and
 // four indices into gScenePointLights (inBlendIndices, -1 for none) come from a second vertex
-// stream, and the scene's lights are one array set once per pass.
+// stream, and the scene's lights are one array set once per pass, with gInstanceLightSlots.
 // BatchedLightmappedShadowTech and BatchedLightShadowTech draw static batches, whose vertices are
 // already in world space: lit by the baked lightmap (second texture coordinates, gLightMapTex),
 // or by the light baked into each vertex (a four-float colour, inColour). Below shader level 3
@@ -29,6 +29,11 @@ parameter vec4 gPointLight2[2];
 parameter vec4 gPointLight3[2];
 parameter vec4 gPointLight4[2];
 parameter vec4 gScenePointLights[64] : INSTANCE_POINTLIGHTS_ARRAY;
+// How many of the four light indices (0 to 4) any instance of the draw uses: the slots past it
+// hold -1 in every record, so the loop stops there. llvmpipe runs the body of a per-pixel branch
+// whether a pixel takes it or not, but leaves a loop as soon as no pixel goes on; a bound it
+// could prove at most 4 would unroll the loop into such branches.
+parameter int gInstanceLightSlots = 4;
 parameter vec4 gHighlightColour = {0, 0, 0, 1};
 parameter vec3 gEyePosW;
 parameter vec4 gDiffLightCol = {1, 1, 1, 1};
@@ -209,7 +214,7 @@ void main() {
     vec3 normal = surfaceNormal(worldNormal, worldTangent, uv);
     vec3 lit = directionalLight(albedo.rgb, normal, worldPosition, shadowFactor(shadowClip), ambientOcclusion(screenClip));
 #if SHADER_INSTANCED
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < gInstanceLightSlots; ++k) {
         int light = int(lightIndices[k]);
         if (light >= 0 && light < 32)
             lit += albedo.rgb * pointLight(gScenePointLights[2 * light], gScenePointLights[2 * light + 1], worldPosition, normal);
