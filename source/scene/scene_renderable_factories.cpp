@@ -6,6 +6,7 @@
 #include "scene/basic_cube.h"
 #include "scene/basic_sphere.h"
 #include "scene/basic_square.h"
+#include "scene/bone_renderable.h"
 #include "scene/convex_hull.h"
 #include "scene/decals.h"
 #include "scene/dynamic_mesh_renderable.h"
@@ -30,6 +31,7 @@ RenderableFactory<BasicSquareRenderable> basicSquare("BasicSquareRenderable");
 RenderableFactory<FlexibleConvexHullRenderable> convexHull("FlexibleConvexHullRenderable");
 RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderable::kClassName);
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
+RenderableFactory<BoneRenderable> boneFactory(BoneRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
 
@@ -48,6 +50,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"FlexibleConvexHullRenderable", "FlexibleConvexHullRenderable"},
         {DynamicMeshRenderable::kClassName, DynamicMeshRenderable::kClassName},
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
+        {BoneRenderable::kClassName, BoneRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
     };
