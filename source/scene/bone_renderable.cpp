@@ -71,6 +71,8 @@ void BoneRenderable::releaseAssets() {
     for (RenderableAsset* asset : assets) asset->unload();
     folders_.release();
     effects_.release();
+    // A file request cut short by the unload may have left its group's loaders here.
+    loadables.clear();
     deleteAssets();
 }
 

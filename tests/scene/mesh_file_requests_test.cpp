@@ -53,51 +53,56 @@ protected:
     }
 };
 
+// One by one and from the instance stream alike.
 TEST_F(MeshFileRequests, AFileLoadedOnRequestIsDrawnAsTheSameMeshFromItsFolder) {
-    // The crate of the shipped folder, loaded with the scene.
-    start();
-    ASSERT_FALSE(HasFatalFailure());
-    lightAndCamera();
-    mesh("Mesh_crate", gfx::identityMatrix());
-    settle();
-    const std::vector<std::uint32_t> fromFolder = readPixels();
-    close();
+    for (bool instancing : {false, true}) {
+        SCOPED_TRACE(instancing ? "instanced" : "one by one");
+        // The crate of the shipped folder, loaded with the scene.
+        start(SceneSettings{.instancing = instancing});
+        ASSERT_FALSE(HasFatalFailure());
+        lightAndCamera();
+        mesh("Mesh_crate", gfx::identityMatrix());
+        settle();
+        const std::vector<std::uint32_t> fromFolder = readPixels();
+        close();
 
-    // The same file asked for at run time, under a name with two dots: cut at the first one.
-    startEmpty({DynamicMeshRenderable::kClassName});
-    ASSERT_FALSE(HasFatalFailure());
-    lightAndCamera();
-    settle();
-    const std::uint32_t clear = pixel(0, 0);
-    RenderInterface::RenderableObject* crate =
-        request(DynamicMeshRenderable::kClassName, "Mesh_crate", kDynamicFolder, "crate.spare.x", gfx::identityMatrix());
-    ASSERT_NE(crate, nullptr);
-    frame();
-    EXPECT_EQ(manager().instanceCount(), 0u) << "the object waits for its file";
-    waitForRequests();
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(manager().instanceCount(), 1u);
-    auto* asset = dynamic_cast<DynamicMeshRenderableAsset*>(manager().findAsset("Mesh_crate"));
-    ASSERT_NE(asset, nullptr);
-    EXPECT_EQ(asset->file().path, kDynamicFolder + "crate.x");
-    auto* dynamics = renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName);
-    ASSERT_EQ(dynamics->groups().size(), 2u) << "the folder's group, then the file's";
-    EXPECT_EQ(dynamics->groups()[1]->folder(), kDynamicFolder);
-    EXPECT_TRUE(dynamics->loadables.empty()) << "the file's atlases are finished and handed back";
+        // The same file asked for at run time, under a name with two dots: cut at the first one.
+        start(SceneSettings{.instancing = instancing}, writeRenderPaths({DynamicMeshRenderable::kClassName}));
+        ASSERT_FALSE(HasFatalFailure());
+        lightAndCamera();
+        settle();
+        const std::uint32_t clear = pixel(0, 0);
+        RenderInterface::RenderableObject* crate = request(DynamicMeshRenderable::kClassName, "Mesh_crate",
+                                                           kDynamicFolder, "crate.spare.x", gfx::identityMatrix());
+        ASSERT_NE(crate, nullptr);
+        frame();
+        EXPECT_EQ(manager().instanceCount(), 0u) << "the object waits for its file";
+        waitForRequests();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(manager().instanceCount(), 1u);
+        auto* asset = dynamic_cast<DynamicMeshRenderableAsset*>(manager().findAsset("Mesh_crate"));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->file().path, kDynamicFolder + "crate.x");
+        auto* dynamics = renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName);
+        ASSERT_EQ(dynamics->groups().size(), 2u) << "the folder's group, then the file's";
+        EXPECT_EQ(dynamics->groups()[1]->folder(), kDynamicFolder);
+        EXPECT_TRUE(dynamics->loadables.empty()) << "the file's atlases are finished and handed back";
 
-    settle();
-    const std::vector<std::uint32_t> onRequest = readPixels();
-    saveFrame("crate_on_request");
-    std::size_t drawn = 0, differing = 0;
-    for (std::size_t i = 0; i < onRequest.size(); ++i) {
-        drawn += onRequest[i] != clear;
-        bool near = true;
-        for (int shift = 0; shift < 24; shift += 8)
-            near = near && std::abs(int((onRequest[i] >> shift) & 255) - int((fromFolder[i] >> shift) & 255)) <= 3;
-        differing += !near;
+        settle();
+        const std::vector<std::uint32_t> onRequest = readPixels();
+        saveFrame(instancing ? "crate_on_request_instanced" : "crate_on_request");
+        std::size_t drawn = 0, differing = 0;
+        for (std::size_t i = 0; i < onRequest.size(); ++i) {
+            drawn += onRequest[i] != clear;
+            bool near = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                near = near && std::abs(int((onRequest[i] >> shift) & 255) - int((fromFolder[i] >> shift) & 255)) <= 3;
+            differing += !near;
+        }
+        EXPECT_GT(drawn, 300u) << "the crate is on screen";
+        EXPECT_LE(differing, drawn / 100) << differing << " of " << drawn << " pixels differ from the folder's crate";
+        close();
     }
-    EXPECT_GT(drawn, 300u) << "the crate is on screen";
-    EXPECT_LE(differing, drawn / 100) << differing << " of " << drawn << " pixels differ from the folder's crate";
 }
 
 TEST_F(MeshFileRequests, AMissingFileLoadsSafelyDrawsNothingAndTheNextRequestStillLoads) {
