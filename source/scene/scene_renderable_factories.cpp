@@ -28,10 +28,10 @@ RenderableFactory<DecalsRenderable> decals("DecalsRenderable");
 RenderableFactory<HexGridRenderable> hexGrid("HexGridRenderable");
 RenderableFactory<FogOfWarHexRenderable> fogOfWar("FogOfWarHexRenderable");
 RenderableFactory<BasicSquareRenderable> basicSquare("BasicSquareRenderable");
+RenderableFactory<BoneRenderable> boneFactory(BoneRenderable::kClassName);
 RenderableFactory<FlexibleConvexHullRenderable> convexHull("FlexibleConvexHullRenderable");
 RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderable::kClassName);
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
-RenderableFactory<BoneRenderable> boneFactory(BoneRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
 
@@ -47,10 +47,10 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"HexGridRenderable", "HexGridRenderable"},
         {"FogOfWarHexRenderable", "FogOfWarHexRenderable"},
         {"BasicSquareRenderable", "BasicSquareRenderable"},
+        {BoneRenderable::kClassName, BoneRenderable::kClassName},
         {"FlexibleConvexHullRenderable", "FlexibleConvexHullRenderable"},
         {DynamicMeshRenderable::kClassName, DynamicMeshRenderable::kClassName},
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
-        {BoneRenderable::kClassName, BoneRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
     };
