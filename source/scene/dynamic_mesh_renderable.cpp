@@ -1,6 +1,5 @@
 #include "scene/dynamic_mesh_renderable.h"
 
-#include "app/directory_lister.h"
 #include "app/parameter_description.h"
 #include "platform/gfx/device.h"
 #include "render/dds_texture_loader.h"
@@ -15,18 +14,17 @@ namespace {
 
 constexpr std::uint32_t kPerfEventColour = 0xFF22FFFF;
 
-std::vector<FileEntry> meshFiles(const std::string& folder) {
-    std::vector<FileEntry> files;
-    listFolderEntries(folder, "x", files, false, false);
-    return files;
-}
-
 } // namespace
 
 DynamicMeshRenderable::DynamicMeshRenderable(ThreadResourcePool* renderContext, RenderInterface* renderInterface,
                                              RenderableManager* manager)
     : BaseRenderable(renderContext, kClassName, manager), renderInterface_(renderInterface),
-      effects_(renderInterface) {
+      effects_(renderInterface),
+      folders_("Mesh_", renderInterface,
+               [this](const std::string& name, const std::string& folder, const std::string& baseName,
+                      MeshAtlasGroup& group) {
+                   return new DynamicMeshRenderableAsset(name, this->renderContext(), this, folder, baseName, &group);
+               }) {
     drawOrder = 4;
 }
 
@@ -37,44 +35,21 @@ bool DynamicMeshRenderable::instancing() const {
 }
 
 void DynamicMeshRenderable::onLostDevice() {
-    for (MeshAtlasGroup* group : groups_) {
-        if (group->colourLoader()) group->colourLoader()->onLostDevice();
-        if (group->normalLoader()) group->normalLoader()->onLostDevice();
-    }
+    folders_.onLostDevice();
     BaseRenderable::onLostDevice();
 }
 
 void DynamicMeshRenderable::onResetDevice() {
-    for (MeshAtlasGroup* group : groups_) {
-        if (group->colourLoader()) group->colourLoader()->onResetDevice();
-        if (group->normalLoader()) group->normalLoader()->onResetDevice();
-    }
+    folders_.onResetDevice();
     BaseRenderable::onResetDevice();
 }
 
 void DynamicMeshRenderable::loadAssets() {
-    for (const std::string& folder : assetFolders) {
-        auto* group = new MeshAtlasGroup(renderContext(), renderInterface_, folder);
-        for (const FileEntry& file : meshFiles(folder)) {
-            auto* asset = new DynamicMeshRenderableAsset("Mesh_" + file.name, renderContext(), this, folder, file.name,
-                                                         group);
-            asset->loadStage1();
-            if (manager()) manager()->registerAsset(asset);
-            assets.push_back(asset);
-            group->assets.push_back(asset);
-        }
-        group->loadAtlas(*this);
-        groups_.push_back(group);
-    }
+    folders_.loadFolders(*this);
     effects_.loadEffects(*this, true);
 }
 
-void DynamicMeshRenderable::fillLoadedTextures() {
-    for (MeshAtlasGroup* group : groups_) {
-        if (group->colourLoader()) group->colourLoader()->fillData();
-        if (group->normalLoader()) group->normalLoader()->fillData();
-    }
-}
+void DynamicMeshRenderable::fillLoadedTextures() { folders_.fillTextures(); }
 
 void DynamicMeshRenderable::unloadInstances() {
     for (RenderableAsset* asset : assets) {
@@ -94,26 +69,42 @@ void DynamicMeshRenderable::refreshFrameParameters() { setFrameParameters(); }
 
 void DynamicMeshRenderable::releaseAssets() {
     for (RenderableAsset* asset : assets) asset->unload();
-    for (MeshAtlasGroup* group : groups_) delete group;
-    groups_.clear();
+    folders_.release();
     effects_.release();
+    // A file request cut short by the unload may have left its group's loaders here.
+    loadables.clear();
     deleteAssets();
+}
+
+void DynamicMeshRenderable::loadMeshAsset(const std::string& folder, const std::string& fileName) {
+    folders_.loadFile(*this, folder, fileName);
+}
+
+void DynamicMeshRenderable::fillMeshTextures(const std::string& folder, const std::string& fileName) {
+    folders_.fillFile(folder, fileName);
+}
+
+void DynamicMeshRenderable::loadMeshOnDevice(const std::string& folder, const std::string& fileName) {
+    folders_.loadFileOnDevice(folder, fileName);
+}
+
+void DynamicMeshRenderable::setUpMeshEffect(const std::string& folder, const std::string& fileName) {
+    folders_.setUpFile(*this, folder, fileName, effects_);
 }
 
 void DynamicMeshRenderable::queueLoadables() { effects_.queueLoaders(*this); }
 
 void DynamicMeshRenderable::loadQualityTextures() {
-    for (MeshAtlasGroup* group : groups_) group->reloadAtlasTextures(*this);
+    for (MeshAtlasGroup* group : folders_.groups()) group->reloadAtlasTextures(*this);
 }
 
 void DynamicMeshRenderable::loadAtlasIndex() {
-    for (MeshAtlasGroup* group : groups_) group->reloadAtlasIndex();
+    for (MeshAtlasGroup* group : folders_.groups()) group->reloadAtlasIndex();
 }
 
 void DynamicMeshRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {
     std::vector<std::string> names{kClassName};
-    for (const std::string& folder : assetFolders)
-        for (const FileEntry& file : meshFiles(folder)) names.push_back("Mesh_" + file.name);
+    for (const std::string& name : folders_.typeNames(assetFolders)) names.push_back(name);
     for (const std::string& name : names)
         if (registerDynamicMeshDescription(registry, renderContext(), name)) registeredTypes_.push_back(name);
 }
@@ -146,37 +137,24 @@ void DynamicMeshRenderable::drawPass(RenderableDirectionalLight*, const ViewBloc
         effect->begin(&passes, 0);
         effect->beginPass(0);
     }
-    for (MeshAtlasGroup* group : groups_) {
+    auto drawAsset = [&](DynamicMeshRenderableAsset& mesh) {
+        if (instanced) {
+            mesh.drawInstanced(pass, view);
+        } else {
+            for (RenderableInstance* instance : mesh.visibleInstances) mesh.renderInstance(instance, view, context, pass);
+        }
+    };
+    for (MeshAtlasGroup* group : folders_.groups()) {
         if (pass == DrawPass::Colour) {
-            effect->setTexture(effect->getParameterByName("gTex"),
-                               group->colourLoader() ? group->colourLoader()->texture() : nullptr);
-            effect->setTexture(effect->getParameterByName("gNormalTex"),
-                               group->normalLoader() ? group->normalLoader()->texture() : nullptr);
-            // The effect writes premultiplied colour.
-            deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-            deviceGlobal->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-            deviceGlobal->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-            deviceGlobal->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
-            effect->setTechnique(effect->getTechniqueByName("LightShadowTech"));
-            std::uint32_t passes = 0;
-            effect->begin(&passes, 0);
-            effect->beginPass(0);
+            drawColourGroup(effect, *group, "LightShadowTech", view, context, drawAsset);
+            continue;
         }
         for (RenderableAsset* asset : group->assets) {
             auto* mesh = static_cast<DynamicMeshRenderableAsset*>(asset);
             if (mesh->visibleInstances.empty()) continue;
             mesh->beginRender(pass, context, view);
-            if (instanced) {
-                mesh->drawInstanced(pass, view);
-            } else {
-                for (RenderableInstance* instance : mesh->visibleInstances) mesh->renderInstance(instance, view, context, pass);
-            }
+            drawAsset(*mesh);
             mesh->endRender(pass, context, view);
-        }
-        if (pass == DrawPass::Colour) {
-            effect->endPass();
-            effect->end();
-            deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 0);
         }
     }
     if (pass == DrawPass::Colour) {

@@ -1,15 +1,16 @@
 #pragma once
 // The renderable of the lit, shadowed meshes that may move every frame: every ".x" file of its
 // folders is one asset ("Mesh_" + base name), the meshes of a folder share that folder's atlases,
-// and with instancing on the visible instances of an asset draw in one call per subset.
+// and with instancing on the visible instances of an asset draw in one call per subset. A render
+// object may bring one more file at run time: it loads as a group of its own and draws once set up.
 #include <string>
 #include <vector>
 
 #include "render/base_renderable.h"
+#include "scene/dynamic_mesh_folders.h"
+#include "scene/mesh_atlas_group.h"
 #include "scene/mesh_effect_set.h"
 
-class DynamicMeshRenderableAsset;
-class MeshAtlasGroup;
 class RenderInterface;
 
 class DynamicMeshRenderable : public BaseRenderable {
@@ -28,6 +29,11 @@ public:
     void createEffects() override;
     void setFrameParameters() override;
     void releaseAssets() override;
+    // One more file, "Mesh_" + its name before the first "."; see MeshFolderSet.
+    void loadMeshAsset(const std::string& folder, const std::string& fileName) override;
+    void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
+    void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
+    void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
     void queueLoadables() override;
     void refreshFrameParameters() override;
     void loadQualityTextures() override;
@@ -42,13 +48,13 @@ public:
     void prepareInstancedArrays() override;
 
     const MeshEffectSet& effects() const { return effects_; }
-    const std::vector<MeshAtlasGroup*>& groups() const { return groups_; }
+    const std::vector<MeshAtlasGroup*>& groups() const { return folders_.groups(); }
 
 private:
     bool instancing() const;
 
     RenderInterface* renderInterface_;
     MeshEffectSet effects_;
-    std::vector<MeshAtlasGroup*> groups_;
+    MeshFolderSet<MeshAtlasGroup> folders_;
     std::vector<std::string> registeredTypes_;
 };

@@ -25,7 +25,7 @@ const std::string& MeshEffectSet::effectFolder() { return folderInUse(); }
 MeshEffectSet::~MeshEffectSet() { release(); }
 
 void MeshEffectSet::loadEffects(BaseRenderable& owner, bool instanced) {
-    const char* files[3] = {kColourFile, kShadowFile, kDepthFile};
+    const char* files[3] = {colourFile_, kShadowFile, kDepthFile};
     for (int i = 0; i < 3; ++i) {
         if (!loaders_[i]) loaders_[i] = new FXShaderLoader(effectFolder() + files[i], renderInterface_);
         loaders_[i]->setInstanced(instanced);

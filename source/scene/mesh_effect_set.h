@@ -27,7 +27,9 @@ public:
     static void setEffectFolder(const std::string& folder);
     static const std::string& effectFolder();
 
-    explicit MeshEffectSet(RenderInterface* renderInterface) : renderInterface_(renderInterface) {}
+    // The colour effect is read from colourFile in the effect folder.
+    explicit MeshEffectSet(RenderInterface* renderInterface, const char* colourFile = kColourFile)
+        : renderInterface_(renderInterface), colourFile_(colourFile) {}
     ~MeshEffectSet();
     MeshEffectSet(const MeshEffectSet&) = delete;
     MeshEffectSet& operator=(const MeshEffectSet&) = delete;
@@ -71,6 +73,7 @@ public:
 
 private:
     RenderInterface* renderInterface_;
+    const char* colourFile_;
     FXShaderLoader* loaders_[3] = {};
     gfx::Effect* colour_ = nullptr;
     gfx::Effect* shadow_ = nullptr;

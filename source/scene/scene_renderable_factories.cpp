@@ -6,6 +6,7 @@
 #include "scene/basic_cube.h"
 #include "scene/basic_sphere.h"
 #include "scene/basic_square.h"
+#include "scene/bone_renderable.h"
 #include "scene/convex_hull.h"
 #include "scene/decals.h"
 #include "scene/dynamic_mesh_renderable.h"
@@ -28,6 +29,7 @@ RenderableFactory<DecalsRenderable> decals("DecalsRenderable");
 RenderableFactory<HexGridRenderable> hexGrid("HexGridRenderable");
 RenderableFactory<FogOfWarHexRenderable> fogOfWar("FogOfWarHexRenderable");
 RenderableFactory<BasicSquareRenderable> basicSquare("BasicSquareRenderable");
+RenderableFactory<BoneRenderable> boneFactory(BoneRenderable::kClassName);
 RenderableFactory<FlexibleConvexHullRenderable> convexHull("FlexibleConvexHullRenderable");
 RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderable::kClassName);
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
@@ -47,6 +49,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"HexGridRenderable", "HexGridRenderable"},
         {"FogOfWarHexRenderable", "FogOfWarHexRenderable"},
         {"BasicSquareRenderable", "BasicSquareRenderable"},
+        {BoneRenderable::kClassName, BoneRenderable::kClassName},
         {"FlexibleConvexHullRenderable", "FlexibleConvexHullRenderable"},
         {DynamicMeshRenderable::kClassName, DynamicMeshRenderable::kClassName},
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},

@@ -51,6 +51,16 @@ const std::vector<EffectFile> kFiles = {
      {{"g_local_to_screen", ParameterType::Mat4, 0}, {"g_local_to_camera", ParameterType::Mat4, 0},
       {"gWVP", ParameterType::Mat4, 0}, {"gDepthViewProj", ParameterType::Mat4, 0},
       {"gDepthView", ParameterType::Mat4, 0}}},
+    {"BoneShader.fx",
+     {"LightShadowTech", "LightShadowTechVertBlend", "BuildShadowMapTechVertBlend", "BuildDepthMapTechVertBlend"},
+     {{"gWVP", ParameterType::Mat4, 0},          {"gWorld", ParameterType::Mat4, 0},
+      {"gLightWVP", ParameterType::Mat4, 0},     {"g_local_to_screen", ParameterType::Mat4, 0},
+      {"g_local_to_camera", ParameterType::Mat4, 0}, {"gFinalXForms", ParameterType::Mat4, 128},
+      {"gMtrl", ParameterType::Vec4, 4},         {"gLight", ParameterType::Vec4, 5},
+      {"gPointLight1", ParameterType::Vec4, 2},  {"gPointLight4", ParameterType::Vec4, 2},
+      {"gHighlightColour", ParameterType::Vec4, 0}, {"gEyePosW", ParameterType::Vec3, 0},
+      {"gTex", ParameterType::Texture, 0},       {"gNormalTex", ParameterType::Texture, 0},
+      {"gShadowMap", ParameterType::Texture, 0}, {"gEnvTex", ParameterType::TextureCube, 0}}},
 };
 
 std::vector<gfx::EffectMacro> macros(unsigned bits) {

@@ -1,0 +1,24 @@
+#include "scene/bone_atlas_group.h"
+
+#include "render/base_renderable.h"
+#include "render/dds_texture_loader.h"
+
+BoneAtlasGroup::BoneAtlasGroup(ThreadResourcePool* renderContext, RenderInterface*, const std::string& folder)
+    : renderContext_(renderContext), folder_(folder) {}
+
+BoneAtlasGroup::~BoneAtlasGroup() {
+    for (DDSTextureLoader* loader : {colourLoader_, normalLoader_}) {
+        if (!loader) continue;
+        loader->unload();
+        delete loader;
+    }
+}
+
+void BoneAtlasGroup::loadAtlas(BaseRenderable& owner) {
+    if (!colourLoader_) colourLoader_ = new DDSTextureLoader(folder_ + kColourFile, renderContext_);
+    if (!normalLoader_) normalLoader_ = new DDSTextureLoader(folder_ + kNormalFile, renderContext_);
+    for (DDSTextureLoader* loader : {colourLoader_, normalLoader_}) {
+        loader->loadFile();
+        owner.loadables.push_back(loader);
+    }
+}

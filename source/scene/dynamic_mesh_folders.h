@@ -1,0 +1,193 @@
+#pragma once
+// The folder groups of a mesh renderable and the run-time pipeline that loads one more ".x" file
+// as a group of its own, shared by the dynamic mesh renderable (atlas groups) and the bone
+// renderable (a folder's two textures). A Group is made from (render context, render interface,
+// folder) and gives `assets`, `folder()`, `loadAtlas(owner)`, `colourLoader()` and
+// `normalLoader()`.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/directory_lister.h"
+#include "platform/gfx/device.h"
+#include "render/base_renderable.h"
+#include "render/dds_texture_loader.h"
+#include "render/device_global.h"
+#include "render/renderable_manager.h"
+#include "scene/dynamic_mesh_asset.h"
+#include "scene/mesh_effect_set.h"
+#include "scene/mesh_file.h"
+
+class RenderInterface;
+
+// The base names of a folder's ".x" files, as the file lister gives them.
+inline std::vector<std::string> meshFileNames(const std::string& folder) {
+    std::vector<FileEntry> files;
+    listFolderEntries(folder, "x", files, false, false);
+    std::vector<std::string> names;
+    for (const FileEntry& file : files) names.push_back(file.name);
+    return names;
+}
+
+// Draws one group in the colour pass: its two textures bound, the technique begun with
+// premultiplied blending (the mesh effects write premultiplied colour), drawAsset for every
+// asset with visible instances between its beginRender and endRender.
+template <class Group, class DrawAsset>
+void drawColourGroup(gfx::Effect* effect, const Group& group, const char* technique, const ViewBlock& view,
+                     const PassContext& context, DrawAsset drawAsset) {
+    effect->setTexture(effect->getParameterByName("gTex"),
+                       group.colourLoader() ? group.colourLoader()->texture() : nullptr);
+    effect->setTexture(effect->getParameterByName("gNormalTex"),
+                       group.normalLoader() ? group.normalLoader()->texture() : nullptr);
+    deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+    deviceGlobal->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
+    deviceGlobal->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
+    deviceGlobal->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    effect->setTechnique(effect->getTechniqueByName(technique));
+    std::uint32_t passes = 0;
+    effect->begin(&passes, 0);
+    effect->beginPass(0);
+    for (RenderableAsset* asset : group.assets) {
+        auto* mesh = static_cast<DynamicMeshRenderableAsset*>(asset);
+        if (mesh->visibleInstances.empty()) continue;
+        mesh->beginRender(DrawPass::Colour, context, view);
+        drawAsset(*mesh);
+        mesh->endRender(DrawPass::Colour, context, view);
+    }
+    effect->endPass();
+    effect->end();
+    deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+}
+
+template <class Group>
+class MeshFolderSet {
+public:
+    // Makes the asset of one file of a group (not yet loaded or registered).
+    using MakeAsset = std::function<DynamicMeshRenderableAsset*(const std::string& name, const std::string& folder,
+                                                                const std::string& baseName, Group& group)>;
+
+    MeshFolderSet(const char* prefix, RenderInterface* renderInterface, MakeAsset makeAsset)
+        : prefix_(prefix), renderInterface_(renderInterface), makeAsset_(std::move(makeAsset)) {}
+    ~MeshFolderSet() { release(); }
+    MeshFolderSet(const MeshFolderSet&) = delete;
+    MeshFolderSet& operator=(const MeshFolderSet&) = delete;
+
+    const char* prefix() const { return prefix_; }
+    // The groups that draw: one per folder, then those of the files loaded since, once set up.
+    const std::vector<Group*>& groups() const { return groups_; }
+
+    // The render-object types of the folders' files, prefix + base name.
+    std::vector<std::string> typeNames(const std::vector<std::string>& folders) const {
+        std::vector<std::string> names;
+        for (const std::string& folder : folders)
+            for (const std::string& name : meshFileNames(folder)) names.push_back(meshAssetName(prefix_, name));
+        return names;
+    }
+
+    // Worker: a group per folder with an asset per ".x" file (loaded, registered, in the owner's
+    // and the group's lists) and its textures started.
+    void loadFolders(BaseRenderable& owner) {
+        for (const std::string& folder : owner.assetFolders) {
+            auto* group = new Group(owner.renderContext(), renderInterface_, folder);
+            for (const std::string& name : meshFileNames(folder)) addAsset(owner, *group, folder, name);
+            group->loadAtlas(owner);
+            groups_.push_back(group);
+        }
+    }
+
+    // Worker: the fill step of every drawn group's textures.
+    void fillTextures() {
+        for (Group* group : groups_) fill(*group);
+    }
+    void onLostDevice() {
+        for (Group* group : groups_)
+            for (DDSTextureLoader* loader : {group->colourLoader(), group->normalLoader()})
+                if (loader) loader->onLostDevice();
+    }
+    void onResetDevice() {
+        for (Group* group : groups_)
+            for (DDSTextureLoader* loader : {group->colourLoader(), group->normalLoader()})
+                if (loader) loader->onResetDevice();
+    }
+    // Every group, set up or not, with its textures.
+    void release() {
+        for (Group* group : groups_) delete group;
+        for (const Pending& pending : pending_) delete pending.group;
+        groups_.clear();
+        pending_.clear();
+    }
+
+    // One more file at run time, in four steps (the first two on a worker). Its base name is the
+    // file name before the first ".", so "crate.old.x" loads "crate.x" as prefix + "crate". A
+    // file whose asset the renderable already has adds nothing: its objects join that asset.
+    void loadFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
+        const std::string baseName = baseNameOfFile(fileName);
+        const std::string name = meshAssetName(prefix_, baseName);
+        const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
+                                       [&name](const RenderableAsset* asset) { return asset->name() == name; });
+        if (known) return;
+        auto* group = new Group(owner.renderContext(), renderInterface_, folder);
+        DynamicMeshRenderableAsset* asset = addAsset(owner, *group, folder, baseName);
+        group->loadAtlas(owner);
+        pending_.push_back({group, asset});
+    }
+    void fillFile(const std::string& folder, const std::string& fileName) {
+        if (Pending* pending = find(folder, fileName)) {
+            pending->asset->fillLoadedTextures();
+            fill(*pending->group);
+        }
+    }
+    // Render thread, after the owner's read loaders were prepared.
+    void loadFileOnDevice(const std::string& folder, const std::string& fileName) {
+        if (Pending* pending = find(folder, fileName)) pending->asset->loadStage2();
+    }
+    // Render thread, after the owner's prepared loaders were finished: the asset takes the
+    // owner's effects, and its group leaves the owner's loadables and starts drawing.
+    void setUpFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName,
+                   const MeshEffectSet& effects) {
+        Pending* pending = find(folder, fileName);
+        if (!pending) return;
+        pending->asset->setEffects(effects.colour(), effects.shadow(), effects.depth());
+        pending->asset->refreshEffectHandles();
+        Group* group = pending->group;
+        owner.loadables.remove_if([group](LoadableAsset* loader) {
+            return loader == group->colourLoader() || loader == group->normalLoader();
+        });
+        groups_.push_back(group);
+        pending_.erase(pending_.begin() + (pending - pending_.data()));
+    }
+
+private:
+    struct Pending {
+        Group* group;
+        DynamicMeshRenderableAsset* asset;
+    };
+
+    DynamicMeshRenderableAsset* addAsset(BaseRenderable& owner, Group& group, const std::string& folder,
+                                         const std::string& baseName) {
+        DynamicMeshRenderableAsset* asset = makeAsset_(meshAssetName(prefix_, baseName), folder, baseName, group);
+        asset->loadStage1();
+        if (owner.manager()) owner.manager()->registerAsset(asset);
+        owner.assets.push_back(asset);
+        group.assets.push_back(asset);
+        return asset;
+    }
+    static void fill(Group& group) {
+        if (group.colourLoader()) group.colourLoader()->fillData();
+        if (group.normalLoader()) group.normalLoader()->fillData();
+    }
+    // The file's group not yet set up: its folder and its asset's name.
+    Pending* find(const std::string& folder, const std::string& fileName) {
+        const std::string name = meshAssetName(prefix_, baseNameOfFile(fileName));
+        for (Pending& pending : pending_)
+            if (pending.group->folder() == folder && pending.asset->name() == name) return &pending;
+        return nullptr;
+    }
+
+    const char* prefix_;
+    RenderInterface* renderInterface_;
+    MakeAsset makeAsset_;
+    std::vector<Group*> groups_;
+    std::vector<Pending> pending_;
+};
