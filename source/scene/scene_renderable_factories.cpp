@@ -16,6 +16,7 @@
 #include "scene/simple_line.h"
 #include "scene/static_flat_tiles.h"
 #include "scene/static_mesh_renderable.h"
+#include "scene/terrain_tile_mesh.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderabl
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
+RenderableFactory<TerrainTileMeshRenderable> terrainTiles("TerrainTileMeshRenderable");
 
 } // namespace
 
@@ -50,6 +52,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
+        {"TerrainTileMeshRenderable", "TerrainTileMeshRenderable"},
     };
     return names;
 }
