@@ -69,9 +69,13 @@ TEST(TerrainLightBlock, ATileWithTwoPointLightsSendsZerosForTheOthers) {
 
 class TerrainScene : public SceneHarness {
 protected:
-    void start(std::uint32_t shaderLevel, bool instancing) {
+    void start(std::uint32_t shaderLevel, bool instancing, bool shadowsAndOcclusion = false) {
         openScene({"TerrainTileMeshRenderable"},
-                  SceneSettings{.shaderLevel = shaderLevel, .postProcessing = false, .instancing = instancing});
+                  SceneSettings{.shaderLevel = shaderLevel,
+                                .shadows = shadowsAndOcclusion,
+                                .ssao = shadowsAndOcclusion,
+                                .postProcessing = false,
+                                .instancing = instancing});
         if (HasFatalFailure()) return;
         addDirectionalLight();
         setCamera({0.0f, 14.0f, -9.0f}, {0.0f, 0.0f, 0.0f});
@@ -184,6 +188,22 @@ TEST_F(TerrainScene, MoreThan1500VisibleTilesAreClampedAndLoggedOnce) {
     EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                             [](const std::string& line) { return line.find("more than 1500") != std::string::npos; }),
               1);
+}
+
+// The shadow-map and depth passes take the tiles by the instance stream with instancing on, and
+// one by one without; GL errors fail the test.
+TEST_F(TerrainScene, WithShadowsAndOcclusionOnTheTilesDrawInEveryPass) {
+    for (auto [level, instancing] : {std::pair{2u, true}, std::pair{3u, true}, std::pair{3u, false}}) {
+        start(level, instancing, true);
+        ASSERT_FALSE(HasFatalFailure()) << "level " << level << ", instancing " << instancing;
+        patch(0);
+        frames(4);
+        readPixels();
+        const auto [x, y] = project({0.0f, 0.0f, 0.0f});
+        EXPECT_GT(green(pixel(x, y)), 40) << "level " << level << ", instancing " << instancing;
+        if (HasFailure()) saveFrame("passes_" + std::to_string(level) + (instancing ? "_instanced" : ""));
+        close();
+    }
 }
 
 TEST_F(TerrainScene, ATileWhoseEffectFailedDrawsNothing) {
