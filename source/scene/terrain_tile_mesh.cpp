@@ -362,16 +362,18 @@ void TerrainTileMeshRenderable::loadAssets() {
     asset->loadStage1();
     if (manager()) manager()->registerAsset(asset);
     assets.push_back(asset);
-    queueLoadables();
-}
-
-void TerrainTileMeshRenderable::queueLoadables() {
-    // The drawing follows what the effects are compiled for, not a switch changed since.
     RenderSettings settings;
     if (renderInterface_) settings = renderInterface_->renderSettings();
+    // The shader level is the device's and stays; the instancing switch is read again at each
+    // effect reload. The drawing follows what the effects were compiled for.
     compiledForLevel2_ = settings.shaderLevel == 2;
     compiledInstancing_ = settings.instancing != 0;
     effects_.loadEffects(*this, compiledForLevel2_, true);
+}
+
+void TerrainTileMeshRenderable::queueLoadables() {
+    compiledInstancing_ = renderInterface_ && renderInterface_->renderSettings().instancing != 0;
+    effects_.queueLoaders(*this);
 }
 
 void TerrainTileMeshRenderable::unloadInstances() {
