@@ -1,7 +1,6 @@
 #include "scene/fog_of_war.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/directory_lister.h"
 #include "app/log.h"
