@@ -1,8 +1,10 @@
 // Frames of the scene's many-instance shapes at 320x240 on the offscreen driver, each against
 // frames that only clear and present, in the same run: 10,000 hex cells (constant-array batches
 // of 124, one array upload per draw; the grid draws at most 3,200 a frame), 5,000 flat tiles of one type in one instanced draw and, as a
-// comparison, the same tiles one draw each, and 2,000 lit basic cubes in one instanced draw. Wall
-// time (median of 200 frames) and the process's CPU time over all threads per frame, in ms.
+// comparison, the same tiles one draw each, 2,000 lit basic cubes in one instanced draw, and 1,500
+// terrain tiles drawn three ways (constant-array batches of 22 at shader level 2, one instanced
+// draw at level 3, one draw each). Wall time (median of 200 frames) and the process's CPU time
+// over all threads per frame, in ms.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,7 @@
 #include "scene/basic_shape_parameters.h"
 #include "scene/flat_tile_group.h"
 #include "scene/hex_grid.h"
+#include "scene/terrain_tile_mesh.h"
 
 namespace {
 
@@ -111,15 +114,34 @@ public:
                 asset->refreshEffectHandles();
             }
         }
+        // The terrain's drawing follows the settings its effects were compiled with.
+        const struct {
+            TerrainTileMeshRenderable* terrain;
+            std::uint32_t level, instancing;
+        } ways[] = {{&terrainBatched_, 2, 1}, {&terrainStreamed_, 3, 1}, {&terrainOneByOne_, 3, 0}};
+        for (const auto& way : ways) {
+            settings.shaderLevel = way.level;
+            settings.instancing = way.instancing;
+            way.terrain->setUpParamDescriptions(registry_);
+            way.terrain->loadAssets();
+            way.terrain->createEffects();
+            for (RenderableAsset* asset : way.terrain->assets) asset->loadStage2();
+            way.terrain->setFrameParameters();
+        }
+        settings.shaderLevel = 3;
+        settings.instancing = 1;
         ready_ = !hex_.assets.empty() && !tiles_.assets.empty() && !cubes_.assets.empty() && hex_.effect() &&
-                 tiles_.tileEffect() && cubes_.colourEffect();
+                 tiles_.tileEffect() && cubes_.colourEffect() && terrainBatched_.effects().ready() &&
+                 terrainStreamed_.effects().ready() && terrainOneByOne_.effects().ready();
     }
     ShapesBench(const ShapesBench&) = delete;
     ShapesBench& operator=(const ShapesBench&) = delete;
     ~ShapesBench() {
         instances_.clear();
         for (BaseRenderable* renderable : {static_cast<BaseRenderable*>(&hex_), static_cast<BaseRenderable*>(&tiles_),
-                                           static_cast<BaseRenderable*>(&cubes_)}) {
+                                           static_cast<BaseRenderable*>(&cubes_), static_cast<BaseRenderable*>(&terrainBatched_),
+                                           static_cast<BaseRenderable*>(&terrainStreamed_),
+                                           static_cast<BaseRenderable*>(&terrainOneByOne_)}) {
             renderable->releaseAssets();
             renderable->removeParamDescriptions(registry_);
         }
@@ -170,6 +192,9 @@ public:
     HexGridRenderable& hex() { return hex_; }
     FlatTileGroupRenderable& tiles() { return tiles_; }
     BasicCubeRenderable& cubes() { return cubes_; }
+    TerrainTileMeshRenderable& terrainBatched() { return terrainBatched_; }
+    TerrainTileMeshRenderable& terrainStreamed() { return terrainStreamed_; }
+    TerrainTileMeshRenderable& terrainOneByOne() { return terrainOneByOne_; }
     RenderableDirectionalLight& light() { return light_; }
     const PassContext& context() const { return context_; }
 
@@ -184,6 +209,9 @@ private:
     HexGridRenderable hex_{&pool_, &renderInterface_, nullptr};
     FlatTileGroupRenderable tiles_{&pool_, &renderInterface_, nullptr};
     BasicCubeRenderable cubes_{&pool_, &renderInterface_, nullptr};
+    TerrainTileMeshRenderable terrainBatched_{&pool_, &renderInterface_, nullptr};
+    TerrainTileMeshRenderable terrainStreamed_{&pool_, &renderInterface_, nullptr};
+    TerrainTileMeshRenderable terrainOneByOne_{&pool_, &renderInterface_, nullptr};
     RenderableDirectionalLight light_;
     PassContext context_;
     std::vector<std::unique_ptr<RenderableInstance>> instances_;
@@ -210,6 +238,10 @@ void BM_ShapeFrames(benchmark::State& state) {
     const std::string tileType = bench.tiles().assets.front()->name();
     bench.place(bench.tiles(), tileType.c_str(), tiles);
     bench.place(bench.cubes(), kBasicCubeType, cubes);
+    std::vector<gfx::Matrix> ground;
+    for (int i = 0; i < 1500; ++i) ground.push_back(gfx::translationMatrix(float(i % 50) * 2.0f - 49.0f, 0.0f, float(i / 50) * 2.0f - 29.0f));
+    for (TerrainTileMeshRenderable* terrain : {&bench.terrainBatched(), &bench.terrainStreamed(), &bench.terrainOneByOne()})
+        bench.place(*terrain, kTerrainTileType, ground);
     auto* hexAsset = static_cast<HexGridRenderableAsset*>(bench.hex().assets.front());
     auto* tileAsset = static_cast<FlatTileGroupRenderableAsset*>(bench.tiles().assets.front());
     tileAsset->recordTiles(false);
@@ -254,6 +286,19 @@ void BM_ShapeFrames(benchmark::State& state) {
         const FrameCost cubeFrame = measureFrames([&] {
             bench.frame([&] { bench.cubes().drawPass(&bench.light(), cubeView, bench.context(), DrawPass::Colour, 0.0f); });
         });
+        const ViewBlock terrainView{gfx::identityMatrix(), planeView(52.0f, true), {0, 100, 0}};
+        auto* batchedTiles = static_cast<TerrainTileMeshRenderableAsset*>(bench.terrainBatched().assets.front());
+        const std::uint32_t terrainUploadsBefore = batchedTiles->arrayUploads();
+        FrameCost terrain[3];
+        int way = 0;
+        for (TerrainTileMeshRenderable* tiles : {&bench.terrainBatched(), &bench.terrainStreamed(), &bench.terrainOneByOne()})
+            terrain[way++] = measureFrames([&] {
+                bench.frame([&] {
+                    tiles->prepareInstancedArrays();
+                    tiles->drawPass(&bench.light(), terrainView, bench.context(), DrawPass::Colour, 0.0f);
+                });
+            });
+        const double terrainUploadsPerFrame = double(batchedTiles->arrayUploads() - terrainUploadsBefore) / (kFrames + 10);
         state.counters["clear_present_ms"] = baseline.wallMs;
         state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the process's over "
@@ -271,6 +316,11 @@ void BM_ShapeFrames(benchmark::State& state) {
                     "present, wall)\n",
                     speedUp);
         report(state, "basic_cubes_2000", baseline, cubeFrame);
+        report(state, "terrain_tiles_1500_batched_level2", baseline, terrain[0]);
+        report(state, "terrain_tiles_1500_instanced_level3", baseline, terrain[1]);
+        report(state, "terrain_tiles_1500_one_draw_each", baseline, terrain[2]);
+        state.counters["terrain_array_uploads_per_frame"] = terrainUploadsPerFrame;
+        std::printf("terrain tiles: %.1f constant-array uploads per frame at level 2\n", terrainUploadsPerFrame);
     }
 }
 

@@ -1,5 +1,6 @@
 // Paints the textures of the project's 3D data at build time: the colour and normal atlases of
-// each mesh folder at the three texture details, the crate picture and the environment cube map.
+// each mesh folder at the three texture details, the crate picture, the environment cube map and
+// the terrain tile's colour and normal maps.
 // Usage: make_mesh_textures <Data/graphics/3d folder>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,12 @@ uint32_t stone(int x, int y, int side) {
 uint32_t earth(int x, int y, int) {
     const int shade = int(speckle(x, y) % 24);
     return argb(96 + shade, 128 + shade, 60);
+}
+
+// Brown earth with a fixed scatter of lighter grains.
+uint32_t dirt(int x, int y, int) {
+    const int shade = int(speckle(x, y) % 20);
+    return argb(132 + shade, 96 + shade, 60 + shade / 2);
 }
 
 // Flat normals with raised borders, in the usual packing (x, y, z from -1..1 into 0..255).
@@ -127,6 +134,9 @@ int main(int argc, char** argv) {
         }
     platform::createDirectories(root + "global");
     ok = write(root + "global/grassenvmap1024.dds", environment(16)) && ok;
+    platform::createDirectories(root + "terrain");
+    ok = write(root + "terrain/tile.dds", {painted(64, dirt)}) && ok;
+    ok = write(root + "terrain/tile_normal.dds", {painted(64, bumpyNormals)}) && ok;
     std::string error;
     if (!image::saveJpegFile(root + "global/crate.jpg", painted(64, crate), 90, &error)) {
         std::fprintf(stderr, "make_mesh_textures: crate.jpg: %s\n", error.c_str());

@@ -173,40 +173,20 @@ void BasicCubeRenderableAsset::renderInstance(RenderableInstance* instance, cons
     const RenderableDirectionalLight* light = instance->directionalLight();
     if (!light) return;
     if (!pendingLight_) pendingLight_ = light;
-    InstanceRecord record{};
-    const gfx::Matrix& world = instance->worldMatrix();
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column) record.worldRows[row][column] = world.m[column][row];
     const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
     const Vector4Value highlight = declared::read(parameters, BasicCubeParameters::highlightColour);
     // The lit effect scales a mesh's alpha by its highlight's; a cube's highlight only adds colour.
-    record.highlight[0] = highlight[0];
-    record.highlight[1] = highlight[1];
-    record.highlight[2] = highlight[2];
-    record.highlight[3] = 1.0f;
-    const std::vector<RenderablePointLight*>* sceneLights = owner() && owner()->manager() ? &owner()->manager()->pointLights() : nullptr;
-    for (std::size_t k = 0; k < 4; ++k) {
-        record.lights[k] = -1.0f;
-        const RenderablePointLight* pointLight = instance->getPointLight(k);
-        if (!pointLight || !sceneLights) continue;
-        const auto found = std::find(sceneLights->begin(), sceneLights->end(), pointLight);
-        if (found != sceneLights->end() && std::size_t(found - sceneLights->begin()) < kInstancedSceneLights)
-            record.lights[k] = float(found - sceneLights->begin());
-    }
-    pending_.push_back(record);
+    const float colour[4] = {highlight[0], highlight[1], highlight[2], 1.0f};
+    static const std::vector<RenderablePointLight*> none;
+    pending_.push_back(
+        meshInstanceRecord(*instance, colour, owner() && owner()->manager() ? owner()->manager()->pointLights() : none));
 }
 
 bool BasicCubeRenderableAsset::makeInstanceStream(std::uint32_t count) {
-    if (!instancedDeclaration_) {
-        std::vector<gfx::VertexElement> elements = vdMesh ? vdMesh->elements() : std::vector<gfx::VertexElement>{};
-        if (elements.empty()) return false;
-        for (std::uint8_t set = 1; set <= 3; ++set)
-            elements.push_back({1, std::uint16_t((set - 1) * 16), gfx::DeclType::Float4, 0, gfx::DeclUsage::TexCoord, set});
-        elements.push_back({1, 48, gfx::DeclType::Float4, 0, gfx::DeclUsage::Color, 1});
-        elements.push_back({1, 64, gfx::DeclType::Float4, 0, gfx::DeclUsage::BlendIndices, 0});
-        if (gfx::failed(deviceGlobal->createVertexDeclaration(elements, &instancedDeclaration_))) return false;
-    }
-    return instanceStream_.upload(pending_.data(), count, std::uint32_t(sizeof(InstanceRecord)));
+    if (!instancedDeclaration_ && (!vdMesh || gfx::failed(createMeshInstanceDeclaration(deviceGlobal, vdMesh->elements(),
+                                                                                      &instancedDeclaration_))))
+        return false;
+    return instanceStream_.upload(pending_.data(), count, std::uint32_t(sizeof(MeshInstanceRecord)));
 }
 
 void BasicCubeRenderableAsset::endRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
@@ -243,7 +223,7 @@ void BasicCubeRenderableAsset::endRender(DrawPass pass, const PassContext&, cons
     device->setVertexDeclaration(instancedDeclaration_);
     device->setStreamSource(0, vertices_, 0, sizeof(BasicCubeVertex));
     device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | count);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(InstanceRecord));
+    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(MeshInstanceRecord));
     device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
     device->setIndices(indices_);
     device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 24, 0, 12);

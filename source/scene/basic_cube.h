@@ -11,6 +11,7 @@
 #include "render/bounding_record.h"
 #include "render/renderable_asset.h"
 #include "scene/instance_stream.h"
+#include "scene/mesh_instance_record.h"
 
 namespace gfx {
 class CubeTexture;
@@ -88,12 +89,7 @@ private:
     gfx::EffectHandle shadowLightWvp_{}, shadowLightViewProjection_{};
     gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{}, depthViewProjection_{}, depthView_{};
 
-    struct InstanceRecord {
-        float worldRows[3][4];
-        float highlight[4];
-        float lights[4];
-    };
-    std::vector<InstanceRecord> pending_;
+    std::vector<MeshInstanceRecord> pending_;
     const RenderableDirectionalLight* pendingLight_ = nullptr;
     gfx::VertexDeclaration* instancedDeclaration_ = nullptr;
     InstanceStream instanceStream_;

@@ -1,7 +1,6 @@
 #include "scene/fog_of_war.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/directory_lister.h"
 #include "app/log.h"
@@ -12,16 +11,6 @@
 #include "render/render_settings.h"
 #include "render/renderable_instance.h"
 #include "render/renderable_manager.h"
-
-namespace {
-
-struct InstancedVertex {
-    float position[4];
-    float uv[2];
-};
-static_assert(sizeof(InstancedVertex) == 24);
-
-} // namespace
 
 FogOfWarHexRenderableAsset::FogOfWarHexRenderableAsset(const std::string& name, ThreadResourcePool* renderContext,
                                                        BaseRenderable* owner, std::string folder, std::string baseName)
@@ -36,52 +25,16 @@ void FogOfWarHexRenderableAsset::loadStage2() {
     unload();
     if (!deviceGlobal || !loadMeshFile(folder_, baseName_, vdMesh, deviceGlobal, LightmapCoordinates::NotNeeded, file_))
         return;
-    mesh::Mesh& loaded = *file_.mesh;
-    vertexCount_ = loaded.numVertices();
-    faceCount_ = loaded.numFaces();
+    vertexCount_ = file_.mesh->numVertices();
     refreshEffectHandles();
-    if (!instanced_ || vertexCount_ == 0 || faceCount_ == 0) return;
-    // Copy indices are 16-bit: a draw holds only as many copies as 65536 vertices allow.
-    copies_ = std::min(kCellsPerDraw, 65536u / vertexCount_);
-    if (copies_ == 0) {
+    if (!instanced_ || vertexCount_ == 0) return;
+    // The two further floats of each copied vertex: its copy and vertex index.
+    const auto cellAndVertex = [](std::uint32_t copy, std::uint32_t vertex, const std::uint8_t*, float extra[2]) {
+        extra[0] = float(copy);
+        extra[1] = float(vertex);
+    };
+    if (!copies_.build(*file_.mesh, kCellsPerDraw, 0, file_.mesh->numFaces(), cellAndVertex))
         LOG_MESSAGE("Fog of war: %s has too many vertices to draw", file_.path.c_str());
-        return;
-    }
-    std::vector<InstancedVertex> vertices;
-    std::vector<std::uint16_t> indices;
-    vertices.reserve(std::size_t(vertexCount_) * copies_);
-    indices.reserve(std::size_t(faceCount_) * 3 * copies_);
-    void* data = nullptr;
-    if (gfx::failed(loaded.lockVertexBuffer(gfx::Lock::ReadOnly, &data))) return;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    for (std::uint32_t i = 0; i < copies_; ++i)
-        for (std::uint32_t v = 0; v < vertexCount_; ++v) {
-            float position[3];
-            std::memcpy(position, bytes + std::size_t(v) * loaded.numBytesPerVertex(), sizeof position);
-            vertices.push_back({{position[0], position[1], position[2], float(i)}, {float(i), float(v)}});
-        }
-    loaded.unlockVertexBuffer();
-    if (gfx::failed(loaded.lockIndexBuffer(gfx::Lock::ReadOnly, &data))) return;
-    const bool wide = loaded.options() & mesh::Options::Use32BitIndices;
-    for (std::uint32_t i = 0; i < copies_; ++i)
-        for (std::uint32_t k = 0; k < faceCount_ * 3; ++k) {
-            const std::uint32_t index = wide ? static_cast<const std::uint32_t*>(data)[k] : static_cast<const std::uint16_t*>(data)[k];
-            indices.push_back(std::uint16_t(index + i * vertexCount_));
-        }
-    loaded.unlockIndexBuffer();
-    const auto vertexBytes = std::uint32_t(vertices.size() * sizeof(InstancedVertex));
-    const auto indexBytes = std::uint32_t(indices.size() * sizeof(std::uint16_t));
-    if (gfx::failed(deviceGlobal->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &instancedVertices_)) ||
-        gfx::failed(instancedVertices_->lock(0, 0, &data, 0)))
-        return unload();
-    std::memcpy(data, vertices.data(), vertexBytes);
-    instancedVertices_->unlock();
-    if (gfx::failed(deviceGlobal->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                                    gfx::Pool::Managed, &instancedIndices_)) ||
-        gfx::failed(instancedIndices_->lock(0, 0, &data, 0)))
-        return unload();
-    std::memcpy(data, indices.data(), indexBytes);
-    instancedIndices_->unlock();
 }
 
 void FogOfWarHexRenderableAsset::setEffect(gfx::Effect* effect) {
@@ -99,9 +52,8 @@ void FogOfWarHexRenderableAsset::refreshEffectHandles() {
 
 void FogOfWarHexRenderableAsset::unload() {
     gfx::safeRelease(file_.mesh);
-    gfx::safeRelease(instancedVertices_);
-    gfx::safeRelease(instancedIndices_);
-    vertexCount_ = faceCount_ = copies_ = 0;
+    copies_.release();
+    vertexCount_ = 0;
 }
 
 void FogOfWarHexRenderableAsset::beginRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
@@ -117,8 +69,8 @@ void FogOfWarHexRenderableAsset::beginRender(DrawPass pass, const PassContext&, 
     device->setRenderState(gfx::RenderState::DestBlendAlpha, std::uint32_t(gfx::Blend::Zero));
     if (!instanced_) return;
     device->setVertexDeclaration(vdPosition4Tex);
-    device->setStreamSource(0, instancedVertices_, 0, sizeof(InstancedVertex));
-    device->setIndices(instancedIndices_);
+    device->setStreamSource(0, copies_.vertices(), 0, sizeof(InstanceCopyVertex));
+    device->setIndices(copies_.indices());
     if (effect_) effect_->setMatrix(viewProjection_, view.viewProjection);
 }
 
@@ -146,17 +98,14 @@ void FogOfWarHexRenderableAsset::prepareInstancedArrays() {
 }
 
 void FogOfWarHexRenderableAsset::drawInstanced() {
-    if (!effect_ || !instancedVertices_ || !instancedIndices_ || !deviceGlobal || copies_ == 0) return;
+    if (!effect_ || !deviceGlobal) return;
     const auto count = std::uint32_t(std::min(translations_.size(), visibleInstances.size()));
-    for (std::uint32_t done = 0; done < count;) {
-        const std::uint32_t m = std::min(count - done, copies_);
+    const std::vector<std::uint32_t> sizes = copies_.drawBatches(*deviceGlobal, count, [&](std::uint32_t done, std::uint32_t m) {
         effect_->setVectorArray(translationArray_, &translations_[done], m);
         effect_->setVectorArray(fogArray_, &fogValues_[done], m);
         effect_->commitChanges();
-        deviceGlobal->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, vertexCount_ * m, 0, faceCount_ * m);
-        drawnCells_.push_back(m);
-        done += m;
-    }
+    });
+    drawnCells_.insert(drawnCells_.end(), sizes.begin(), sizes.end());
 }
 
 FogOfWarHexRenderable::FogOfWarHexRenderable(ThreadResourcePool* renderContext, RenderInterface* renderInterface,

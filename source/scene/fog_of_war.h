@@ -9,13 +9,9 @@
 
 #include "render/bounding_record.h"
 #include "render/declared_parameter.h"
+#include "scene/instance_copies.h"
 #include "scene/mesh_file.h"
 #include "scene/simple_effect_renderable.h"
-
-namespace gfx {
-class IndexBuffer;
-class VertexBuffer;
-} // namespace gfx
 
 struct FogOfWarParameters {
     static inline const DeclaredParameter<BoolParameter> visited{"visited", false};
@@ -52,7 +48,7 @@ public:
 
     void setInstanced(bool instanced) { instanced_ = instanced; }
     bool instanced() const { return instanced_; }
-    std::uint32_t copiesPerDraw() const { return copies_; }
+    std::uint32_t copiesPerDraw() const { return copies_.copies(); }
     const std::vector<std::uint32_t>& drawnCells() const { return drawnCells_; }
     const std::vector<gfx::Vector4>& fogValues() const { return fogValues_; }
     std::uint32_t vertexCount() const { return vertexCount_; }
@@ -61,13 +57,12 @@ private:
     BoundingRecord bounds_;
     std::string folder_, baseName_;
     MeshFile file_;
-    gfx::VertexBuffer* instancedVertices_ = nullptr;
-    gfx::IndexBuffer* instancedIndices_ = nullptr;
+    MeshCopies copies_;
     gfx::EffectHandle viewProjection_{}, translationArray_{}, fogArray_{};
     std::vector<gfx::Vector4> translations_;
     std::vector<gfx::Vector4> fogValues_;
     std::vector<std::uint32_t> drawnCells_;
-    std::uint32_t vertexCount_ = 0, faceCount_ = 0, copies_ = 0;
+    std::uint32_t vertexCount_ = 0;
     bool instanced_ = false;
     bool clampLogged_ = false;
 };

@@ -24,11 +24,11 @@ const std::string& MeshEffectSet::effectFolder() { return folderInUse(); }
 
 MeshEffectSet::~MeshEffectSet() { release(); }
 
-void MeshEffectSet::loadEffects(BaseRenderable& owner, bool instanced) {
+void MeshEffectSet::loadEffects(BaseRenderable& owner, bool colourInstanced, bool passesInstanced) {
     const char* files[3] = {colourFile_, kShadowFile, kDepthFile};
     for (int i = 0; i < 3; ++i) {
         if (!loaders_[i]) loaders_[i] = new FXShaderLoader(effectFolder() + files[i], renderInterface_);
-        loaders_[i]->setInstanced(instanced);
+        loaders_[i]->setInstanced(i == 0 ? colourInstanced : passesInstanced);
         loaders_[i]->loadFile();
         owner.loadables.push_back(loaders_[i]);
     }

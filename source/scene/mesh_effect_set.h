@@ -36,7 +36,9 @@ public:
 
     // Worker: makes the loaders once (compiled for instanced drawing when asked and the settings
     // allow it), reads their files and hands them to the owner.
-    void loadEffects(BaseRenderable& owner, bool instanced);
+    void loadEffects(BaseRenderable& owner, bool instanced) { loadEffects(owner, instanced, instanced); }
+    // The same, the colour effect and the shadow and depth effects each with their own choice.
+    void loadEffects(BaseRenderable& owner, bool colourInstanced, bool passesInstanced);
     // Effect reload: the same loaders again.
     void queueLoaders(BaseRenderable& owner);
     // Render thread: the cube named above; logged and left empty when it cannot be read.

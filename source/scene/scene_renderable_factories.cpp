@@ -18,6 +18,7 @@
 #include "scene/simple_line.h"
 #include "scene/static_flat_tiles.h"
 #include "scene/static_mesh_renderable.h"
+#include "scene/terrain_tile_mesh.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
 RenderableFactory<LightmapTestCubeRenderable> lightmapTestCube(LightmapTestCubeRenderable::kClassName);
+RenderableFactory<TerrainTileMeshRenderable> terrainTiles("TerrainTileMeshRenderable");
 
 } // namespace
 
@@ -56,6 +58,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
         {LightmapTestCubeRenderable::kClassName, LightmapTestCubeRenderable::kClassName},
+        {"TerrainTileMeshRenderable", "TerrainTileMeshRenderable"},
     };
     return names;
 }

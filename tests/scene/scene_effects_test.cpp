@@ -29,7 +29,7 @@ using gfx::ParameterType;
 
 const std::vector<EffectFile> kFiles = {
     {"UberShader.fx",
-     {"LightShadowTech", "BatchedLightmappedShadowTech", "BatchedLightShadowTech"},
+     {"LightShadowTech", "BatchedLightmappedShadowTech", "BatchedLightShadowTech", "TerrainLightShadowTech"},
      {{"gWVP", ParameterType::Mat4, 0},          {"gWorld", ParameterType::Mat4, 0},
       {"gLightWVP", ParameterType::Mat4, 0},     {"gViewProj", ParameterType::Mat4, 0},
       {"gLightVP", ParameterType::Mat4, 0},      {"gMtrl", ParameterType::Vec4, 4},
@@ -42,7 +42,7 @@ const std::vector<EffectFile> kFiles = {
       {"gNormalTex", ParameterType::Texture, 0}, {"gLightMapTex", ParameterType::Texture, 0},
       {"gShadowMap", ParameterType::Texture, 0}, {"gDepthMap", ParameterType::Texture, 0},
       {"gLowDepthMap", ParameterType::Texture, 0}, {"gEnvTex", ParameterType::TextureCube, 0},
-      {"gScenePointLights", ParameterType::Vec4, 64}}},
+      {"gScenePointLights", ParameterType::Vec4, 88}, {"gInstanceWorlds", ParameterType::Mat4, 22}}},
     {"ShadowUberShader.fx",
      {"BuildShadowMapTech"},
      {{"gLightWVP", ParameterType::Mat4, 0}, {"gLightVP", ParameterType::Mat4, 0}}},

@@ -28,7 +28,10 @@ parameter vec4 gPointLight1[2];
 parameter vec4 gPointLight2[2];
 parameter vec4 gPointLight3[2];
 parameter vec4 gPointLight4[2];
-parameter vec4 gScenePointLights[64] : INSTANCE_POINTLIGHTS_ARRAY;
+// Read two ways: the instanced meshes' scene lights (two vectors a light, 32 lights), or the
+// terrain tiles' light blocks (four vectors a tile, 22 tiles; see TerrainLightShadowTech).
+parameter vec4 gScenePointLights[88] : INSTANCE_POINTLIGHTS_ARRAY;
+parameter mat4 gInstanceWorlds[22] : INSTANCE_WORLDMATRIX_ARRAY;
 // How many of the four light indices (0 to 4) any instance of the draw uses: the slots past it
 // hold -1 in every record, so the loop stops there. llvmpipe runs the body of a per-pixel branch
 // whether a pixel takes it or not, but leaves a loop as soon as no pixel goes on; a bound it
@@ -274,6 +277,100 @@ void main() {
 }
 }
 
+// Terrain tiles (TerrainLightShadowTech). Compiled with SHADER_INSTANCED 1 (shader level 2 with
+// instancing on) it draws up to 22 copies of the tile mesh a call from shader constants: each
+// copied vertex carries its copy index in the position's w, which picks the tile's world matrix
+// in gInstanceWorlds and its light block in gScenePointLights: (x, y, z, radius) of the tile's
+// first three point lights, then their colours, each packed as R·65536 + G·256 + B (0..255).
+// The 24-byte instanced vertex (position and copy index, texture coordinate) has no normal or
+// tangent, yet the tile is lit through its normal map, which needs both: a second per-vertex
+// stream gives every copied vertex the tile mesh's own normal and tangent (12 + 12 bytes), so a
+// tile of any shape is lit as when it is drawn alone. Compiled with SHADER_INSTANCED 0 it draws
+// the tiles from the instance stream instead, as LightShadowTech compiled instanced does.
+vertex TerrainVS {
+#if SHADER_INSTANCED
+in vec4 inPosition;
+flat out float tile;
+#else
+in vec3 inPosition;
+in vec4 inTexCoord1;
+in vec4 inTexCoord2;
+in vec4 inTexCoord3;
+in vec4 inBlendIndices;
+flat out vec4 lightIndices;
+#endif
+in vec3 inNormal;
+in vec3 inTangent;
+in vec2 inTexCoord0;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec3 worldTangent;
+out vec2 uv;
+out vec4 shadowClip;
+out vec4 screenClip;
+void main() {
+#if SHADER_INSTANCED
+    mat4 world = gInstanceWorlds[int(inPosition.w + 0.5)];
+    worldPosition = (world * vec4(inPosition.xyz, 1.0)).xyz;
+    worldNormal = (world * vec4(inNormal, 0.0)).xyz;
+    worldTangent = (world * vec4(inTangent, 0.0)).xyz;
+    tile = inPosition.w;
+#else
+    vec4 p = vec4(inPosition, 1.0);
+    worldPosition = vec3(dot(p, inTexCoord1), dot(p, inTexCoord2), dot(p, inTexCoord3));
+    worldNormal = vec3(dot(inNormal, inTexCoord1.xyz), dot(inNormal, inTexCoord2.xyz), dot(inNormal, inTexCoord3.xyz));
+    worldTangent = vec3(dot(inTangent, inTexCoord1.xyz), dot(inTangent, inTexCoord2.xyz), dot(inTangent, inTexCoord3.xyz));
+    lightIndices = inBlendIndices;
+#endif
+    gl_Position = gViewProj * vec4(worldPosition, 1.0);
+    shadowClip = gLightVP * vec4(worldPosition, 1.0);
+    uv = inTexCoord0;
+    screenClip = gl_Position;
+}
+}
+
+fragment TerrainFS {
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec3 worldTangent;
+in vec2 uv;
+in vec4 shadowClip;
+in vec4 screenClip;
+#if SHADER_INSTANCED
+flat in float tile;
+#else
+flat in vec4 lightIndices;
+#endif
+vec3 unpackColour(float bits) {
+    float c = floor(bits + 0.5);
+    float r = floor(c / 65536.0);
+    float g = floor((c - r * 65536.0) / 256.0);
+    return vec3(r, g, c - r * 65536.0 - g * 256.0) / 255.0;
+}
+void main() {
+    vec4 albedo = texture(TexSampler, uv);
+    vec3 normal = surfaceNormal(worldNormal, worldTangent, uv);
+    vec3 lit = directionalLight(albedo.rgb, normal, worldPosition, shadowFactor(shadowClip), ambientOcclusion(screenClip));
+#if SHADER_INSTANCED
+    int block = int(tile + 0.5) * 4;
+    vec4 colours = gScenePointLights[block + 3];
+    for (int k = 0; k < 3; ++k) {
+        vec4 where = gScenePointLights[block + k];
+        lit += albedo.rgb * pointLight(vec4(unpackColour(colours[k]), 1.0), vec4(where.xyz, where.w * where.w),
+                                       worldPosition, normal);
+    }
+#else
+    for (int k = 0; k < 4; ++k) {
+        int light = int(lightIndices[k]);
+        if (light >= 0 && light < 32)
+            lit += albedo.rgb * pointLight(gScenePointLights[2 * light], gScenePointLights[2 * light + 1], worldPosition, normal);
+    }
+#endif
+    outColour = vec4(lit * albedo.a, albedo.a);
+    outColour1 = vec4(0.0);
+}
+}
+
 technique LightShadowTech {
     pass P0 { vertex = MeshVS; fragment = LitFS; }
 }
@@ -284,4 +381,8 @@ technique BatchedLightmappedShadowTech {
 
 technique BatchedLightShadowTech {
     pass P0 { vertex = BatchedVS; fragment = VertexLitFS; }
+}
+
+technique TerrainLightShadowTech {
+    pass P0 { vertex = TerrainVS; fragment = TerrainFS; }
 }
