@@ -6,30 +6,10 @@
 
 #include <cstdio>
 
-#include "app/simple_parameter_group.h"
 #include "offscreen_ui_bench.h"
+#include "support/ui_frames_scene.h"
 
 namespace {
-
-// Small widgets spread over the screen, like buttons and labels, on layers 0 to 7.
-void makeScene(RenderInterface& renderInterface) {
-    const char* const rectangles[] = {"ui_simple_rectangle", "ui_outlined_rectangle", "ui_shadowed_outlined_rectangle"};
-    for (int i = 0; i < 2000; ++i) {
-        const bool text = i % 4 == 3;
-        RenderInterface::UIObject* object = renderInterface.createUIObject(text ? "TextBox" : rectangles[i % 3]);
-        if (!object) continue;
-        object->setRenderLayer(static_cast<std::uint32_t>(i % 8));
-        SimpleParameterGroup* group = object->pair()->updateGroup();
-        const float left = -1.0f + float(i % 40) * 0.05f, top = 1.0f - float((i / 40) % 50) * 0.04f;
-        group->setVector2("topLeft", {left, top});
-        group->setVector2("bottomRight", {left + 0.045f, top - 0.035f});
-        if (text) {
-            group->setString("string", "Strength 14 (+1) ok");
-        } else {
-            group->setVector4("colour", {float(i % 7) / 7.0f, 0.5f, 0.25f, 1.0f});
-        }
-    }
-}
 
 void BM_UIFrames(benchmark::State& state) {
     OffscreenUIBench bench;
@@ -37,7 +17,7 @@ void BM_UIFrames(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    makeScene(*bench.renderInterface);
+    makeUIFramesScene(*bench.renderInterface);
     UIManager& manager = *bench.manager;
     for (auto _ : state) {
         const OffscreenUIBench::FrameCost baseline = OffscreenUIBench::measureFrames([&] { bench.clearAndPresent(); });

@@ -8,10 +8,14 @@
 class UIShadowedOutlinedRectangleRenderableAsset : public UISolidRectangleAsset {
 public:
     UIShadowedOutlinedRectangleRenderableAsset(const std::string& name, RenderInterface* renderInterface);
+    ~UIShadowedOutlinedRectangleRenderableAsset() override;
 
     void beginBatch(UIBatchWriter& writer) override;
-    // Reads every parameter at every draw: the geometry follows a change of screen size at once.
+    // The quad is made when the object's parameters changed, or the screen's pixel size did (so
+    // the geometry follows a new screen size at once), and kept with the instance.
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
+    void createInstanceData(UIRenderableInstance& record) override;
+    void destroyInstanceData(UIRenderableInstance& record) override;
 
 private:
     bool packed_ = false;

@@ -1,6 +1,10 @@
 #include "ui_render/ui_simple_rectangle_renderable.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/parameter_description.h"
+#include "app/simple_parameter_group.h"
 #include "render/ui_pixel_snap.h"
 #include "ui_render/ui_batch_writer.h"
 #include "ui_render/ui_parameters.h"
@@ -10,19 +14,56 @@ UISimpleRectangleRenderableAsset::UISimpleRectangleRenderableAsset(const std::st
                                                                    RenderInterface* renderInterface)
     : UISolidRectangleAsset(name, renderInterface, "SimpleUI.fx") {}
 
+namespace {
+
+// What an instance draws, as its parameters last gave it, for a screen of pixels px by py.
+struct SimpleRectangleData {
+    float corners[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float px = 0.0f;
+    float py = 0.0f;
+    bool read = false;
+};
+
+} // namespace
+
+UISimpleRectangleRenderableAsset::~UISimpleRectangleRenderableAsset() {
+    for (bool secondary : {false, true}) {
+        for (UIRenderableInstance* record : mainList(secondary)) destroyInstanceData(*record);
+    }
+}
+
+void UISimpleRectangleRenderableAsset::createInstanceData(UIRenderableInstance& record) {
+    if (!record.instanceData) record.instanceData = new SimpleRectangleData();
+}
+
+void UISimpleRectangleRenderableAsset::destroyInstanceData(UIRenderableInstance& record) {
+    delete static_cast<SimpleRectangleData*>(record.instanceData);
+    record.instanceData = nullptr;
+}
+
 void UISimpleRectangleRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {
     if (!effect_) return;
-    if (const SimpleParameterGroup* group = record.pair ? record.pair->renderGroup() : nullptr) {
+    SimpleParameterGroup* group = record.pair ? record.pair->renderGroup() : nullptr;
+    auto* data = static_cast<SimpleRectangleData*>(record.instanceData);
+    if (group && data) {
         const RenderSettings& settings = renderInterface_->renderSettings();
         const float px = 2.0f / static_cast<float>(settings.width), py = 2.0f / static_cast<float>(settings.height);
-        const Vector2Value topLeft = uiparam::read(group, SimpleRectangleParameters::topLeft);
-        const Vector2Value bottomRight = uiparam::read(group, SimpleRectangleParameters::bottomRight);
-        const Vector4Value colour = uiparam::read(group, SimpleRectangleParameters::colour);
-        corners_[0] = snapCornerX(topLeft[0], px);
-        corners_[1] = snapCornerY(topLeft[1], py);
-        corners_[2] = snapCornerX(bottomRight[0], px);
-        corners_[3] = snapCornerY(bottomRight[1], py);
-        for (int i = 0; i < 4; ++i) colour_[i] = colour[static_cast<std::size_t>(i)];
+        if (group->takeChanged() || !data->read || data->px != px || data->py != py) {
+            const Vector2Value topLeft = uiparam::read(group, SimpleRectangleParameters::topLeft);
+            const Vector2Value bottomRight = uiparam::read(group, SimpleRectangleParameters::bottomRight);
+            const Vector4Value colour = uiparam::read(group, SimpleRectangleParameters::colour);
+            data->corners[0] = snapCornerX(topLeft[0], px);
+            data->corners[1] = snapCornerY(topLeft[1], py);
+            data->corners[2] = snapCornerX(bottomRight[0], px);
+            data->corners[3] = snapCornerY(bottomRight[1], py);
+            for (int i = 0; i < 4; ++i) data->colour[i] = colour[static_cast<std::size_t>(i)];
+            data->px = px;
+            data->py = py;
+            data->read = true;
+        }
+        std::copy(std::begin(data->corners), std::end(data->corners), corners_);
+        std::copy(std::begin(data->colour), std::end(data->colour), colour_);
     }
     const float left = corners_[0], top = corners_[1], right = corners_[2], bottom = corners_[3];
     const float quad[8] = {left, bottom, left, top, right, top, right, bottom};

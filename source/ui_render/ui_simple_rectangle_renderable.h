@@ -6,8 +6,13 @@
 class UISimpleRectangleRenderableAsset : public UISolidRectangleAsset {
 public:
     UISimpleRectangleRenderableAsset(const std::string& name, RenderInterface* renderInterface);
+    ~UISimpleRectangleRenderableAsset() override;
 
+    // The rectangle's snapped corners and colour are read when its parameters changed (or the
+    // screen's pixel size did) and kept with the instance; the frame's draw reads nothing else.
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
+    void createInstanceData(UIRenderableInstance& record) override;
+    void destroyInstanceData(UIRenderableInstance& record) override;
 
 private:
     // Corners (left, top, right, bottom) and colour of the last instance drawn: an object

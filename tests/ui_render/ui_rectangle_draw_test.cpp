@@ -54,6 +54,12 @@ protected:
         return object;
     }
 
+    // A plain red rectangle, or a frame of the given type with edges of one pixel, on layer 1.
+    RenderInterface::UIObject* rectangleOfType(const std::string& type) {
+        if (type == "ui_simple_rectangle") return simple(1, red, 0, 0, 1, 1);
+        return frameObject(type.c_str(), 1, 0, 0, 1, 1, {1, 1, 1, 1});
+    }
+
     // The pixels from (x, y) as rows of r (red), g (green), b (blue) and . (grey), and with
     // ring, a ring of grey around them.
     void expectPicture(int x, int y, const std::vector<std::string>& rows, bool ring) {
@@ -344,6 +350,54 @@ TEST_F(UIRectangles, CornersSnapToTheNearestPixelEdge) {
         EXPECT_TRUE(near(pixel(c.expectedColumn, 15), red)) << c.column << " + " << c.offset;
         EXPECT_TRUE(near(pixel(c.expectedColumn - 1, 15), black)) << c.column << " + " << c.offset;
         renderInterface_->destroyUIObject(object);
+    }
+}
+
+// The plain and shadowed rectangles keep what they draw between frames: a change of their
+// parameters, or of the screen's pixel size, must still show at the next frame.
+TEST_F(UIRectangles, ChangedRectanglesShowTheirNewPlaceAndColourAtTheNextFrame) {
+    for (const char* type : {"ui_simple_rectangle", "ui_shadowed_outlined_rectangle"}) {
+        RenderInterface::UIObject* object = rectangleOfType(type);
+        placeRectangle(object, 4, 4, 14, 14);
+        params(object)->setVector4("colour", rgba(red));
+        this->frame();
+        ASSERT_TRUE(near(pixel(9, 9), red)) << type;
+        placeRectangle(object, 30, 20, 40, 30);
+        params(object)->setVector4("colour", rgba(green));
+        this->frame();
+        EXPECT_TRUE(near(pixel(9, 9), black)) << type << ": the old place is left";
+        EXPECT_TRUE(near(pixel(35, 25), green)) << type << ": the new colour at the new place";
+        renderInterface_->destroyUIObject(object);
+    }
+}
+
+TEST_F(UIRectangles, RectanglesFollowANewScreenSizeAtTheNextFrame) {
+    // A corner 0.3 pixels right of column 10 snaps to column 10 on this 64 pixel wide screen,
+    // and to a pixel edge two thirds of a pixel further on a screen of 48 pixels.
+    const float px = 2.0f / float(width_);
+    auto place = [&](RenderInterface::UIObject* object) {
+        params(object)->setVector2("topLeft", {edgeX(10) + 0.3f * px, edgeY(10)});
+        params(object)->setVector2("bottomRight", {edgeX(20), edgeY(20)});
+    };
+    auto resize = [&](std::uint32_t width, std::uint32_t height) {
+        renderInterface_->setRenderSettings(width, height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "High", "Low",
+                                            renderInterface_->mainFontName(), renderInterface_->mainFontName(), 0, 0);
+    };
+    for (const char* type : {"ui_simple_rectangle", "ui_shadowed_outlined_rectangle"}) {
+        RenderInterface::UIObject* object = rectangleOfType(type);
+        place(object);
+        const std::vector<std::uint32_t> before = frame();
+        resize(48, 36);
+        const std::vector<std::uint32_t> after = frame();
+        EXPECT_NE(after, before) << type << ": the corner snaps to the new pixels";
+        // The same rectangle made afresh on the new screen.
+        renderInterface_->destroyUIObject(object);
+        RenderInterface::UIObject* fresh = rectangleOfType(type);
+        place(fresh);
+        EXPECT_EQ(frame(), after) << type;
+        renderInterface_->destroyUIObject(fresh);
+        resize(width_, height_);
+        frame();
     }
 }
 
