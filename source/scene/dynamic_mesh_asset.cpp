@@ -14,18 +14,11 @@
 #include "scene/dynamic_mesh_parameters.h"
 #include "scene/mesh_atlas_group.h"
 #include "scene/mesh_bounds.h"
+#include "scene/mesh_instance_record.h"
 
 namespace {
 
 constexpr unsigned kUvOffset = 36;
-
-// What the instance stream carries per instance: 80 bytes.
-struct InstanceRecord {
-    float worldRows[3][4];
-    float highlight[4];
-    float lights[4];
-};
-static_assert(sizeof(InstanceRecord) == 80);
 
 } // namespace
 
@@ -189,39 +182,23 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
     preparedLightSlots_ = 0;
     preparedLight_ = nullptr;
     if (absent() || !deviceGlobal) return;
-    std::vector<InstanceRecord> records;
+    std::vector<MeshInstanceRecord> records;
     records.reserve(visibleInstances.size());
     for (RenderableInstance* instance : visibleInstances) {
         const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
         if (!declared::read(parameters, DynamicMeshParameters::shouldRender) || !instance->directionalLight()) continue;
         if (!preparedLight_) preparedLight_ = instance->directionalLight();
-        InstanceRecord record{};
-        const gfx::Matrix& world = instance->worldMatrix();
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column) record.worldRows[row][column] = world.m[column][row];
         const Vector4Value highlight = declared::read(parameters, DynamicMeshParameters::highlightColour);
-        std::memcpy(record.highlight, highlight.data(), sizeof record.highlight);
-        for (std::size_t k = 0; k < 4; ++k) {
-            record.lights[k] = -1.0f;
-            const RenderablePointLight* light = instance->getPointLight(k);
-            const auto found = std::find(sceneLights.begin(), sceneLights.end(), light);
-            if (light && found != sceneLights.end() && std::size_t(found - sceneLights.begin()) < kInstancedSceneLights) {
-                record.lights[k] = float(found - sceneLights.begin());
-                preparedLightSlots_ = std::max(preparedLightSlots_, std::int32_t(k + 1));
-            }
-        }
+        const MeshInstanceRecord record = meshInstanceRecord(*instance, highlight.data(), sceneLights);
+        for (std::int32_t k = 0; k < 4; ++k)
+            if (record.lights[k] >= 0.0f) preparedLightSlots_ = std::max(preparedLightSlots_, k + 1);
         records.push_back(record);
     }
     if (records.empty()) return;
-    if (!instancedDeclaration_) {
-        std::vector<gfx::VertexElement> elements = file_.mesh->declaration();
-        for (std::uint8_t set = 1; set <= 3; ++set)
-            elements.push_back({1, std::uint16_t((set - 1) * 16), gfx::DeclType::Float4, 0, gfx::DeclUsage::TexCoord, set});
-        elements.push_back({1, 48, gfx::DeclType::Float4, 0, gfx::DeclUsage::Color, 1});
-        elements.push_back({1, 64, gfx::DeclType::Float4, 0, gfx::DeclUsage::BlendIndices, 0});
-        if (gfx::failed(deviceGlobal->createVertexDeclaration(elements, &instancedDeclaration_))) return;
-    }
-    if (!instanceStream_.upload(records.data(), std::uint32_t(records.size()), std::uint32_t(sizeof(InstanceRecord))))
+    if (!instancedDeclaration_ &&
+        gfx::failed(createMeshInstanceDeclaration(deviceGlobal, file_.mesh->declaration(), &instancedDeclaration_)))
+        return;
+    if (!instanceStream_.upload(records.data(), std::uint32_t(records.size()), std::uint32_t(sizeof(MeshInstanceRecord))))
         return;
     preparedCount_ = std::uint32_t(records.size());
 }
@@ -251,7 +228,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
     device->setVertexDeclaration(instancedDeclaration_);
     device->setStreamSource(0, vertices, 0, file_.mesh->numBytesPerVertex());
     device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | preparedCount_);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(InstanceRecord));
+    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(MeshInstanceRecord));
     device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
     device->setIndices(indices);
     for (const mesh::AttributeRange& range : file_.mesh->attributeTable()) {
