@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/image/image_file.h"
+#include "support/failed_frame.h"
 #include "support/ui_frames_scene.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST_F(UIFramesScene, DrawsTheSamePixelsAsBefore) {
     }
     EXPECT_EQ(differing, 0u) << "first at (" << first % width << ", " << first / width << "): " << std::hex
                              << pixels[first] << " instead of " << reference.argb[first];
+    saveFailedFrame(pixels, width, height);
 }
 
 } // namespace
