@@ -71,12 +71,12 @@ BasicCubeRenderableAsset::BasicCubeRenderableAsset(ThreadResourcePool* renderCon
 BasicCubeRenderableAsset::~BasicCubeRenderableAsset() { unload(); }
 
 void BasicCubeRenderableAsset::onLostDevice() {
-    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
         if (effect) effect->onLostDevice();
 }
 
 void BasicCubeRenderableAsset::onResetDevice() {
-    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
         if (effect) effect->onResetDevice();
 }
 
@@ -111,43 +111,10 @@ void BasicCubeRenderableAsset::loadStage2() {
 }
 
 void BasicCubeRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
-    colour_ = colour;
-    shadow_ = shadow;
-    depth_ = depth;
+    lit_.set(colour, shadow, depth);
 }
 
-void BasicCubeRenderableAsset::refreshEffectHandles() {
-    colourHandles_ = {};
-    shadowLightWvp_ = shadowLightViewProjection_ = 0;
-    depthLocalToScreen_ = depthLocalToCamera_ = depthViewProjection_ = depthView_ = 0;
-    if (colour_) {
-        ColourHandles& h = colourHandles_;
-        h.wvp = colour_->getParameterByName("gWVP");
-        h.world = colour_->getParameterByName("gWorld");
-        h.material = colour_->getParameterByName("gMtrl");
-        h.eye = colour_->getParameterByName("gEyePosW");
-        h.texture = colour_->getParameterByName("gTex");
-        h.light = colour_->getParameterByName("gLight");
-        const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
-        for (int k = 0; k < 4; ++k) h.pointLights[k] = colour_->getParameterByName(names[k]);
-        h.highlight = colour_->getParameterByName("gHighlightColour");
-        h.normalTexture = colour_->getParameterByName("gNormalTex");
-        h.lightWvp = colour_->getParameterByName("gLightWVP");
-        h.viewProjection = colour_->getParameterByName("gViewProj");
-        h.lightViewProjection = colour_->getParameterByName("gLightVP");
-        h.scenePointLights = colour_->getParameterBySemantic("INSTANCE_POINTLIGHTS_ARRAY");
-    }
-    if (shadow_) {
-        shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
-        shadowLightViewProjection_ = shadow_->getParameterByName("gLightVP");
-    }
-    if (depth_) {
-        depthLocalToScreen_ = depth_->getParameterByName("g_local_to_screen");
-        depthLocalToCamera_ = depth_->getParameterByName("g_local_to_camera");
-        depthViewProjection_ = depth_->getParameterByName("gDepthViewProj");
-        depthView_ = depth_->getParameterByName("gDepthView");
-    }
-}
+void BasicCubeRenderableAsset::refreshEffectHandles() { lit_.refreshHandles(); }
 
 void BasicCubeRenderableAsset::unload() {
     gfx::safeRelease(vertices_);
@@ -158,10 +125,6 @@ void BasicCubeRenderableAsset::unload() {
     instanceStream_.release();
 }
 
-gfx::Effect* BasicCubeRenderableAsset::effectOf(DrawPass pass) const {
-    return pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
-}
-
 void BasicCubeRenderableAsset::beginRender(DrawPass, const PassContext&, const ViewBlock&) {
     pending_.clear();
     pendingLight_ = nullptr;
@@ -169,7 +132,7 @@ void BasicCubeRenderableAsset::beginRender(DrawPass, const PassContext&, const V
 
 void BasicCubeRenderableAsset::renderInstance(RenderableInstance* instance, const ViewBlock&, const PassContext&,
                                               DrawPass pass) {
-    if (!instance || !effectOf(pass) || !vertices_ || !indices_) return;
+    if (!instance || !lit_.of(pass) || !vertices_ || !indices_) return;
     const RenderableDirectionalLight* light = instance->directionalLight();
     if (!light) return;
     if (!pendingLight_) pendingLight_ = light;
@@ -190,21 +153,21 @@ bool BasicCubeRenderableAsset::makeInstanceStream(std::uint32_t count) {
 }
 
 void BasicCubeRenderableAsset::endRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
-    gfx::Effect* effect = effectOf(pass);
+    gfx::Effect* effect = lit_.of(pass);
     if (pending_.empty() || !effect || !deviceGlobal) return;
     const auto count = std::uint32_t(pending_.size());
     if (!makeInstanceStream(count)) return;
     const gfx::Matrix& lightViewProjection = pendingLight_->shadowViewProjection();
     switch (pass) {
     case DrawPass::Shadow:
-        effect->setMatrix(shadowLightViewProjection_, lightViewProjection);
+        effect->setMatrix(lit_.shadowLightViewProjection, lightViewProjection);
         break;
     case DrawPass::Depth:
-        effect->setMatrix(depthViewProjection_, view.viewProjection);
-        effect->setMatrix(depthView_, view.view);
+        effect->setMatrix(lit_.depthViewProjection, view.viewProjection);
+        effect->setMatrix(lit_.depthView, view.view);
         break;
     case DrawPass::Colour: {
-        const ColourHandles& h = colourHandles_;
+        const LitEffects::ColourHandles& h = lit_.colourHandles;
         effect->setMatrix(h.viewProjection, view.viewProjection);
         effect->setMatrix(h.lightViewProjection, lightViewProjection);
         effect->setValue(h.light, &pendingLight_->record(), sizeof(DirectionalLightRecord));

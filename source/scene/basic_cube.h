@@ -11,6 +11,7 @@
 #include "render/bounding_record.h"
 #include "render/renderable_asset.h"
 #include "scene/instance_stream.h"
+#include "scene/lit_effects.h"
 #include "scene/mesh_instance_record.h"
 
 namespace gfx {
@@ -71,7 +72,6 @@ public:
     std::uint32_t drawnInstances() const { return drawnInstances_; }
 
 private:
-    gfx::Effect* effectOf(DrawPass pass) const;
     bool makeInstanceStream(std::uint32_t count);
 
     BoundingRecord bounds_;
@@ -79,15 +79,7 @@ private:
     gfx::IndexBuffer* indices_ = nullptr;
     gfx::Texture* crate_ = nullptr;
     gfx::Texture* flatNormal_ = nullptr;
-    gfx::Effect* colour_ = nullptr;
-    gfx::Effect* shadow_ = nullptr;
-    gfx::Effect* depth_ = nullptr;
-    struct ColourHandles {
-        gfx::EffectHandle wvp, world, material, eye, texture, light, pointLights[4], highlight, normalTexture,
-            lightWvp, viewProjection, lightViewProjection, scenePointLights;
-    } colourHandles_{};
-    gfx::EffectHandle shadowLightWvp_{}, shadowLightViewProjection_{};
-    gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{}, depthViewProjection_{}, depthView_{};
+    LitEffects lit_;
 
     std::vector<MeshInstanceRecord> pending_;
     const RenderableDirectionalLight* pendingLight_ = nullptr;

@@ -76,12 +76,12 @@ TerrainTileMeshRenderableAsset::TerrainTileMeshRenderableAsset(ThreadResourcePoo
 TerrainTileMeshRenderableAsset::~TerrainTileMeshRenderableAsset() { unload(); }
 
 void TerrainTileMeshRenderableAsset::onLostDevice() {
-    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
         if (effect) effect->onLostDevice();
 }
 
 void TerrainTileMeshRenderableAsset::onResetDevice() {
-    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
         if (effect) effect->onResetDevice();
 }
 
@@ -125,9 +125,7 @@ void TerrainTileMeshRenderableAsset::loadStage2() {
 }
 
 void TerrainTileMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
-    colour_ = colour;
-    shadow_ = shadow;
-    depth_ = depth;
+    lit_.set(colour, shadow, depth);
 }
 
 void TerrainTileMeshRenderableAsset::setDrawing(bool batched, bool streamed) {
@@ -135,38 +133,7 @@ void TerrainTileMeshRenderableAsset::setDrawing(bool batched, bool streamed) {
     streamed_ = streamed;
 }
 
-void TerrainTileMeshRenderableAsset::refreshEffectHandles() {
-    colourHandles_ = {};
-    shadowLightWvp_ = shadowLightViewProjection_ = 0;
-    depthLocalToScreen_ = depthLocalToCamera_ = depthViewProjection_ = depthView_ = 0;
-    if (colour_) {
-        ColourHandles& h = colourHandles_;
-        h.wvp = colour_->getParameterByName("gWVP");
-        h.world = colour_->getParameterByName("gWorld");
-        h.material = colour_->getParameterByName("gMtrl");
-        h.eye = colour_->getParameterByName("gEyePosW");
-        h.texture = colour_->getParameterByName("gTex");
-        h.normalTexture = colour_->getParameterByName("gNormalTex");
-        h.light = colour_->getParameterByName("gLight");
-        const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
-        for (int k = 0; k < 4; ++k) h.pointLights[k] = colour_->getParameterByName(names[k]);
-        h.lightWvp = colour_->getParameterByName("gLightWVP");
-        h.viewProjection = colour_->getParameterByName("gViewProj");
-        h.lightViewProjection = colour_->getParameterByName("gLightVP");
-        h.worldArray = colour_->getParameterBySemantic("INSTANCE_WORLDMATRIX_ARRAY");
-        h.lightArray = colour_->getParameterBySemantic("INSTANCE_POINTLIGHTS_ARRAY");
-    }
-    if (shadow_) {
-        shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
-        shadowLightViewProjection_ = shadow_->getParameterByName("gLightVP");
-    }
-    if (depth_) {
-        depthLocalToScreen_ = depth_->getParameterByName("g_local_to_screen");
-        depthLocalToCamera_ = depth_->getParameterByName("g_local_to_camera");
-        depthViewProjection_ = depth_->getParameterByName("gDepthViewProj");
-        depthView_ = depth_->getParameterByName("gDepthView");
-    }
-}
+void TerrainTileMeshRenderableAsset::refreshEffectHandles() { lit_.refreshHandles(); }
 
 void TerrainTileMeshRenderableAsset::unload() {
     gfx::safeRelease(file_.mesh);
@@ -181,25 +148,21 @@ void TerrainTileMeshRenderableAsset::unload() {
     instanceStream_.release();
 }
 
-gfx::Effect* TerrainTileMeshRenderableAsset::effectOf(DrawPass pass) const {
-    return pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
-}
-
 void TerrainTileMeshRenderableAsset::beginRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
     pending_.clear();
     pendingLight_ = nullptr;
-    if (pass != DrawPass::Colour || !colour_) return;
-    colour_->setVector(colourHandles_.eye, gfx::Vector4{view.eye.x, view.eye.y, view.eye.z, 1.0f});
+    if (pass != DrawPass::Colour || !lit_.colour) return;
+    lit_.colour->setVector(lit_.colourHandles.eye, gfx::Vector4{view.eye.x, view.eye.y, view.eye.z, 1.0f});
     // With several materials the last one's textures stay bound for the whole draw.
     for (std::size_t m = 0; m < textures_.size(); ++m) {
-        if (textures_[m]) colour_->setTexture(colourHandles_.texture, textures_[m]);
-        if (hasNormalMap_ && normalTextures_[m]) colour_->setTexture(colourHandles_.normalTexture, normalTextures_[m]);
+        if (textures_[m]) lit_.colour->setTexture(lit_.colourHandles.texture, textures_[m]);
+        if (hasNormalMap_ && normalTextures_[m]) lit_.colour->setTexture(lit_.colourHandles.normalTexture, normalTextures_[m]);
     }
 }
 
 void TerrainTileMeshRenderableAsset::renderInstance(RenderableInstance* instance, const ViewBlock& view,
                                                     const PassContext&, DrawPass pass) {
-    if (!instance || absent() || !effectOf(pass)) return;
+    if (!instance || absent() || !lit_.of(pass)) return;
     const RenderableDirectionalLight* light = instance->directionalLight();
     if (!light) return;
     if (!streamed_) return drawOne(*instance, *light, view, pass);
@@ -211,21 +174,21 @@ void TerrainTileMeshRenderableAsset::drawOne(const RenderableInstance& tile, con
                                              const ViewBlock& view, DrawPass pass) {
     const gfx::Matrix& world = tile.worldMatrix();
     const gfx::Matrix lightWvp = world * light.shadowViewProjection();
-    gfx::Effect* effect = effectOf(pass);
+    gfx::Effect* effect = lit_.of(pass);
     switch (pass) {
     case DrawPass::Shadow:
-        effect->setMatrix(shadowLightWvp_, lightWvp);
+        effect->setMatrix(lit_.shadowLightWvp, lightWvp);
         break;
     case DrawPass::Depth:
-        effect->setMatrix(depthLocalToScreen_, world * view.viewProjection);
-        effect->setMatrix(depthLocalToCamera_, world * view.view);
+        effect->setMatrix(lit_.depthLocalToScreen, world * view.viewProjection);
+        effect->setMatrix(lit_.depthLocalToCamera, world * view.view);
         break;
     case DrawPass::Colour:
-        effect->setMatrix(colourHandles_.wvp, world * view.viewProjection);
-        effect->setMatrix(colourHandles_.world, world);
-        effect->setMatrix(colourHandles_.lightWvp, lightWvp);
-        effect->setValue(colourHandles_.light, &light.record(), sizeof(DirectionalLightRecord));
-        setPointLightRecords(effect, colourHandles_.pointLights, &tile);
+        effect->setMatrix(lit_.colourHandles.wvp, world * view.viewProjection);
+        effect->setMatrix(lit_.colourHandles.world, world);
+        effect->setMatrix(lit_.colourHandles.lightWvp, lightWvp);
+        effect->setValue(lit_.colourHandles.light, &light.record(), sizeof(DirectionalLightRecord));
+        setPointLightRecords(effect, lit_.colourHandles.pointLights, &tile);
         ++singleDraws_;
         break;
     }
@@ -234,7 +197,7 @@ void TerrainTileMeshRenderableAsset::drawOne(const RenderableInstance& tile, con
 }
 
 void TerrainTileMeshRenderableAsset::endRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
-    gfx::Effect* effect = effectOf(pass);
+    gfx::Effect* effect = lit_.of(pass);
     const mesh::AttributeRange* range = file_.mesh ? subsetRange(*file_.mesh, kTileSubset) : nullptr;
     if (pending_.empty() || !effect || !range || !deviceGlobal) return;
     const auto count = std::uint32_t(pending_.size());
@@ -245,16 +208,16 @@ void TerrainTileMeshRenderableAsset::endRender(DrawPass pass, const PassContext&
     const gfx::Matrix& lightViewProjection = pendingLight_->shadowViewProjection();
     switch (pass) {
     case DrawPass::Shadow:
-        effect->setMatrix(shadowLightViewProjection_, lightViewProjection);
+        effect->setMatrix(lit_.shadowLightViewProjection, lightViewProjection);
         break;
     case DrawPass::Depth:
-        effect->setMatrix(depthViewProjection_, view.viewProjection);
-        effect->setMatrix(depthView_, view.view);
+        effect->setMatrix(lit_.depthViewProjection, view.viewProjection);
+        effect->setMatrix(lit_.depthView, view.view);
         break;
     case DrawPass::Colour:
-        effect->setMatrix(colourHandles_.viewProjection, view.viewProjection);
-        effect->setMatrix(colourHandles_.lightViewProjection, lightViewProjection);
-        effect->setValue(colourHandles_.light, &pendingLight_->record(), sizeof(DirectionalLightRecord));
+        effect->setMatrix(lit_.colourHandles.viewProjection, view.viewProjection);
+        effect->setMatrix(lit_.colourHandles.lightViewProjection, lightViewProjection);
+        effect->setValue(lit_.colourHandles.light, &pendingLight_->record(), sizeof(DirectionalLightRecord));
         setScenePointLights(effect, sceneLightsOf(owner()));
         break;
     }
@@ -318,22 +281,22 @@ bool TerrainTileMeshRenderableAsset::makeCopies() {
 }
 
 void TerrainTileMeshRenderableAsset::drawBatched(const ViewBlock& view) {
-    if (!colour_ || absent() || !deviceGlobal || worlds_.empty()) return;
+    if (!lit_.colour || absent() || !deviceGlobal || worlds_.empty()) return;
     if (!copies_.ready() && !makeCopies()) return;
     gfx::Device* device = deviceGlobal;
     device->setVertexDeclaration(copiesDeclaration_);
     device->setStreamSource(0, copies_.vertices(), 0, sizeof(InstanceCopyVertex));
     device->setStreamSource(1, copies_.attributeStream(), 0, copies_.attributeStride());
     device->setIndices(copies_.indices());
-    colour_->setMatrix(colourHandles_.viewProjection, view.viewProjection);
-    colour_->setMatrix(colourHandles_.lightViewProjection, lightViewProjection_);
-    colour_->setValue(colourHandles_.light, &lightRecord_, sizeof lightRecord_);
+    lit_.colour->setMatrix(lit_.colourHandles.viewProjection, view.viewProjection);
+    lit_.colour->setMatrix(lit_.colourHandles.lightViewProjection, lightViewProjection_);
+    lit_.colour->setValue(lit_.colourHandles.light, &lightRecord_, sizeof lightRecord_);
     // Tiles that became visible after the arrays were prepared wait for the next frame.
     const auto count = std::uint32_t(std::min(worlds_.size(), visibleInstances.size()));
     const std::vector<std::uint32_t> sizes = copies_.drawBatches(*device, count, [&](std::uint32_t done, std::uint32_t m) {
-        colour_->setMatrixArray(colourHandles_.worldArray, &worlds_[done], m);
-        colour_->setMatrixArray(colourHandles_.lightArray, lightBlocks_[done].lights[0], m);
-        colour_->commitChanges();
+        lit_.colour->setMatrixArray(lit_.colourHandles.worldArray, &worlds_[done], m);
+        lit_.colour->setMatrixArray(lit_.colourHandles.pointLightArray, lightBlocks_[done].lights[0], m);
+        lit_.colour->commitChanges();
     });
     device->setStreamSource(1, nullptr, 0, 0);
     batchedDraws_.insert(batchedDraws_.end(), sizes.begin(), sizes.end());

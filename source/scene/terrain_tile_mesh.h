@@ -16,6 +16,7 @@
 #include "render/renderable_light.h"
 #include "scene/instance_copies.h"
 #include "scene/instance_stream.h"
+#include "scene/lit_effects.h"
 #include "scene/mesh_effect_set.h"
 #include "scene/mesh_file.h"
 #include "scene/mesh_instance_record.h"
@@ -94,7 +95,6 @@ public:
     std::uint32_t vertexCount() const;
 
 private:
-    gfx::Effect* effectOf(DrawPass pass) const;
     bool makeCopies();
     void drawOne(const RenderableInstance& tile, const RenderableDirectionalLight& light, const ViewBlock& view,
                  DrawPass pass);
@@ -104,15 +104,7 @@ private:
     std::vector<gfx::Texture*> textures_;
     std::vector<gfx::Texture*> normalTextures_;
     bool hasNormalMap_ = false;
-    gfx::Effect* colour_ = nullptr;
-    gfx::Effect* shadow_ = nullptr;
-    gfx::Effect* depth_ = nullptr;
-    struct ColourHandles {
-        gfx::EffectHandle wvp, world, material, eye, texture, normalTexture, light, pointLights[4], lightWvp,
-            viewProjection, lightViewProjection, worldArray, lightArray;
-    } colourHandles_{};
-    gfx::EffectHandle shadowLightWvp_{}, shadowLightViewProjection_{};
-    gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{}, depthViewProjection_{}, depthView_{};
+    LitEffects lit_;
 
     bool batched_ = false;
     bool streamed_ = false;
