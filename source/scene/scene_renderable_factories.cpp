@@ -14,6 +14,7 @@
 #include "scene/grid_extras.h"
 #include "scene/hex_grid.h"
 #include "scene/simple_line.h"
+#include "scene/skinned_mesh_renderable.h"
 #include "scene/static_flat_tiles.h"
 #include "scene/static_mesh_renderable.h"
 
@@ -30,6 +31,7 @@ RenderableFactory<BasicSquareRenderable> basicSquare("BasicSquareRenderable");
 RenderableFactory<FlexibleConvexHullRenderable> convexHull("FlexibleConvexHullRenderable");
 RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderable::kClassName);
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
+RenderableFactory<SkinnedMeshRenderable> skinnedMeshFactory(SkinnedMeshRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
 
@@ -48,6 +50,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"FlexibleConvexHullRenderable", "FlexibleConvexHullRenderable"},
         {DynamicMeshRenderable::kClassName, DynamicMeshRenderable::kClassName},
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
+        {SkinnedMeshRenderable::kClassName, SkinnedMeshRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
     };
