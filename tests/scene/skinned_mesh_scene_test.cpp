@@ -12,6 +12,8 @@
 #include "platform/gfx/math_matrix.h"
 #include "platform/gfx/math_quaternion.h"
 #include "platform/gfx/math_vector.h"
+#include "platform/image/dds_writer.h"
+#include "platform/image/image.h"
 #include "platform/message_box.h"
 #include "render/render_state_game.h"
 #include "render/renderable_manager.h"
@@ -63,6 +65,44 @@ std::string boneListFile(int bones, int bound) {
     x << " }\n}\n";
     return x.str();
 }
+
+// A strip of three bands, bottom to top: a material without a texture, one with "blue.dds", one
+// with "strip.dds". No bones: every vertex stays where the file puts it.
+const char* kBands = R"(xof 0303txt 0032
+Material Bare {
+ 1.0;1.0;1.0;1.0;;
+ 10.0;
+ 0.0;0.0;0.0;;
+ 0.0;0.0;0.0;;
+}
+Material Blue {
+ 1.0;1.0;1.0;1.0;;
+ 10.0;
+ 0.0;0.0;0.0;;
+ 0.0;0.0;0.0;;
+ TextureFilename { "blue.dds"; }
+}
+Material Cloth {
+ 1.0;1.0;1.0;1.0;;
+ 10.0;
+ 0.0;0.0;0.0;;
+ 0.0;0.0;0.0;;
+ TextureFilename { "strip.dds"; }
+}
+Frame Root {
+ FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }
+ Mesh Bands {
+  8;
+  -0.25;0.0;0.0;, 0.25;0.0;0.0;, -0.25;0.6;0.0;, 0.25;0.6;0.0;,
+  -0.25;1.2;0.0;, 0.25;1.2;0.0;, -0.25;1.8;0.0;, 0.25;1.8;0.0;;
+  6;
+  3;0,2,1;, 3;1,2,3;, 3;2,4,3;, 3;3,4,5;, 3;4,6,5;, 3;5,6,7;;
+  MeshNormals { 1; 0.0;0.0;-1.0;; 6; 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;, 3;0,0,0;; }
+  MeshTextureCoords { 8; 0.0;1.0;, 1.0;1.0;, 0.0;0.5;, 1.0;0.5;, 0.0;0.5;, 1.0;0.5;, 0.0;0.0;, 1.0;0.0;; }
+  MeshMaterialList { 3; 6; 0,0,1,1,2,2; {Bare} {Blue} {Cloth} }
+ }
+}
+)";
 
 class SkinnedScene : public SceneHarness {
 protected:
@@ -215,6 +255,24 @@ TEST_F(SkinnedScene, BonesFarDownTheListSkinAndMoreThan128AreCutWithALogLine) {
         renderInterface().destroyRenderObject(object);
         still();
     }
+}
+
+// Each subset shows its own material's texture, and a material without one binds none (drawn
+// as transparent black, so nothing shows).
+TEST_F(SkinnedScene, EachBandShowsItsOwnMaterialsTextureAndAnUntexturedOneNone) {
+    ASSERT_TRUE(image::saveDdsFile(folder().path() + "blue.dds", {image::Image(8, 8, 0xFF3050E0u)}));
+    folder().write("bands.x", kBands);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    skinned("SkinnedMesh_bands", gfx::identityMatrix());
+    still();
+    const auto [bx, by] = project({0.0f, 0.9f, 0.0f});
+    const auto [cx, cy] = project({0.0f, 1.5f, 0.0f});
+    const std::uint32_t blue = pixel(bx, by), cloth = pixel(cx, cy);
+    EXPECT_FALSE(covered({0.0f, 0.3f, 0.0f})) << "the bare band binds no texture";
+    EXPECT_GT(int(blue & 255), int((blue >> 16) & 255) + 20) << std::hex << blue;
+    EXPECT_GT(int((cloth >> 16) & 255), int(cloth & 255) + 20) << std::hex << cloth;
+    if (HasFailure()) saveFrame("bands");
 }
 
 TEST_F(SkinnedScene, WhenItsEffectsFailedTheStripDrawsNothing) {
