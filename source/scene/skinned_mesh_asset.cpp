@@ -95,8 +95,9 @@ void SkinnedMeshRenderableAsset::loadStage2() {
     }
     controller_ = std::make_shared<mesh::AnimationController>();
     std::string error;
-    const gfx::Result loaded = mesh::loadFrameHierarchyFromXInMemory(
-        bytes_.data(), bytes_.size(), path_, mesh::Options::SystemMemory, deviceGlobal, root_, &error, controller_.get());
+    const gfx::Result loaded = mesh::loadFrameHierarchyFromXInMemory(bytes_.data(), bytes_.size(), path_,
+                                                                     mesh::Options::SystemMemory, deviceGlobal, root_,
+                                                                     &error, controller_.get());
     std::string().swap(bytes_);
     if (gfx::failed(loaded) || !root_) {
         LOG_MESSAGE("Unable to load the skinned mesh %s: %s", path_.c_str(), error.c_str());
@@ -139,14 +140,16 @@ bool SkinnedMeshRenderableAsset::setUpMeshContainer(mesh::XFrame& frame) {
 
     // Normals and tangents are always made again from the faces, as for every other mesh.
     mesh::Mesh* clone = nullptr;
-    gfx::Result result = container.mesh->cloneMesh(mesh::Options::SystemMemory, vdMesh->elements(), deviceGlobal, &clone);
+    gfx::Result result =
+        container.mesh->cloneMesh(mesh::Options::SystemMemory, vdMesh->elements(), deviceGlobal, &clone);
     if (gfx::succeeded(result)) result = mesh::computeNormals(clone);
     if (gfx::succeeded(result)) result = mesh::computeTangents(clone, 0);
     mesh::Mesh* blended = nullptr;
     // Blended before optimising: the bones' vertex numbers are the file's, and the blend data then
     // travels with each vertex however the optimiser orders them.
     if (gfx::succeeded(result))
-        result = skin_->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, deviceGlobal, &blended, &maxInfluences_);
+        result = skin_->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, deviceGlobal, &blended,
+                                             &maxInfluences_);
     if (gfx::succeeded(result))
         result = blended->optimize(mesh::Optimize::AttributeSort | mesh::Optimize::VertexCache | mesh::Options::Managed,
                                    &mesh_);

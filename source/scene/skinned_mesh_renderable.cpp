@@ -69,7 +69,8 @@ void SkinnedMeshRenderable::setFrameParameters() {
     loadables.clear();
     effects_.takeEffects();
     for (RenderableAsset* asset : assets)
-        static_cast<SkinnedMeshRenderableAsset*>(asset)->setEffects(effects_.colour(), effects_.shadow(), effects_.depth());
+        static_cast<SkinnedMeshRenderableAsset*>(asset)->setEffects(effects_.colour(), effects_.shadow(),
+                                                                    effects_.depth());
 }
 
 void SkinnedMeshRenderable::refreshFrameParameters() { setFrameParameters(); }
@@ -117,7 +118,8 @@ void SkinnedMeshRenderable::drawPass(RenderableDirectionalLight*, const ViewBloc
     for (RenderableAsset* asset : assets) {
         if (asset->visibleInstances.empty()) continue;
         asset->beginRender(pass, context, view);
-        for (RenderableInstance* instance : asset->visibleInstances) asset->renderInstance(instance, view, context, pass);
+        for (RenderableInstance* instance : asset->visibleInstances)
+            asset->renderInstance(instance, view, context, pass);
         asset->endRender(pass, context, view);
     }
     effect->endPass();

@@ -29,7 +29,7 @@ using gfx::ParameterType;
 
 const std::vector<EffectFile> kFiles = {
     {"UberShader.fx",
-     {"LightShadowTech", "BatchedLightmappedShadowTech", "BatchedLightShadowTech"},
+     {"LightShadowTech", "LightShadowTechVertBlend", "BatchedLightmappedShadowTech", "BatchedLightShadowTech"},
      {{"gWVP", ParameterType::Mat4, 0},          {"gWorld", ParameterType::Mat4, 0},
       {"gLightWVP", ParameterType::Mat4, 0},     {"gViewProj", ParameterType::Mat4, 0},
       {"gLightVP", ParameterType::Mat4, 0},      {"gMtrl", ParameterType::Vec4, 4},
@@ -42,15 +42,17 @@ const std::vector<EffectFile> kFiles = {
       {"gNormalTex", ParameterType::Texture, 0}, {"gLightMapTex", ParameterType::Texture, 0},
       {"gShadowMap", ParameterType::Texture, 0}, {"gDepthMap", ParameterType::Texture, 0},
       {"gLowDepthMap", ParameterType::Texture, 0}, {"gEnvTex", ParameterType::TextureCube, 0},
-      {"gScenePointLights", ParameterType::Vec4, 64}}},
+      {"gScenePointLights", ParameterType::Vec4, 64}, {"gFinalXForms", ParameterType::Mat4, 128},
+      {"gSkinNormalMapped", ParameterType::Float, 0}}},
     {"ShadowUberShader.fx",
-     {"BuildShadowMapTech"},
-     {{"gLightWVP", ParameterType::Mat4, 0}, {"gLightVP", ParameterType::Mat4, 0}}},
+     {"BuildShadowMapTech", "BuildShadowMapTechVertBlend"},
+     {{"gLightWVP", ParameterType::Mat4, 0}, {"gLightVP", ParameterType::Mat4, 0},
+      {"gFinalXForms", ParameterType::Mat4, 128}}},
     {"DepthUberShader.fx",
-     {"BuildDepthMapTech", "BuildDepthMapBatchedTech"},
+     {"BuildDepthMapTech", "BuildDepthMapBatchedTech", "BuildDepthMapTechVertBlend"},
      {{"g_local_to_screen", ParameterType::Mat4, 0}, {"g_local_to_camera", ParameterType::Mat4, 0},
       {"gWVP", ParameterType::Mat4, 0}, {"gDepthViewProj", ParameterType::Mat4, 0},
-      {"gDepthView", ParameterType::Mat4, 0}}},
+      {"gDepthView", ParameterType::Mat4, 0}, {"gFinalXForms", ParameterType::Mat4, 128}}},
 };
 
 std::vector<gfx::EffectMacro> macros(unsigned bits) {

@@ -190,9 +190,8 @@ TEST_F(SkinnedMeshAssetTest, AFileWithoutAMeshOrThatCannotBeReadIsLoggedOnceAndN
         EXPECT_TRUE(made->absent()) << c.baseName;
         EXPECT_FALSE(made->isLoading()) << c.baseName;
         EXPECT_FALSE(queued(made)) << c.baseName;
-        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
-                                [&](const std::string& line) { return line.find(c.baseName + ".x") != std::string::npos; }),
-                  1)
+        const auto naming = [&](const std::string& line) { return line.find(c.baseName + ".x") != std::string::npos; };
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(), naming), 1)
             << c.baseName;
     }
     owner_.swapInWaiting();
@@ -217,6 +216,21 @@ TEST_F(SkinnedMeshAssetTest, ABoneNoFrameCarriesKeepsANullMatrixAndTheOtherItsFr
     EXPECT_FLOAT_EQ(bones[0]->m[3][1], 1.0f) << "Arm's combined matrix, placed by its frame";
     ASSERT_EQ(state.finalBones.size(), 2u);
     EXPECT_EQ(state.finalBones[1], gfx::Matrix{}) << "the frameless bone stays still";
+}
+
+TEST_F(SkinnedMeshAssetTest, AFileWithoutAnimationIsSwappedInWithAnEmptyControllerThatStillPosesItsBones) {
+    // still_skin.x: one bone, whose frame sits half a unit up, and no animation set.
+    const std::string meshData = std::string(ZODERUD_SOURCE_DIR) + "/tests/platform/data/mesh/";
+    SkinnedMeshRenderableAsset* still = loaded(meshData, "still_skin");
+    ASSERT_FALSE(still->absent());
+    owner_.swapInWaiting();
+    ASSERT_NE(still->animation(), nullptr);
+    EXPECT_EQ(still->animation()->controller()->numAnimationSets(), 0u);
+    AnimationState state;
+    still->animation()->update(state, 0.5f);
+    ASSERT_EQ(state.finalBones.size(), 1u);
+    // Offset (half down) times the frame (half up): the bind pose.
+    EXPECT_EQ(state.finalBones[0], gfx::Matrix{});
 }
 
 TEST_F(SkinnedMeshAssetTest, TheBoxIsTheCubeCentredOnTheOriginThatHoldsTheMeshHoweverItTurns) {

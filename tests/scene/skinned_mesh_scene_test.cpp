@@ -136,7 +136,8 @@ protected:
     RenderableManager& manager() { return *gameState().renderableManager(); }
     SkinnedMeshRenderable* renderable() {
         for (BaseRenderable* each : manager().renderables())
-            if (each->className() == SkinnedMeshRenderable::kClassName) return static_cast<SkinnedMeshRenderable*>(each);
+            if (each->className() == SkinnedMeshRenderable::kClassName)
+                return static_cast<SkinnedMeshRenderable*>(each);
         return nullptr;
     }
     SkinnedMeshRenderableAsset* asset(const std::string& name) {
@@ -246,7 +247,8 @@ TEST_F(SkinnedScene, BonesFarDownTheListSkinAndMoreThan128AreCutWithALogLine) {
         EXPECT_EQ(mesh->boneCount(), std::uint32_t(c.bones)) << c.name;
         EXPECT_EQ(log.contains(std::string(c.name) + ".x has 200 bones: only the first 128 move it"), c.bones > 128)
             << c.name;
-        RenderInterface::RenderableObject* object = skinned(std::string("SkinnedMesh_") + c.name, gfx::identityMatrix());
+        RenderInterface::RenderableObject* object =
+            skinned(std::string("SkinnedMesh_") + c.name, gfx::identityMatrix());
         still();
         const gfx::Vector3 moved{1.5f, 0.5f, 0.0f}, bindPose{0.0f, 0.5f, 0.0f};
         EXPECT_EQ(covered(moved), c.moves) << c.name;
