@@ -13,6 +13,7 @@
 #include "scene/fog_of_war.h"
 #include "scene/grid_extras.h"
 #include "scene/hex_grid.h"
+#include "scene/light_map_test_cube.h"
 #include "scene/simple_line.h"
 #include "scene/skinned_mesh_renderable.h"
 #include "scene/static_flat_tiles.h"
@@ -34,6 +35,7 @@ RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::
 RenderableFactory<SkinnedMeshRenderable> skinnedMeshFactory(SkinnedMeshRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
+RenderableFactory<LightmapTestCubeRenderable> lightmapTestCube(LightmapTestCubeRenderable::kClassName);
 
 } // namespace
 
@@ -53,6 +55,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {SkinnedMeshRenderable::kClassName, SkinnedMeshRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
+        {LightmapTestCubeRenderable::kClassName, LightmapTestCubeRenderable::kClassName},
     };
     return names;
 }

@@ -69,8 +69,13 @@ void SimpleEffectRenderable::createEffects() {
         LOG_MESSAGE("%s: unable to make the effect %s", className().c_str(), effectPath_.c_str());
         platform::showMessageBox("", errors);
     }
-    if (effect_) technique_ = effect_->getTechniqueByName("BaseTech");
+    if (effect_) technique_ = effect_->getTechniqueByName(techniqueName_);
     for (RenderableAsset* asset : assets) static_cast<SimpleEffectAsset*>(asset)->setEffect(effect_);
+}
+
+void SimpleEffectRenderable::useTechnique(const std::string& name) {
+    techniqueName_ = name;
+    technique_ = effect_ ? effect_->getTechniqueByName(name) : 0;
 }
 
 void SimpleEffectRenderable::releaseEffect() {

@@ -1,7 +1,8 @@
 #pragma once
 // The pattern the small shape renderables share: one effect file the class compiles itself (read
 // and compiled on the loader worker, made on the device in createEffects), its technique
-// "BaseTech", drawing in the colour pass only. A class whose effect failed draws nothing.
+// "BaseTech" unless the class picks another, drawing in the colour pass only. A class whose
+// effect failed, or lacks its technique, draws nothing.
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ protected:
     void describe(ParameterDescriptionRegistry& registry, const std::string& typeName, const P&... parameters);
     void compileEffect();
     void releaseEffect();
+    // The technique drawn with from now on, kept across effect reloads.
+    void useTechnique(const std::string& name);
 
     RenderInterface* renderInterface_;
 
@@ -72,6 +75,7 @@ private:
     gfx::EffectDescription* compiled_ = nullptr;
     gfx::Effect* effect_ = nullptr;
     gfx::EffectHandle technique_{};
+    std::string techniqueName_ = "BaseTech";
     std::vector<std::string> descriptionNames_;
 };
 
