@@ -4,7 +4,8 @@ add_executable(zoderud_make_mesh_textures ${PROJECT_SOURCE_DIR}/tools/make_mesh_
 target_link_libraries(zoderud_make_mesh_textures PRIVATE zoderud_platform)
 set(zoderud_3d_root ${PROJECT_SOURCE_DIR}/Data/graphics/3d)
 set(zoderud_mesh_textures ${zoderud_3d_root}/global/grassenvmap1024.dds ${zoderud_3d_root}/global/crate.jpg
-                          ${zoderud_3d_root}/terrain/tile.dds ${zoderud_3d_root}/terrain/tile_normal.dds)
+                          ${zoderud_3d_root}/terrain/tile.dds ${zoderud_3d_root}/terrain/tile_normal.dds
+                          ${zoderud_3d_root}/meshes/skinned/strip.dds)
 foreach(folder dynamic static)
   foreach(detail large_tex medium_tex small_tex)
     list(APPEND zoderud_mesh_textures ${zoderud_3d_root}/meshes/${folder}/${detail}/atlas_texture0.dds

@@ -1,6 +1,6 @@
 // Paints the textures of the project's 3D data at build time: the colour and normal atlases of
-// each mesh folder at the three texture details, the crate picture, the environment cube map and
-// the terrain tile's colour and normal maps.
+// each mesh folder at the three texture details, the crate picture, the environment cube map,
+// the terrain tile's colour and normal maps and the skinned strip's texture.
 // Usage: make_mesh_textures <Data/graphics/3d folder>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +55,9 @@ uint32_t dirt(int x, int y, int) {
     const int shade = int(speckle(x, y) % 20);
     return argb(132 + shade, 96 + shade, 60 + shade / 2);
 }
+
+// The skinned strip's cloth: bands across it, so a bend shows.
+uint32_t cloth(int, int y, int side) { return (y * 8 / side) % 2 ? argb(214, 120, 48) : argb(186, 96, 36); }
 
 // Flat normals with raised borders, in the usual packing (x, y, z from -1..1 into 0..255).
 uint32_t bumpyNormals(int x, int y, int side) {
@@ -132,6 +135,8 @@ int main(int argc, char** argv) {
             ok = write(base + "atlas_texture0.dds", {atlas(detail.side, folder.left, folder.right)}) && ok;
             ok = write(base + "atlas_normal_texture0.dds", {atlas(detail.side, bumpyNormals, bumpyNormals)}) && ok;
         }
+    platform::createDirectories(root + "meshes/skinned");
+    ok = write(root + "meshes/skinned/strip.dds", {painted(32, cloth)}) && ok;
     platform::createDirectories(root + "global");
     ok = write(root + "global/grassenvmap1024.dds", environment(16)) && ok;
     platform::createDirectories(root + "terrain");

@@ -14,6 +14,12 @@ std::string textureBaseName(const std::string& textureFile) { return textureFile
 
 MeshFile::~MeshFile() { gfx::safeRelease(mesh); }
 
+MeshMaterial meshMaterialOf(const mesh::XMaterial& material) {
+    const gfx::Vector4& d = material.diffuse;
+    const gfx::Vector3& s = material.specular;
+    return MeshMaterial{{d.x, d.y, d.z, d.w}, {d.x, d.y, d.z, d.w}, {s.x, s.y, s.z, 1.0f}, material.power};
+}
+
 namespace {
 
 bool hasSecondCoordinates(const mesh::Mesh& loaded) {
@@ -22,12 +28,6 @@ bool hasSecondCoordinates(const mesh::Mesh& loaded) {
             element.type == gfx::DeclType::Float2)
             return true;
     return false;
-}
-
-MeshMaterial engineMaterial(const mesh::XMaterial& material) {
-    const gfx::Vector4& d = material.diffuse;
-    const gfx::Vector3& s = material.specular;
-    return MeshMaterial{{d.x, d.y, d.z, d.w}, {d.x, d.y, d.z, d.w}, {s.x, s.y, s.z, 1.0f}, material.power};
 }
 
 } // namespace
@@ -70,7 +70,7 @@ bool loadMeshFile(const std::string& folder, const std::string& baseName, const 
         return false;
     }
     for (const mesh::XMaterial& material : materials) {
-        out.materials.push_back(engineMaterial(material));
+        out.materials.push_back(meshMaterialOf(material));
         const bool textured = !material.textureFilename.empty();
         const std::string base = textured ? textureBaseName(material.textureFilename) : std::string();
         out.textureNames.push_back(base);

@@ -42,6 +42,12 @@ struct MeshMaterial {
 };
 static_assert(sizeof(MeshMaterial) == 52);
 
+// A material of the file as the engine keeps it.
+namespace mesh {
+struct XMaterial;
+}
+MeshMaterial meshMaterialOf(const mesh::XMaterial& material);
+
 // "Mesh_" and "crate" give "Mesh_crate".
 std::string meshAssetName(const std::string& prefix, const std::string& baseName);
 // A file name handed in at run time is cut at its first ".": "crate.old.x" gives "crate".

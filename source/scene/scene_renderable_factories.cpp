@@ -16,6 +16,7 @@
 #include "scene/hex_grid.h"
 #include "scene/light_map_test_cube.h"
 #include "scene/simple_line.h"
+#include "scene/skinned_mesh_renderable.h"
 #include "scene/static_flat_tiles.h"
 #include "scene/static_mesh_renderable.h"
 #include "scene/terrain_tile_mesh.h"
@@ -34,6 +35,7 @@ RenderableFactory<BoneRenderable> boneFactory(BoneRenderable::kClassName);
 RenderableFactory<FlexibleConvexHullRenderable> convexHull("FlexibleConvexHullRenderable");
 RenderableFactory<DynamicMeshRenderable> dynamicMeshFactory(DynamicMeshRenderable::kClassName);
 RenderableFactory<StaticMeshRenderable> staticMeshFactory(StaticMeshRenderable::kClassName);
+RenderableFactory<SkinnedMeshRenderable> skinnedMeshFactory(SkinnedMeshRenderable::kClassName);
 RenderableFactory<FlatTileGroupRenderable> flatTiles("FlatTileGroupRenderable");
 RenderableFactory<Static2DFlatTileRenderable> staticTiles("Static2DFlatTileRenderable");
 RenderableFactory<LightmapTestCubeRenderable> lightmapTestCube(LightmapTestCubeRenderable::kClassName);
@@ -55,6 +57,7 @@ const std::vector<SceneRenderableName>& sceneRenderableNames() {
         {"FlexibleConvexHullRenderable", "FlexibleConvexHullRenderable"},
         {DynamicMeshRenderable::kClassName, DynamicMeshRenderable::kClassName},
         {StaticMeshRenderable::kClassName, StaticMeshRenderable::kClassName},
+        {SkinnedMeshRenderable::kClassName, SkinnedMeshRenderable::kClassName},
         {"FlatTileGroupRenderable", "FlatTileGroupRenderable"},
         {"Static2DFlatTileRenderable", "Static2DFlatTileRenderable"},
         {LightmapTestCubeRenderable::kClassName, LightmapTestCubeRenderable::kClassName},

@@ -7,13 +7,15 @@
 // means (its positions are then world-space ones). Compiled with SHADER_INSTANCED 1 the world
 // matrix comes from the instance stream (inTexCoord1 to inTexCoord3) and gDepthViewProj and
 // gDepthView are the camera's. BuildDepthMapBatchedTech draws static batches, already in world
-// space, with gDepthViewProj and gDepthView.
+// space, with gDepthViewProj and gDepthView. BuildDepthMapTechVertBlend draws a skinned mesh as
+// BuildDepthMapTech does, each vertex blended by up to four bones of gFinalXForms first.
 
 parameter mat4 g_local_to_screen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 parameter mat4 g_local_to_camera = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 parameter mat4 gWVP = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 parameter mat4 gDepthViewProj = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 parameter mat4 gDepthView = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+parameter mat4 gFinalXForms[128];
 
 vertex DepthVS {
 in vec3 inPosition;
@@ -53,6 +55,27 @@ void main() {
 }
 }
 
+vertex DepthVertBlendVS {
+in vec3 inPosition;
+in vec3 inNormal;
+in vec4 inBlendWeight;
+in vec4 inBlendIndices;
+out vec3 viewPosition;
+out vec3 viewNormal;
+mat4 bone(float index) {
+    int i = int(index + 0.5);
+    return i < 128 ? gFinalXForms[i] : mat4(1.0);
+}
+void main() {
+    mat4 skin = bone(inBlendIndices.x) * inBlendWeight.x + bone(inBlendIndices.y) * inBlendWeight.y +
+                bone(inBlendIndices.z) * inBlendWeight.z + bone(inBlendIndices.w) * inBlendWeight.w;
+    vec4 p = skin * vec4(inPosition, 1.0);
+    gl_Position = gWVP * (g_local_to_screen * p);
+    viewPosition = (g_local_to_camera * p).xyz;
+    viewNormal = (g_local_to_camera * (skin * vec4(inNormal, 0.0))).xyz;
+}
+}
+
 fragment DepthFS {
 in vec3 viewPosition;
 in vec3 viewNormal;
@@ -68,4 +91,8 @@ technique BuildDepthMapTech {
 
 technique BuildDepthMapBatchedTech {
     pass P0 { vertex = BatchedDepthVS; fragment = DepthFS; AlphaBlendEnable = false; }
+}
+
+technique BuildDepthMapTechVertBlend {
+    pass P0 { vertex = DepthVertBlendVS; fragment = DepthFS; AlphaBlendEnable = false; }
 }

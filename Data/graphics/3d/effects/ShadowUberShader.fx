@@ -6,9 +6,12 @@
 // the matrix it never sets stays the identity and the product is the one it means. Compiled
 // with SHADER_INSTANCED 1, the world matrix comes from the instance stream (the transpose's
 // first three rows, inTexCoord1 to inTexCoord3) and gLightVP is the light's view-projection.
+// BuildShadowMapTechVertBlend draws a skinned mesh: each vertex blended by up to four bones of
+// gFinalXForms first.
 
 parameter mat4 gLightWVP = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 parameter mat4 gLightVP = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+parameter mat4 gFinalXForms[128];
 
 vertex ShadowVS {
 in vec3 inPosition;
@@ -30,6 +33,23 @@ void main() {
 }
 }
 
+vertex ShadowVertBlendVS {
+in vec3 inPosition;
+in vec4 inBlendWeight;
+in vec4 inBlendIndices;
+out float depth;
+mat4 bone(float index) {
+    int i = int(index + 0.5);
+    return i < 128 ? gFinalXForms[i] : mat4(1.0);
+}
+void main() {
+    mat4 skin = bone(inBlendIndices.x) * inBlendWeight.x + bone(inBlendIndices.y) * inBlendWeight.y +
+                bone(inBlendIndices.z) * inBlendWeight.z + bone(inBlendIndices.w) * inBlendWeight.w;
+    gl_Position = gLightVP * (gLightWVP * (skin * vec4(inPosition, 1.0)));
+    depth = gl_Position.z / gl_Position.w;
+}
+}
+
 fragment ShadowFS {
 in float depth;
 void main() {
@@ -40,4 +60,8 @@ void main() {
 
 technique BuildShadowMapTech {
     pass P0 { vertex = ShadowVS; fragment = ShadowFS; AlphaBlendEnable = false; }
+}
+
+technique BuildShadowMapTechVertBlend {
+    pass P0 { vertex = ShadowVertBlendVS; fragment = ShadowFS; AlphaBlendEnable = false; }
 }

@@ -13,6 +13,10 @@
 // (SM3_ENABLED 0) batches are vertex-lit in the compact 16-byte vertex: (x, y, z, u) and
 // (red, green, blue, v) as half floats.
 //
+// LightShadowTechVertBlend draws one skinned mesh instance: each vertex is blended by up to four
+// bones (inBlendWeight, and inBlendIndices into gFinalXForms), then placed like MeshVS places a
+// mesh. gSkinNormalMapped is 0 for a subset without a normal map: its own normals are used.
+//
 // Records as the engine lays them out: gLight is the directional light's 76 bytes (ambient,
 // specular, diffuse, then specular power and position, then direction); each point light is 32
 // bytes (colour, then position and squared radius).
@@ -50,6 +54,8 @@ parameter texture gShadowMap;
 parameter texture gDepthMap;
 parameter texture gLowDepthMap;
 parameter textureCube gEnvTex;
+parameter mat4 gFinalXForms[128];
+parameter float gSkinNormalMapped = 0;
 
 sampler2D TexSampler { texture = gTex; MinFilter = Linear; MagFilter = Linear; AddressU = Clamp; AddressV = Clamp; }
 sampler2D NormalSampler { texture = gNormalTex; MinFilter = Linear; MagFilter = Linear; AddressU = Clamp; AddressV = Clamp; }
@@ -154,6 +160,41 @@ void main() {
     shadowClip = gLightWVP * vec4(inPosition, 1.0);
     highlight = gHighlightColour;
 #endif
+    uv = inTexCoord0;
+    screenClip = gl_Position;
+}
+}
+
+vertex SkinnedMeshVS {
+in vec3 inPosition;
+in vec3 inNormal;
+in vec3 inTangent;
+in vec2 inTexCoord0;
+in vec4 inBlendWeight;
+in vec4 inBlendIndices;
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec3 worldTangent;
+out vec2 uv;
+out vec4 shadowClip;
+out vec4 screenClip;
+flat out vec4 highlight;
+// A bone past the array leaves its share of the vertex where the bind pose has it.
+mat4 bone(float index) {
+    int i = int(index + 0.5);
+    return i < 128 ? gFinalXForms[i] : mat4(1.0);
+}
+void main() {
+    mat4 skin = bone(inBlendIndices.x) * inBlendWeight.x + bone(inBlendIndices.y) * inBlendWeight.y +
+                bone(inBlendIndices.z) * inBlendWeight.z + bone(inBlendIndices.w) * inBlendWeight.w;
+    vec4 p = skin * vec4(inPosition, 1.0);
+    worldPosition = (gWorld * p).xyz;
+    worldNormal = (gWorld * (skin * vec4(inNormal, 0.0))).xyz;
+    // No tangent makes surfaceNormal keep the vertex normal.
+    worldTangent = gSkinNormalMapped > 0.5 ? (gWorld * (skin * vec4(inTangent, 0.0))).xyz : vec3(0.0);
+    gl_Position = gWVP * p;
+    shadowClip = gLightWVP * p;
+    highlight = gHighlightColour;
     uv = inTexCoord0;
     screenClip = gl_Position;
 }
@@ -373,6 +414,10 @@ void main() {
 
 technique LightShadowTech {
     pass P0 { vertex = MeshVS; fragment = LitFS; }
+}
+
+technique LightShadowTechVertBlend {
+    pass P0 { vertex = SkinnedMeshVS; fragment = LitFS; }
 }
 
 technique BatchedLightmappedShadowTech {

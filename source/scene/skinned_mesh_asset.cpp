@@ -1,0 +1,345 @@
+#include "scene/skinned_mesh_asset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/log.h"
+#include "platform/file_io.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/math_matrix.h"
+#include "platform/gfx/texture.h"
+#include "platform/mesh/animation_controller.h"
+#include "platform/mesh/mesh.h"
+#include "platform/mesh/mesh_geometry.h"
+#include "platform/mesh/skin_info.h"
+#include "platform/mesh/x_file.h"
+#include "platform/paths.h"
+#include "render/dds_texture_loader.h"
+#include "render/device_global.h"
+#include "render/renderable_instance.h"
+#include "render/renderable_light.h"
+#include "render/skinned_swap_owner.h"
+#include "scene/dynamic_mesh_asset.h"
+#include "scene/mesh_bounds.h"
+#include "scene/skeletal_animation_asset.h"
+#include "scene/skinned_mesh_parameters.h"
+
+namespace {
+
+bool holdsMesh(const mesh::XFrame& frame) {
+    return std::any_of(frame.meshes.begin(), frame.meshes.end(), [](const auto& container) { return container->mesh; });
+}
+
+// The first frame holding a mesh when each frame is followed by its later siblings' trees and
+// only then by its own children.
+mesh::XFrame* firstMeshFrame(const std::vector<std::unique_ptr<mesh::XFrame>>& siblings, std::size_t from) {
+    if (from >= siblings.size()) return nullptr;
+    mesh::XFrame& frame = *siblings[from];
+    if (holdsMesh(frame)) return &frame;
+    if (mesh::XFrame* later = firstMeshFrame(siblings, from + 1)) return later;
+    return firstMeshFrame(frame.children, 0);
+}
+
+// The cube centred on the origin, of half-side r = sqrt(2 (M - m)^2) / 2 for the smallest
+// coordinate m and the largest M: it holds the mesh however its bones turn it about the origin.
+void setCentredBounds(BoundingRecord& record, const gfx::Vector3& min, const gfx::Vector3& max) {
+    const float low = std::min({min.x, min.y, min.z}), high = std::max({max.x, max.y, max.z});
+    const float r = std::sqrt(2.0f * (high - low) * (high - low)) * 0.5f;
+    record = BoundingRecord{};
+    record.local = {{-r, -r, -r}, {r, r, r}};
+    record.world = record.local;
+}
+
+} // namespace
+
+SkinnedMeshRenderableAsset::SkinnedMeshRenderableAsset(const std::string& name, ThreadResourcePool* renderContext,
+                                                       BaseRenderable* owner, const std::string& folder,
+                                                       const std::string& baseName, SkinnedSwapOwner* swapOwner)
+    : RenderableAsset(name, renderContext, owner, false), folder_(folder), baseName_(baseName),
+      path_(folder + baseName + ".x"), swapOwner_(swapOwner) {
+    setDefaultMeshBounds(bounds_);
+}
+
+SkinnedMeshRenderableAsset::~SkinnedMeshRenderableAsset() {
+    unload();
+}
+
+void SkinnedMeshRenderableAsset::onLostDevice() {
+    for (auto& loader : colourLoaders_)
+        if (loader) loader->onLostDevice();
+    for (auto& loader : normalLoaders_)
+        if (loader) loader->onLostDevice();
+}
+
+void SkinnedMeshRenderableAsset::onResetDevice() {
+    for (auto& loader : colourLoaders_)
+        if (loader) loader->onResetDevice();
+    for (auto& loader : normalLoaders_)
+        if (loader) loader->onResetDevice();
+}
+
+void SkinnedMeshRenderableAsset::loadStage1() {
+    bytes_.clear();
+    if (!platform::readWholeFile(path_, bytes_) || bytes_.empty()) {
+        bytes_.clear();
+        LOG_MESSAGE("Unable to read the skinned mesh %s", path_.c_str());
+    }
+}
+
+void SkinnedMeshRenderableAsset::loadStage2() {
+    if (bytes_.empty() || root_) return;
+    if (!deviceGlobal || !vdMesh) {
+        LOG_MESSAGE("Unable to load the skinned mesh %s: no device", path_.c_str());
+        bytes_.clear();
+        return;
+    }
+    controller_ = std::make_shared<mesh::AnimationController>();
+    std::string error;
+    const gfx::Result loaded = mesh::loadFrameHierarchyFromXInMemory(bytes_.data(), bytes_.size(), path_,
+                                                                     mesh::Options::SystemMemory, deviceGlobal, root_,
+                                                                     &error, controller_.get());
+    std::string().swap(bytes_);
+    if (gfx::failed(loaded) || !root_) {
+        LOG_MESSAGE("Unable to load the skinned mesh %s: %s", path_.c_str(), error.c_str());
+        root_.reset();
+        controller_.reset();
+        return;
+    }
+    mesh::XFrame* holder = holdsMesh(*root_) ? root_.get() : firstMeshFrame(root_->children, 0);
+    if (!holder) {
+        LOG_MESSAGE("The skinned mesh file %s holds no mesh", path_.c_str());
+        return;
+    }
+    if (!setUpMeshContainer(*holder)) {
+        LOG_MESSAGE("Unable to load the skinned mesh %s: it does not fit the vertex layout", path_.c_str());
+        return;
+    }
+    boneMatrices_ = bindBoneMatrices(*root_, *skin_);
+    if (boneCount_ > kMaxBones)
+        LOG_MESSAGE("The skinned mesh %s has %u bones: only the first %u move it", path_.c_str(), unsigned(boneCount_),
+                    unsigned(kMaxBones));
+
+    void* data = nullptr;
+    if (gfx::succeeded(mesh_->lockVertexBuffer(gfx::Lock::ReadOnly, &data))) {
+        gfx::Vector3 min, max;
+        mesh::computeBoundingBox(data, mesh_->numVertices(), mesh_->numBytesPerVertex(), min, max);
+        mesh_->unlockVertexBuffer();
+        setCentredBounds(bounds_, min, max);
+    }
+    loading_ = true;
+    if (swapOwner_) swapOwner_->queue(this);
+}
+
+bool SkinnedMeshRenderableAsset::setUpMeshContainer(mesh::XFrame& frame) {
+    const auto found = std::find_if(frame.meshes.begin(), frame.meshes.end(),
+                                    [](const auto& container) { return container->mesh; });
+    mesh::XMeshContainer& container = **found;
+    skin_ = std::make_unique<mesh::SkinInfo>(container.bones);
+    boneCount_ = skin_->numBones();
+    boneMatrices_.assign(boneCount_, nullptr);
+
+    // Normals and tangents are always made again from the faces, as for every other mesh.
+    mesh::Mesh* clone = nullptr;
+    gfx::Result result =
+        container.mesh->cloneMesh(mesh::Options::SystemMemory, vdMesh->elements(), deviceGlobal, &clone);
+    if (gfx::succeeded(result)) result = mesh::computeNormals(clone);
+    if (gfx::succeeded(result)) result = mesh::computeTangents(clone, 0);
+    mesh::Mesh* blended = nullptr;
+    // Blended before optimising: the bones' vertex numbers are the file's, and the blend data then
+    // travels with each vertex however the optimiser orders them.
+    if (gfx::succeeded(result))
+        result = skin_->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, deviceGlobal, &blended,
+                                             &maxInfluences_);
+    if (gfx::succeeded(result))
+        result = blended->optimize(mesh::Optimize::AttributeSort | mesh::Optimize::VertexCache | mesh::Options::Managed,
+                                   &mesh_);
+    gfx::safeRelease(clone);
+    gfx::safeRelease(blended);
+    if (gfx::failed(result)) {
+        gfx::safeRelease(mesh_);
+        return false;
+    }
+    for (const mesh::XMaterial& material : container.materials) {
+        materials_.push_back(meshMaterialOf(material));
+        makeTextureLoaders(material.textureFilename);
+    }
+    return true;
+}
+
+void SkinnedMeshRenderableAsset::makeTextureLoaders(const std::string& textureFile) {
+    colourLoaders_.emplace_back();
+    normalLoaders_.emplace_back();
+    if (textureFile.empty()) return;
+    const std::string base = folder_ + textureBaseName(textureFile);
+    colourLoaders_.back() = std::make_unique<DDSTextureLoader>(base + ".dds", renderContext());
+    // A missing normal map is no error: that subset is drawn with the mesh's own normals.
+    if (platform::pathExists(base + "_normal.dds"))
+        normalLoaders_.back() = std::make_unique<DDSTextureLoader>(base + "_normal.dds", renderContext());
+    for (DDSTextureLoader* loader : {colourLoaders_.back().get(), normalLoaders_.back().get()}) {
+        if (!loader) continue;
+        loader->loadFile();
+        loader->prepare();
+    }
+}
+
+void SkinnedMeshRenderableAsset::fillLoadedTextures() {
+    for (auto& loader : colourLoaders_)
+        if (loader) loader->fillData();
+    for (auto& loader : normalLoaders_)
+        if (loader) loader->fillData();
+}
+
+void SkinnedMeshRenderableAsset::refreshEffectHandles() {
+    // Finished once: the finishing pass and an effect reload both come here.
+    for (auto* loaders : {&colourLoaders_, &normalLoaders_})
+        for (auto& loader : *loaders)
+            if (loader && loader->getState() == LoadableAsset::Prepared) loader->finishLoad();
+}
+
+void SkinnedMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
+    colour_ = colour;
+    shadow_ = shadow;
+    depth_ = depth;
+    colourHandles_ = {};
+    shadowLightWvp_ = shadowBones_ = depthLocalToScreen_ = depthLocalToCamera_ = depthBones_ = 0;
+    if (colour_) {
+        colourHandles_.wvp = colour_->getParameterByName("gWVP");
+        colourHandles_.lightWvp = colour_->getParameterByName("gLightWVP");
+        colourHandles_.world = colour_->getParameterByName("gWorld");
+        colourHandles_.light = colour_->getParameterByName("gLight");
+        const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
+        for (int k = 0; k < 4; ++k) colourHandles_.pointLights[k] = colour_->getParameterByName(names[k]);
+        colourHandles_.highlight = colour_->getParameterByName("gHighlightColour");
+        colourHandles_.bones = colour_->getParameterByName("gFinalXForms");
+        colourHandles_.texture = colour_->getParameterByName("gTex");
+        colourHandles_.normalTexture = colour_->getParameterByName("gNormalTex");
+        colourHandles_.normalMapped = colour_->getParameterByName("gSkinNormalMapped");
+    }
+    if (shadow_) {
+        shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
+        shadowBones_ = shadow_->getParameterByName("gFinalXForms");
+    }
+    if (depth_) {
+        depthLocalToScreen_ = depth_->getParameterByName("g_local_to_screen");
+        depthLocalToCamera_ = depth_->getParameterByName("g_local_to_camera");
+        depthBones_ = depth_->getParameterByName("gFinalXForms");
+    }
+}
+
+void SkinnedMeshRenderableAsset::unload() {
+    if (swapOwner_) {
+        swapOwner_->forget(this);
+        if (AnimationTarget* target = swapOwner_->animationTarget(); target && animation_) target->remove(animation_);
+    }
+    animation_ = nullptr;
+    loading_ = swappedIn_ = false;
+    gfx::safeRelease(mesh_);
+    controller_.reset();
+    skin_.reset();
+    root_.reset();
+    boneMatrices_.clear();
+    boneCount_ = 0;
+    materials_.clear();
+    for (auto* loaders : {&colourLoaders_, &normalLoaders_}) {
+        for (auto& loader : *loaders)
+            if (loader) loader->unload();
+        loaders->clear();
+    }
+    std::string().swap(bytes_);
+}
+
+void SkinnedMeshRenderableAsset::swapIn() {
+    loading_ = false;
+    swappedIn_ = true;
+    if (!swapOwner_) return;
+    swapOwner_->addSwappedIn(this);
+    if (AnimationTarget* target = swapOwner_->animationTarget()) {
+        auto animation = std::make_unique<Skeletal3DAnimationAsset>(name(), root_.get(), controller_, boneCount_,
+                                                                     skin_.get(), boneMatrices_, this);
+        animation_ = animation.get();
+        target->add(std::move(animation));
+    }
+}
+
+void SkinnedMeshRenderableAsset::updateInstanceData(RenderableInstance* instance, float frameTime) {
+    if (!animation_ || !instance || instances.empty()) return;
+    // Every instance shows the mesh's one pose: the animation moves once a frame.
+    if (instance == instances.front()) animation_->update(state_, frameTime);
+    SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
+    if (MatrixVectorParameter* skeleton = declared::find(parameters, SkinnedMeshParameters::skeleton)) {
+        skeleton->value.resize(state_.finalBones.size());
+        for (std::size_t b = 0; b < state_.finalBones.size(); ++b)
+            std::copy(state_.finalBones[b].data(), state_.finalBones[b].data() + 16, skeleton->value[b].begin());
+    }
+}
+
+void SkinnedMeshRenderableAsset::sendBones(gfx::Effect* effect, gfx::EffectHandle handle,
+                                           const RenderableInstance& instance) {
+    const std::uint32_t count = std::clamp<std::uint32_t>(boneCount_, 1, kMaxBones);
+    bonesToSend_.assign(count, gfx::Matrix{});
+    const SimpleParameterGroup* parameters = instance.pair() ? instance.pair()->renderGroup() : nullptr;
+    if (const MatrixVectorParameter* skeleton = declared::find(parameters, SkinnedMeshParameters::skeleton)) {
+        const std::size_t held = std::min<std::size_t>(count, skeleton->value.size());
+        for (std::size_t b = 0; b < held; ++b)
+            std::copy(skeleton->value[b].begin(), skeleton->value[b].end(), bonesToSend_[b].data());
+    }
+    effect->setMatrixArray(handle, bonesToSend_.data(), count);
+}
+
+void SkinnedMeshRenderableAsset::drawSubsets(bool colour) {
+    for (const mesh::AttributeRange& range : mesh_->attributeTable()) {
+        const std::uint32_t id = range.attributeId;
+        if (id >= materials_.size()) continue;
+        if (colour) {
+            // Each subset binds its own material's textures; an untextured one binds none.
+            gfx::Texture* texture = colourLoaders_[id] ? colourLoaders_[id]->texture() : nullptr;
+            gfx::Texture* normals = normalLoaders_[id] ? normalLoaders_[id]->texture() : nullptr;
+            colour_->setTexture(colourHandles_.texture, texture);
+            colour_->setTexture(colourHandles_.normalTexture, normals);
+            colour_->setFloat(colourHandles_.normalMapped, normals ? 1.0f : 0.0f);
+            colour_->commitChanges();
+            ++drawnSubsets_;
+        }
+        mesh_->drawSubset(id);
+    }
+}
+
+void SkinnedMeshRenderableAsset::renderInstance(RenderableInstance* instance, const ViewBlock& view,
+                                                const PassContext&, DrawPass pass) {
+    if (absent() || !swappedIn_ || !instance) return;
+    gfx::Effect* effect = pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
+    if (!effect) return;
+    const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
+    if (!declared::read(parameters, SkinnedMeshParameters::shouldRender)) return;
+    const RenderableDirectionalLight* light = instance->directionalLight();
+    if (!light) return;
+    // Premultiplied bones already carry the placement in the world.
+    const gfx::Matrix& world = declared::read(parameters, SkinnedMeshParameters::usingPremultipliedAnims)
+                                   ? fixedWorld_
+                                   : instance->worldMatrix();
+    const gfx::Matrix lightWvp = world * light->shadowViewProjection();
+    switch (pass) {
+    case DrawPass::Shadow:
+        effect->setMatrix(shadowLightWvp_, lightWvp);
+        sendBones(effect, shadowBones_, *instance);
+        break;
+    case DrawPass::Depth:
+        effect->setMatrix(depthLocalToScreen_, world * view.viewProjection);
+        effect->setMatrix(depthLocalToCamera_, world * view.view);
+        sendBones(effect, depthBones_, *instance);
+        break;
+    case DrawPass::Colour: {
+        const Vector4Value highlight = declared::read(parameters, SkinnedMeshParameters::highlightColour);
+        effect->setVector(colourHandles_.highlight, highlight.data());
+        effect->setMatrix(colourHandles_.wvp, world * view.viewProjection);
+        effect->setMatrix(colourHandles_.world, world);
+        effect->setMatrix(colourHandles_.lightWvp, lightWvp);
+        effect->setValue(colourHandles_.light, &light->record(), sizeof(DirectionalLightRecord));
+        setPointLightRecords(effect, colourHandles_.pointLights, instance);
+        sendBones(effect, colourHandles_.bones, *instance);
+        break;
+    }
+    }
+    effect->commitChanges();
+    drawSubsets(pass == DrawPass::Colour);
+}
