@@ -15,6 +15,7 @@
 #include "render/device_global.h"
 #include "render/render_interface.h"
 #include "render/render_state_game.h"
+#include "render/render_target.h"
 #include "render/renderable_instance.h"
 #include "render/renderable_light.h"
 #include "render/renderable_manager.h"
@@ -177,6 +178,22 @@ TEST_P(FogOfWarReadBack, UnvisitedCellsBlackenTheGroundAndVisitedOnesDarkenItSli
     const std::uint32_t darkened = 0xFF000000u | std::uint32_t(expected) * 0x010101u;
     EXPECT_TRUE(pixelNear(vx, vy, darkened, 2)) << "visited: the grey less 0.075";
     EXPECT_TRUE(pixelNear(80, 90, 0xFF808080, 2)) << "the ground away from the fog";
+    if (!GetParam()) return;
+    // With post-processing the scene is drawn into a target with alpha: the fog takes the alpha
+    // under every cell to 0, and the copy to the back buffer (which has none) makes it opaque.
+    const RenderTarget* scene = gameState().sceneTarget();
+    ASSERT_NE(scene, nullptr);
+    gfx::Surface* surface = nullptr;
+    ASSERT_TRUE(gfx::succeeded(scene->sampledTexture()->getSurfaceLevel(0, &surface)));
+    std::vector<std::uint32_t> target;
+    const gfx::Result read = deviceGlobal->readSurface(surface, target);
+    surface->release();
+    ASSERT_TRUE(gfx::succeeded(read));
+    ASSERT_EQ(target.size(), std::size_t(settings().width) * settings().height);
+    const auto alphaAt = [&](int x, int y) { return target[std::size_t(y) * settings().width + std::size_t(x)] >> 24; };
+    EXPECT_EQ(alphaAt(ux, uy), 0u) << "under the unvisited cell";
+    EXPECT_EQ(alphaAt(vx, vy), 0u) << "under the visited cell";
+    EXPECT_EQ(alphaAt(80, 90), 255u) << "the ground away from the fog";
 }
 
 INSTANTIATE_TEST_SUITE_P(PostProcessingOnAndOff, FogOfWarReadBack, ::testing::Bool());
