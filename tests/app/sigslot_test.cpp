@@ -54,6 +54,19 @@ TEST(Signals, DestroyingAReceiverConnectedTwiceRemovesBothConnections) {
     signal.emit(2); // must not reach freed memory
 }
 
+TEST(Signals, SignalEmptiedOfManyConnectionsTakesNewOnes) {
+    sigslot::signal1<int> signal;
+    Receiver later;
+    {
+        Receiver many;
+        for (int i = 0; i < 5; ++i) signal.connect(&many, &Receiver::onValue);
+    }
+    signal.connect(&later, &Receiver::onValue);
+    signal.emit(1);
+    EXPECT_EQ(later.calls, 1);
+    EXPECT_EQ(signal.connectionCount(), 1u);
+}
+
 TEST(Signals, DisconnectRemovesOnlyTheFirstConnection) {
     sigslot::signal1<int> signal;
     Receiver receiver;
