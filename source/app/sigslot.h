@@ -2,11 +2,10 @@
 // Typed one-argument signals. A receiver derives from has_slots so that destroying it
 // disconnects it from every signal; each signal and each receiver carries its own lock.
 #include <algorithm>
-#include <list>
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <cstddef>
+#include <utility>
 
+#include "app/inline_vector.h"
 #include "app/pointer_set.h"
 #include "platform/recursive_lock.h"
 
@@ -80,37 +79,22 @@ private:
     PointerSet<_signal_base<mt_policy>> senders_;
 };
 
-template <class arg1_type, class mt_policy>
-class _connection_base1 {
-public:
-    virtual ~_connection_base1() = default;
-    virtual void emit(arg1_type) = 0;
-    virtual _connection_base1* duplicate(has_slots<mt_policy>* newTarget) = 0;
-    virtual has_slots<mt_policy>* getdest() const = 0;
-    // Cleared when the connection is removed, so an emission in progress skips it.
-    bool alive = true;
-};
-
-template <class dest_type, class arg1_type, class mt_policy>
-class _connection1 : public _connection_base1<arg1_type, mt_policy> {
-public:
-    _connection1(has_slots<mt_policy>* object, void (dest_type::*member)(arg1_type)) : object_(object), member_(member) {}
-    // The receiver is cast only when called: a copy being constructed is not yet a dest_type.
-    void emit(arg1_type a1) override { (static_cast<dest_type*>(object_)->*member_)(a1); }
-    _connection_base1<arg1_type, mt_policy>* duplicate(has_slots<mt_policy>* newTarget) override {
-        return new _connection1(newTarget, member_);
-    }
-    has_slots<mt_policy>* getdest() const override { return object_; }
-
-private:
-    has_slots<mt_policy>* object_;
-    void (dest_type::*member_)(arg1_type);
-};
+// Stands for the receiver's class in a stored member pointer; the pointer is cast back to its own
+// class before the call (a round trip the language keeps exact).
+struct _erased_receiver {};
 
 template <class arg1_type, class mt_policy = multi_threaded_local>
 class signal1 : public _signal_base<mt_policy> {
-    using connection = _connection_base1<arg1_type, mt_policy>;
-    using connection_ptr = std::shared_ptr<connection>;
+    using receiver_type = has_slots<mt_policy>;
+
+    // One connection as a plain value, so a signal holds its first connection without allocating.
+    struct connection {
+        receiver_type* dest;
+        void (*call)(const connection&, arg1_type);
+        void (_erased_receiver::*member)(arg1_type);
+        // Cleared when the connection is removed, so an emission in progress skips it.
+        bool alive;
+    };
 
 public:
     signal1() = default;
@@ -122,19 +106,19 @@ public:
     void connect(dest_type* receiver, void (dest_type::*member)(arg1_type)) {
         {
             lock_block<mt_policy> lock(this);
-            // One block for the connection and its count.
-            connections_.push_back(std::make_shared<_connection1<dest_type, arg1_type, mt_policy>>(receiver, member));
+            connections_.push_back(connection{receiver, &callMember<dest_type>,
+                                              reinterpret_cast<void (_erased_receiver::*)(arg1_type)>(member), true});
         }
         receiver->signal_connect(this);
     }
 
     // Removes the first connection to receiver; later ones to the same receiver stay.
-    void disconnect(has_slots<mt_policy>* receiver) {
+    void disconnect(receiver_type* receiver) {
         lock_block<mt_policy> lock(this);
-        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-            if ((*it)->getdest() == receiver) {
-                (*it)->alive = false;
-                connections_.erase(it);
+        for (connection& c : connections_) {
+            if (c.alive && c.dest == receiver) {
+                drop(c);
+                sweep();
                 if (!connectedTo(receiver)) receiver->signal_disconnect(this);
                 return;
             }
@@ -143,61 +127,99 @@ public:
 
     void disconnect_all() {
         lock_block<mt_policy> lock(this);
-        for (auto& c : connections_) {
-            c->alive = false;
-            c->getdest()->signal_disconnect(this);
+        for (connection& c : connections_) {
+            if (!c.alive) continue;
+            drop(c);
+            c.dest->signal_disconnect(this);
         }
-        connections_.clear();
+        sweep();
     }
 
-    // Calls every receiver in connection order. The walk goes over a snapshot, so receivers
-    // may connect or disconnect (themselves or others) while it runs; removed ones are skipped.
+    // Calls every receiver in connection order. Receivers may connect or disconnect (themselves
+    // or others) while it runs: nothing is erased until the outermost emission ends, removed
+    // connections are skipped, and connections made meanwhile wait for the next emission.
     void emit(arg1_type a1) {
         lock_block<mt_policy> lock(this);
-        const std::vector<connection_ptr> snapshot(connections_.begin(), connections_.end());
-        for (const auto& c : snapshot) {
-            if (c->alive) c->emit(a1);
+        const std::size_t count = connections_.size();
+        const Emitting emitting(this);
+        for (std::size_t i = 0; i < count; ++i) {
+            // A copy: the call may connect, and growing moves the stored connections.
+            const connection c = connections_[i];
+            if (c.alive) c.call(c, a1);
         }
     }
     void operator()(arg1_type a1) { emit(a1); }
 
     bool empty() {
         lock_block<mt_policy> lock(this);
-        return connections_.empty();
+        return connections_.size() == dropped_;
     }
     std::size_t connectionCount() {
         lock_block<mt_policy> lock(this);
-        return connections_.size();
+        return connections_.size() - dropped_;
     }
 
-    void slot_disconnect(has_slots<mt_policy>* receiver) override {
+    void slot_disconnect(receiver_type* receiver) override {
         lock_block<mt_policy> lock(this);
-        for (auto it = connections_.begin(); it != connections_.end();) {
-            if ((*it)->getdest() == receiver) {
-                (*it)->alive = false;
-                it = connections_.erase(it);
-            } else {
-                ++it;
-            }
+        for (connection& c : connections_) {
+            if (c.alive && c.dest == receiver) drop(c);
         }
+        sweep();
     }
 
-    void slot_duplicate(const has_slots<mt_policy>* oldReceiver, has_slots<mt_policy>* newReceiver) override {
+    void slot_duplicate(const receiver_type* oldReceiver, receiver_type* newReceiver) override {
         lock_block<mt_policy> lock(this);
-        std::vector<connection_ptr> copies;
-        for (auto& c : connections_) {
-            if (c->getdest() == oldReceiver) copies.emplace_back(c->duplicate(newReceiver));
+        const std::size_t count = connections_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            connection c = connections_[i];
+            if (!c.alive || c.dest != oldReceiver) continue;
+            c.dest = newReceiver;
+            connections_.push_back(c);
         }
-        connections_.insert(connections_.end(), copies.begin(), copies.end());
     }
 
 private:
-    bool connectedTo(has_slots<mt_policy>* receiver) const {
-        return std::any_of(connections_.begin(), connections_.end(),
-                           [receiver](const connection_ptr& c) { return c->getdest() == receiver; });
+    // The receiver is cast only when called: a copy being constructed is not yet a dest_type.
+    template <class dest_type>
+    static void callMember(const connection& c, arg1_type a1) {
+        const auto member = reinterpret_cast<void (dest_type::*)(arg1_type)>(c.member);
+        (static_cast<dest_type*>(c.dest)->*member)(std::forward<arg1_type>(a1));
     }
 
-    std::list<connection_ptr> connections_;
+    // Counts the emissions under way on this thread (the lock keeps others out).
+    class Emitting {
+    public:
+        explicit Emitting(signal1* signal) : signal_(signal) { ++signal_->emitting_; }
+        ~Emitting() {
+            if (--signal_->emitting_ == 0) signal_->sweep();
+        }
+        Emitting(const Emitting&) = delete;
+        Emitting& operator=(const Emitting&) = delete;
+
+    private:
+        signal1* signal_;
+    };
+
+    void drop(connection& c) {
+        c.alive = false;
+        ++dropped_;
+    }
+
+    // Erases dropped connections unless an emission still walks them by position.
+    void sweep() {
+        if (emitting_ > 0 || dropped_ == 0) return;
+        connections_.retain([](const connection& c) { return c.alive; });
+        dropped_ = 0;
+    }
+
+    bool connectedTo(const receiver_type* receiver) const {
+        return std::any_of(connections_.begin(), connections_.end(),
+                           [receiver](const connection& c) { return c.alive && c.dest == receiver; });
+    }
+
+    InlineVector<connection, 1> connections_;
+    std::size_t dropped_ = 0;
+    unsigned emitting_ = 0;
 };
 
 } // namespace sigslot
