@@ -1,7 +1,6 @@
 #include "scene/basic_cube.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "app/log.h"
@@ -23,6 +22,7 @@
 #include "scene/declared_description.h"
 #include "scene/default_material.h"
 #include "scene/dynamic_mesh_asset.h"
+#include "scene/filled_buffers.h"
 
 namespace {
 
@@ -83,22 +83,8 @@ void BasicCubeRenderableAsset::onResetDevice() {
 void BasicCubeRenderableAsset::loadStage2() {
     if (!deviceGlobal) return;
     unload();
-    const std::vector<BasicCubeVertex>& table = basicCubeVertices();
-    const std::vector<std::uint16_t>& order = basicCubeIndices();
-    const auto vertexBytes = std::uint32_t(table.size() * sizeof(BasicCubeVertex));
-    const auto indexBytes = std::uint32_t(order.size() * sizeof(std::uint16_t));
-    void* data = nullptr;
-    if (gfx::succeeded(deviceGlobal->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertices_)) &&
-        gfx::succeeded(vertices_->lock(0, 0, &data, 0))) {
-        std::memcpy(data, table.data(), vertexBytes);
-        vertices_->unlock();
-    }
-    if (gfx::succeeded(deviceGlobal->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                                       gfx::Pool::Managed, &indices_)) &&
-        gfx::succeeded(indices_->lock(0, 0, &data, 0))) {
-        std::memcpy(data, order.data(), indexBytes);
-        indices_->unlock();
-    }
+    makeFilledVertexBuffer(*deviceGlobal, basicCubeVertices(), &vertices_);
+    makeFilledIndexBuffer(*deviceGlobal, basicCubeIndices(), &indices_);
     if (gfx::failed(gfx::createTextureFromFile(deviceGlobal, kCrate, &crate_)))
         LOG_MESSAGE("Basic cube: unable to load the texture %s", kCrate);
     // The lit effect bends its normals by a normal map; the cube's faces are flat.

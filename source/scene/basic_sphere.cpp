@@ -1,6 +1,5 @@
 #include "scene/basic_sphere.h"
 
-#include <cstring>
 #include <string>
 
 #include "app/log.h"
@@ -16,6 +15,7 @@
 #include "render/renderable_manager.h"
 #include "scene/basic_shape_parameters.h"
 #include "scene/declared_description.h"
+#include "scene/filled_buffers.h"
 
 namespace {
 
@@ -43,20 +43,9 @@ void BasicSphereRenderableAsset::loadStage2() {
     if (!deviceGlobal) return;
     unload();
     const gfx::SphereGeometry sphere = gfx::makeSphere(1.0f, 16, 16);
-    const auto vertexBytes = std::uint32_t(sphere.vertices.size() * sizeof(gfx::SphereVertex));
-    const auto indexBytes = std::uint32_t(sphere.indices.size() * sizeof(std::uint16_t));
-    void* data = nullptr;
-    if (gfx::failed(deviceGlobal->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertices_)) ||
-        gfx::failed(vertices_->lock(0, 0, &data, 0)))
+    if (!makeFilledVertexBuffer(*deviceGlobal, sphere.vertices, &vertices_) ||
+        !makeFilledIndexBuffer(*deviceGlobal, sphere.indices, &indices_))
         return unload();
-    std::memcpy(data, sphere.vertices.data(), vertexBytes);
-    vertices_->unlock();
-    if (gfx::failed(deviceGlobal->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                                    gfx::Pool::Managed, &indices_)) ||
-        gfx::failed(indices_->lock(0, 0, &data, 0)))
-        return unload();
-    std::memcpy(data, sphere.indices.data(), indexBytes);
-    indices_->unlock();
     vertexCount_ = std::uint32_t(sphere.vertices.size());
     triangleCount_ = std::uint32_t(sphere.indices.size() / 3);
 }

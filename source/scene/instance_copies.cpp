@@ -4,32 +4,7 @@
 
 #include "platform/gfx/buffers.h"
 #include "platform/mesh/mesh.h"
-
-namespace {
-
-template <class T>
-bool upload(gfx::Device& device, const std::vector<T>& data, gfx::VertexBuffer** out) {
-    const auto bytes = std::uint32_t(data.size() * sizeof(T));
-    void* target = nullptr;
-    if (gfx::failed(device.createVertexBuffer(bytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, out))) return false;
-    if (gfx::failed((*out)->lock(0, 0, &target, 0))) return false;
-    std::memcpy(target, data.data(), bytes);
-    (*out)->unlock();
-    return true;
-}
-
-bool upload(gfx::Device& device, const std::vector<std::uint16_t>& data, gfx::IndexBuffer** out) {
-    const auto bytes = std::uint32_t(data.size() * sizeof(std::uint16_t));
-    void* target = nullptr;
-    if (gfx::failed(device.createIndexBuffer(bytes, gfx::Usage::WriteOnly, gfx::Format::Index16, gfx::Pool::Managed, out)))
-        return false;
-    if (gfx::failed((*out)->lock(0, 0, &target, 0))) return false;
-    std::memcpy(target, data.data(), bytes);
-    (*out)->unlock();
-    return true;
-}
-
-} // namespace
+#include "scene/filled_buffers.h"
 
 std::uint32_t copiesPerDraw(std::uint32_t wanted, std::uint32_t vertexCount) {
     return vertexCount == 0 ? 0 : std::min(wanted, 65536u / vertexCount);
@@ -67,7 +42,7 @@ bool MeshCopies::build(mesh::Mesh& mesh, std::uint32_t wantedCopies, std::uint32
             indices.push_back(std::uint16_t(index + i * vertexCount));
         }
     mesh.unlockIndexBuffer();
-    if (!upload(*device, vertices, &vertices_) || !upload(*device, indices, &indices_)) {
+    if (!makeFilledVertexBuffer(*device, vertices, &vertices_) || !makeFilledIndexBuffer(*device, indices, &indices_)) {
         release();
         return false;
     }
@@ -93,7 +68,7 @@ bool MeshCopies::buildAttributeStream(mesh::Mesh& mesh, std::uint32_t offset, st
             copied.insert(copied.end(), source, source + size);
         }
     mesh.unlockVertexBuffer();
-    if (!upload(*device, copied, &attributes_)) {
+    if (!makeFilledVertexBuffer(*device, copied, &attributes_)) {
         gfx::safeRelease(attributes_);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "render/renderable_light.h"
 #include "scene/basic_cube.h"
 #include "scene/dynamic_mesh_asset.h"
+#include "scene/filled_buffers.h"
 
 namespace {
 
@@ -64,22 +65,8 @@ LightmapTestCubeRenderableAsset::~LightmapTestCubeRenderableAsset() { unload(); 
 void LightmapTestCubeRenderableAsset::loadStage2() {
     if (!deviceGlobal) return;
     unload();
-    const std::vector<LightmappedMeshVertex>& table = lightMapCubeVertices();
-    const std::vector<std::uint16_t>& order = basicCubeIndices();
-    const auto vertexBytes = std::uint32_t(table.size() * sizeof(LightmappedMeshVertex));
-    const auto indexBytes = std::uint32_t(order.size() * sizeof(std::uint16_t));
-    void* data = nullptr;
-    if (gfx::succeeded(deviceGlobal->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertices_)) &&
-        gfx::succeeded(vertices_->lock(0, 0, &data, 0))) {
-        std::memcpy(data, table.data(), vertexBytes);
-        vertices_->unlock();
-    }
-    if (gfx::succeeded(deviceGlobal->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                                       gfx::Pool::Managed, &indices_)) &&
-        gfx::succeeded(indices_->lock(0, 0, &data, 0))) {
-        std::memcpy(data, order.data(), indexBytes);
-        indices_->unlock();
-    }
+    makeFilledVertexBuffer(*deviceGlobal, lightMapCubeVertices(), &vertices_);
+    makeFilledIndexBuffer(*deviceGlobal, basicCubeIndices(), &indices_);
     if (gfx::failed(gfx::createTextureFromFile(deviceGlobal, kCrate, &crate_)))
         LOG_MESSAGE("Lightmap test cube: unable to load the texture %s", kCrate);
     if (gfx::succeeded(deviceGlobal->createTexture(kLightmapSide, kLightmapSide, 1, 0, gfx::Format::A8R8G8B8,

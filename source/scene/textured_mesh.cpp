@@ -1,28 +1,16 @@
 #include "scene/textured_mesh.h"
 
-#include <cstring>
-
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/device.h"
 #include "render/device_global.h"
+#include "scene/filled_buffers.h"
 
 void TexturedMesh::build(const TexturedGeometry& geometry) {
     release();
     if (!deviceGlobal || geometry.vertices.empty() || geometry.indices.empty()) return;
-    const auto vertexBytes = std::uint32_t(geometry.vertices.size() * sizeof(PositionTexVertex));
-    const auto indexBytes = std::uint32_t(geometry.indices.size() * sizeof(std::uint16_t));
-    void* data = nullptr;
-    if (gfx::failed(deviceGlobal->createVertexBuffer(vertexBytes, 0, gfx::Pool::Managed, &vertices_)) ||
-        gfx::failed(vertices_->lock(0, 0, &data, 0)))
+    if (!makeFilledVertexBuffer(*deviceGlobal, geometry.vertices, &vertices_, 0) ||
+        !makeFilledIndexBuffer(*deviceGlobal, geometry.indices, &indices_))
         return release();
-    std::memcpy(data, geometry.vertices.data(), vertexBytes);
-    vertices_->unlock();
-    if (gfx::failed(deviceGlobal->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                                    gfx::Pool::Managed, &indices_)) ||
-        gfx::failed(indices_->lock(0, 0, &data, 0)))
-        return release();
-    std::memcpy(data, geometry.indices.data(), indexBytes);
-    indices_->unlock();
     vertexCount_ = std::uint32_t(geometry.vertices.size());
     indexCount_ = std::uint32_t(geometry.indices.size());
 }
