@@ -70,15 +70,9 @@ BasicCubeRenderableAsset::BasicCubeRenderableAsset(ThreadResourcePool* renderCon
 
 BasicCubeRenderableAsset::~BasicCubeRenderableAsset() { unload(); }
 
-void BasicCubeRenderableAsset::onLostDevice() {
-    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
-        if (effect) effect->onLostDevice();
-}
+void BasicCubeRenderableAsset::onLostDevice() { lit_.onLostDevice(); }
 
-void BasicCubeRenderableAsset::onResetDevice() {
-    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
-        if (effect) effect->onResetDevice();
-}
+void BasicCubeRenderableAsset::onResetDevice() { lit_.onResetDevice(); }
 
 void BasicCubeRenderableAsset::loadStage2() {
     if (!deviceGlobal) return;

@@ -26,4 +26,13 @@ struct LitEffects {
     }
     gfx::Effect* of(DrawPass pass) const { return pass == DrawPass::Shadow ? shadow : pass == DrawPass::Depth ? depth : colour; }
     void refreshHandles();
+    // The effects' default-pool resources, let go before a device reset and made again after it.
+    void onLostDevice() const {
+        for (gfx::Effect* effect : {colour, shadow, depth})
+            if (effect) effect->onLostDevice();
+    }
+    void onResetDevice() const {
+        for (gfx::Effect* effect : {colour, shadow, depth})
+            if (effect) effect->onResetDevice();
+    }
 };

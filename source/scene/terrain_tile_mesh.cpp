@@ -75,15 +75,9 @@ TerrainTileMeshRenderableAsset::TerrainTileMeshRenderableAsset(ThreadResourcePoo
 
 TerrainTileMeshRenderableAsset::~TerrainTileMeshRenderableAsset() { unload(); }
 
-void TerrainTileMeshRenderableAsset::onLostDevice() {
-    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
-        if (effect) effect->onLostDevice();
-}
+void TerrainTileMeshRenderableAsset::onLostDevice() { lit_.onLostDevice(); }
 
-void TerrainTileMeshRenderableAsset::onResetDevice() {
-    for (gfx::Effect* effect : {lit_.colour, lit_.shadow, lit_.depth})
-        if (effect) effect->onResetDevice();
-}
+void TerrainTileMeshRenderableAsset::onResetDevice() { lit_.onResetDevice(); }
 
 std::uint32_t TerrainTileMeshRenderableAsset::vertexCount() const { return file_.mesh ? file_.mesh->numVertices() : 0; }
 
