@@ -2,8 +2,8 @@
 
 void LitEffects::refreshHandles() {
     colourHandles = {};
-    shadowLightWvp = shadowLightViewProjection = 0;
-    depthLocalToScreen = depthLocalToCamera = depthViewProjection = depthView = 0;
+    shadowLightWvp = shadowLightViewProjection = shadowBones = 0;
+    depthLocalToScreen = depthLocalToCamera = depthViewProjection = depthView = depthBones = 0;
     if (colour) {
         ColourHandles& h = colourHandles;
         h.wvp = colour->getParameterByName("gWVP");
@@ -19,17 +19,21 @@ void LitEffects::refreshHandles() {
         h.lightWvp = colour->getParameterByName("gLightWVP");
         h.viewProjection = colour->getParameterByName("gViewProj");
         h.lightViewProjection = colour->getParameterByName("gLightVP");
+        h.bones = colour->getParameterByName("gFinalXForms");
+        h.normalMapped = colour->getParameterByName("gSkinNormalMapped");
         h.worldArray = colour->getParameterBySemantic("INSTANCE_WORLDMATRIX_ARRAY");
         h.pointLightArray = colour->getParameterBySemantic("INSTANCE_POINTLIGHTS_ARRAY");
     }
     if (shadow) {
         shadowLightWvp = shadow->getParameterByName("gLightWVP");
         shadowLightViewProjection = shadow->getParameterByName("gLightVP");
+        shadowBones = shadow->getParameterByName("gFinalXForms");
     }
     if (depth) {
         depthLocalToScreen = depth->getParameterByName("g_local_to_screen");
         depthLocalToCamera = depth->getParameterByName("g_local_to_camera");
         depthViewProjection = depth->getParameterByName("gDepthViewProj");
         depthView = depth->getParameterByName("gDepthView");
+        depthBones = depth->getParameterByName("gFinalXForms");
     }
 }

@@ -12,12 +12,14 @@ struct LitEffects {
     struct ColourHandles {
         gfx::EffectHandle wvp, world, material, eye, texture, normalTexture, light, pointLights[4], highlight,
             lightWvp, viewProjection, lightViewProjection;
+        // The vertex-blended techniques' bone matrices, and whether a normal map is bound.
+        gfx::EffectHandle bones, normalMapped;
         // The constant arrays, found by their semantics: per-instance worlds, and the point lights
         // (the scene's lights, or each instance's light block).
         gfx::EffectHandle worldArray, pointLightArray;
     } colourHandles{};
-    gfx::EffectHandle shadowLightWvp{}, shadowLightViewProjection{};
-    gfx::EffectHandle depthLocalToScreen{}, depthLocalToCamera{}, depthViewProjection{}, depthView{};
+    gfx::EffectHandle shadowLightWvp{}, shadowLightViewProjection{}, shadowBones{};
+    gfx::EffectHandle depthLocalToScreen{}, depthLocalToCamera{}, depthViewProjection{}, depthView{}, depthBones{};
 
     void set(gfx::Effect* colourEffect, gfx::Effect* shadowEffect, gfx::Effect* depthEffect) {
         colour = colourEffect;

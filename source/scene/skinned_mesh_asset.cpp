@@ -197,33 +197,8 @@ void SkinnedMeshRenderableAsset::refreshEffectHandles() {
 }
 
 void SkinnedMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
-    colour_ = colour;
-    shadow_ = shadow;
-    depth_ = depth;
-    colourHandles_ = {};
-    shadowLightWvp_ = shadowBones_ = depthLocalToScreen_ = depthLocalToCamera_ = depthBones_ = 0;
-    if (colour_) {
-        colourHandles_.wvp = colour_->getParameterByName("gWVP");
-        colourHandles_.lightWvp = colour_->getParameterByName("gLightWVP");
-        colourHandles_.world = colour_->getParameterByName("gWorld");
-        colourHandles_.light = colour_->getParameterByName("gLight");
-        const char* names[] = {"gPointLight1", "gPointLight2", "gPointLight3", "gPointLight4"};
-        for (int k = 0; k < 4; ++k) colourHandles_.pointLights[k] = colour_->getParameterByName(names[k]);
-        colourHandles_.highlight = colour_->getParameterByName("gHighlightColour");
-        colourHandles_.bones = colour_->getParameterByName("gFinalXForms");
-        colourHandles_.texture = colour_->getParameterByName("gTex");
-        colourHandles_.normalTexture = colour_->getParameterByName("gNormalTex");
-        colourHandles_.normalMapped = colour_->getParameterByName("gSkinNormalMapped");
-    }
-    if (shadow_) {
-        shadowLightWvp_ = shadow_->getParameterByName("gLightWVP");
-        shadowBones_ = shadow_->getParameterByName("gFinalXForms");
-    }
-    if (depth_) {
-        depthLocalToScreen_ = depth_->getParameterByName("g_local_to_screen");
-        depthLocalToCamera_ = depth_->getParameterByName("g_local_to_camera");
-        depthBones_ = depth_->getParameterByName("gFinalXForms");
-    }
+    lit_.set(colour, shadow, depth);
+    lit_.refreshHandles();
 }
 
 void SkinnedMeshRenderableAsset::unload() {
@@ -294,10 +269,10 @@ void SkinnedMeshRenderableAsset::drawSubsets(bool colour) {
             // Each subset binds its own material's textures; an untextured one binds none.
             gfx::Texture* texture = colourLoaders_[id] ? colourLoaders_[id]->texture() : nullptr;
             gfx::Texture* normals = normalLoaders_[id] ? normalLoaders_[id]->texture() : nullptr;
-            colour_->setTexture(colourHandles_.texture, texture);
-            colour_->setTexture(colourHandles_.normalTexture, normals);
-            colour_->setFloat(colourHandles_.normalMapped, normals ? 1.0f : 0.0f);
-            colour_->commitChanges();
+            lit_.colour->setTexture(lit_.colourHandles.texture, texture);
+            lit_.colour->setTexture(lit_.colourHandles.normalTexture, normals);
+            lit_.colour->setFloat(lit_.colourHandles.normalMapped, normals ? 1.0f : 0.0f);
+            lit_.colour->commitChanges();
             ++drawnSubsets_;
         }
         mesh_->drawSubset(id);
@@ -307,7 +282,7 @@ void SkinnedMeshRenderableAsset::drawSubsets(bool colour) {
 void SkinnedMeshRenderableAsset::renderInstance(RenderableInstance* instance, const ViewBlock& view,
                                                 const PassContext&, DrawPass pass) {
     if (absent() || !swappedIn_ || !instance) return;
-    gfx::Effect* effect = pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
+    gfx::Effect* effect = lit_.of(pass);
     if (!effect) return;
     const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
     if (!declared::read(parameters, SkinnedMeshParameters::shouldRender)) return;
@@ -320,23 +295,23 @@ void SkinnedMeshRenderableAsset::renderInstance(RenderableInstance* instance, co
     const gfx::Matrix lightWvp = world * light->shadowViewProjection();
     switch (pass) {
     case DrawPass::Shadow:
-        effect->setMatrix(shadowLightWvp_, lightWvp);
-        sendBones(effect, shadowBones_, *instance);
+        effect->setMatrix(lit_.shadowLightWvp, lightWvp);
+        sendBones(effect, lit_.shadowBones, *instance);
         break;
     case DrawPass::Depth:
-        effect->setMatrix(depthLocalToScreen_, world * view.viewProjection);
-        effect->setMatrix(depthLocalToCamera_, world * view.view);
-        sendBones(effect, depthBones_, *instance);
+        effect->setMatrix(lit_.depthLocalToScreen, world * view.viewProjection);
+        effect->setMatrix(lit_.depthLocalToCamera, world * view.view);
+        sendBones(effect, lit_.depthBones, *instance);
         break;
     case DrawPass::Colour: {
         const Vector4Value highlight = declared::read(parameters, SkinnedMeshParameters::highlightColour);
-        effect->setVector(colourHandles_.highlight, highlight.data());
-        effect->setMatrix(colourHandles_.wvp, world * view.viewProjection);
-        effect->setMatrix(colourHandles_.world, world);
-        effect->setMatrix(colourHandles_.lightWvp, lightWvp);
-        effect->setValue(colourHandles_.light, &light->record(), sizeof(DirectionalLightRecord));
-        setPointLightRecords(effect, colourHandles_.pointLights, instance);
-        sendBones(effect, colourHandles_.bones, *instance);
+        effect->setVector(lit_.colourHandles.highlight, highlight.data());
+        effect->setMatrix(lit_.colourHandles.wvp, world * view.viewProjection);
+        effect->setMatrix(lit_.colourHandles.world, world);
+        effect->setMatrix(lit_.colourHandles.lightWvp, lightWvp);
+        effect->setValue(lit_.colourHandles.light, &light->record(), sizeof(DirectionalLightRecord));
+        setPointLightRecords(effect, lit_.colourHandles.pointLights, instance);
+        sendBones(effect, lit_.colourHandles.bones, *instance);
         break;
     }
     }

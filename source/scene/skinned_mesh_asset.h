@@ -16,6 +16,7 @@
 #include "render/bounding_record.h"
 #include "render/renderable_asset.h"
 #include "render/thread_swapping_loader.h"
+#include "scene/lit_effects.h"
 #include "scene/mesh_file.h"
 
 namespace mesh {
@@ -124,15 +125,7 @@ private:
     AnimationState state_;
     const gfx::Matrix fixedWorld_;
 
-    gfx::Effect* colour_ = nullptr;
-    gfx::Effect* shadow_ = nullptr;
-    gfx::Effect* depth_ = nullptr;
-    struct ColourHandles {
-        gfx::EffectHandle wvp, lightWvp, world, light, pointLights[4], highlight, bones, texture, normalTexture,
-            normalMapped;
-    } colourHandles_{};
-    gfx::EffectHandle shadowLightWvp_{}, shadowBones_{};
-    gfx::EffectHandle depthLocalToScreen_{}, depthLocalToCamera_{}, depthBones_{};
+    LitEffects lit_;
     std::vector<gfx::Matrix> bonesToSend_;
     std::uint32_t drawnSubsets_ = 0;
 };
