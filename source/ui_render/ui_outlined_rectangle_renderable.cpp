@@ -1,7 +1,6 @@
 #include "ui_render/ui_outlined_rectangle_renderable.h"
 
 #include <algorithm>
-#include <array>
 
 #include "app/parameter_description.h"
 #include "app/simple_parameter_group.h"
@@ -9,48 +8,25 @@
 #include "ui_render/ui_rectangle_descriptions.h"
 #include "ui_render/ui_rectangle_geometry.h"
 
-namespace {
-
-using FrameVertices = std::array<UIRectangleVertex, 4>;
-
-} // namespace
-
 UIOutlinedRectangleRenderableAsset::UIOutlinedRectangleRenderableAsset(const std::string& name,
                                                                        RenderInterface* renderInterface)
-    : UISolidRectangleAsset(name, renderInterface, "OutlinedUI.fx"), packed_(name != "ui_outlined_rectangle") {}
-
-UIOutlinedRectangleRenderableAsset::~UIOutlinedRectangleRenderableAsset() {
-    for (bool secondary : {false, true}) {
-        for (UIRenderableInstance* record : mainList(secondary)) destroyInstanceData(*record);
-    }
-}
-
-void UIOutlinedRectangleRenderableAsset::createInstanceData(UIRenderableInstance& record) {
-    if (!record.instanceData) record.instanceData = new FrameVertices();
-}
-
-void UIOutlinedRectangleRenderableAsset::destroyInstanceData(UIRenderableInstance& record) {
-    delete static_cast<FrameVertices*>(record.instanceData);
-    record.instanceData = nullptr;
-}
+    : UISolidRectangleAssetWith(name, renderInterface, "OutlinedUI.fx"), packed_(name != "ui_outlined_rectangle") {}
 
 void UIOutlinedRectangleRenderableAsset::updateInstanceData(UIRenderableInstance& record) {
     SimpleParameterGroup* group = record.pair ? record.pair->renderGroup() : nullptr;
-    if (!group || !record.instanceData) return;
-    if (!group->takeChanged() && !record.firstUpdate) return;
+    FrameQuad* frame = dataOf(record);
+    if (!group || !frame) return;
     const RenderSettings& settings = renderInterface_->renderSettings();
     const float px = 2.0f / static_cast<float>(settings.width), py = 2.0f / static_cast<float>(settings.height);
-    OutlinedRectangleShape shape;
-    readOutlinedRectangle(group, packed_, px, py, shape);
-    writeRectangleQuad(shape, px, py, 0.0f, static_cast<FrameVertices*>(record.instanceData)->data());
+    frame->refresh(*group, packed_, px, py, 0.0f);
 }
 
 void UIOutlinedRectangleRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {
-    if (!record.instanceData) return;
-    const FrameVertices& frame = *static_cast<const FrameVertices*>(record.instanceData);
+    const FrameQuad* frame = dataOf(record);
+    if (!frame) return;
     UIRectangleVertex* out = writer.addRectangleQuads(1);
     if (!out) return;
-    std::copy(frame.begin(), frame.end(), out);
+    std::copy(frame->vertices.begin(), frame->vertices.end(), out);
 }
 
 UIOutlinedRectangleRenderable::UIOutlinedRectangleRenderable(ThreadResourcePool* renderPool,

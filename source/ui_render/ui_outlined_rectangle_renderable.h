@@ -3,17 +3,16 @@
 // and top edges take one colour and whose right and bottom edges take another, each edge with
 // its own thickness in pixels.
 #include "ui_render/ui_renderable.h"
-#include "ui_render/ui_solid_rectangle_asset.h"
+#include "ui_render/ui_rectangle_geometry.h"
+#include "ui_render/ui_solid_rectangle_asset_with.h"
 
-class UIOutlinedRectangleRenderableAsset : public UISolidRectangleAsset {
+class UIOutlinedRectangleRenderableAsset : public UISolidRectangleAssetWith<FrameQuad> {
 public:
     UIOutlinedRectangleRenderableAsset(const std::string& name, RenderInterface* renderInterface);
-    ~UIOutlinedRectangleRenderableAsset() override;
 
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
-    // The frame's quad, made at filing and rebuilt only when the object's parameters changed.
-    void createInstanceData(UIRenderableInstance& record) override;
-    void destroyInstanceData(UIRenderableInstance& record) override;
+    // The frame's quad, made at the first update and again when the object's parameters or the
+    // screen's pixel size changed.
     void updateInstanceData(UIRenderableInstance& record) override;
 
 private:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ui_render/derived_at_pixel_size.h"
 #include "ui_render/ui_rectangle_vertex.h"
 
 class SimpleParameterGroup;
@@ -39,3 +40,16 @@ constexpr float shadowBandPixels = 4.0f;
 // for the shadow there. Corners in either order make the same rectangle.
 void writeRectangleQuad(const OutlinedRectangleShape& shape, float px, float py, float bandPixels,
                         UIRectangleVertex* out);
+
+// An outlined frame's shape and quad as its object's parameters last gave them, kept with the
+// instance and made again only when those parameters or the screen's pixel size changed.
+struct FrameQuad : DerivedAtPixelSize {
+    OutlinedRectangleShape shape;
+    std::array<UIRectangleVertex, 4> vertices{};
+
+    void refresh(SimpleParameterGroup& group, bool packed, float newPx, float newPy, float bandPixels) {
+        if (!renew(group, newPx, newPy)) return;
+        readOutlinedRectangle(&group, packed, px, py, shape);
+        writeRectangleQuad(shape, px, py, bandPixels, vertices.data());
+    }
+};

@@ -3,19 +3,16 @@
 // frame with a 4-pixel band around it that fades from black at the edge to clear.
 #include "ui_render/ui_renderable.h"
 #include "ui_render/ui_rectangle_geometry.h"
-#include "ui_render/ui_solid_rectangle_asset.h"
+#include "ui_render/ui_solid_rectangle_asset_with.h"
 
-class UIShadowedOutlinedRectangleRenderableAsset : public UISolidRectangleAsset {
+class UIShadowedOutlinedRectangleRenderableAsset : public UISolidRectangleAssetWith<FrameQuad> {
 public:
     UIShadowedOutlinedRectangleRenderableAsset(const std::string& name, RenderInterface* renderInterface);
-    ~UIShadowedOutlinedRectangleRenderableAsset() override;
 
     void beginBatch(UIBatchWriter& writer) override;
     // The quad is made when the object's parameters changed, or the screen's pixel size did (so
     // the geometry follows a new screen size at once), and kept with the instance.
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
-    void createInstanceData(UIRenderableInstance& record) override;
-    void destroyInstanceData(UIRenderableInstance& record) override;
 
 private:
     bool packed_ = false;

@@ -12,44 +12,16 @@
 
 UISimpleRectangleRenderableAsset::UISimpleRectangleRenderableAsset(const std::string& name,
                                                                    RenderInterface* renderInterface)
-    : UISolidRectangleAsset(name, renderInterface, "SimpleUI.fx") {}
-
-namespace {
-
-// What an instance draws, as its parameters last gave it, for a screen of pixels px by py.
-struct SimpleRectangleData {
-    float corners[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float px = 0.0f;
-    float py = 0.0f;
-    bool read = false;
-};
-
-} // namespace
-
-UISimpleRectangleRenderableAsset::~UISimpleRectangleRenderableAsset() {
-    for (bool secondary : {false, true}) {
-        for (UIRenderableInstance* record : mainList(secondary)) destroyInstanceData(*record);
-    }
-}
-
-void UISimpleRectangleRenderableAsset::createInstanceData(UIRenderableInstance& record) {
-    if (!record.instanceData) record.instanceData = new SimpleRectangleData();
-}
-
-void UISimpleRectangleRenderableAsset::destroyInstanceData(UIRenderableInstance& record) {
-    delete static_cast<SimpleRectangleData*>(record.instanceData);
-    record.instanceData = nullptr;
-}
+    : UISolidRectangleAssetWith(name, renderInterface, "SimpleUI.fx") {}
 
 void UISimpleRectangleRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {
     if (!effect_) return;
     SimpleParameterGroup* group = record.pair ? record.pair->renderGroup() : nullptr;
-    auto* data = static_cast<SimpleRectangleData*>(record.instanceData);
+    SimpleRectangleData* data = dataOf(record);
     if (group && data) {
         const RenderSettings& settings = renderInterface_->renderSettings();
         const float px = 2.0f / static_cast<float>(settings.width), py = 2.0f / static_cast<float>(settings.height);
-        if (group->takeChanged() || !data->read || data->px != px || data->py != py) {
+        if (data->renew(*group, px, py)) {
             const Vector2Value topLeft = uiparam::read(group, SimpleRectangleParameters::topLeft);
             const Vector2Value bottomRight = uiparam::read(group, SimpleRectangleParameters::bottomRight);
             const Vector4Value colour = uiparam::read(group, SimpleRectangleParameters::colour);
@@ -58,9 +30,6 @@ void UISimpleRectangleRenderableAsset::renderInstance(UIRenderableInstance& reco
             data->corners[2] = snapCornerX(bottomRight[0], px);
             data->corners[3] = snapCornerY(bottomRight[1], py);
             for (int i = 0; i < 4; ++i) data->colour[i] = colour[static_cast<std::size_t>(i)];
-            data->px = px;
-            data->py = py;
-            data->read = true;
         }
         std::copy(std::begin(data->corners), std::end(data->corners), corners_);
         std::copy(std::begin(data->colour), std::end(data->colour), colour_);

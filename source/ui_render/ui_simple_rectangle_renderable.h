@@ -1,18 +1,23 @@
 #pragma once
 // "ui_simple_rectangle": a solid rectangle of one colour.
 #include "ui_render/ui_renderable.h"
-#include "ui_render/ui_solid_rectangle_asset.h"
+#include "ui_render/derived_at_pixel_size.h"
+#include "ui_render/ui_solid_rectangle_asset_with.h"
 
-class UISimpleRectangleRenderableAsset : public UISolidRectangleAsset {
+// A rectangle's snapped corners (left, top, right, bottom) and colour as its object's parameters
+// last gave them.
+struct SimpleRectangleData : DerivedAtPixelSize {
+    float corners[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class UISimpleRectangleRenderableAsset : public UISolidRectangleAssetWith<SimpleRectangleData> {
 public:
     UISimpleRectangleRenderableAsset(const std::string& name, RenderInterface* renderInterface);
-    ~UISimpleRectangleRenderableAsset() override;
 
     // The rectangle's snapped corners and colour are read when its parameters changed (or the
     // screen's pixel size did) and kept with the instance; the frame's draw reads nothing else.
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
-    void createInstanceData(UIRenderableInstance& record) override;
-    void destroyInstanceData(UIRenderableInstance& record) override;
 
 private:
     // Corners (left, top, right, bottom) and colour of the last instance drawn: an object
