@@ -5,7 +5,8 @@ target_link_libraries(zoderud_make_mesh_textures PRIVATE zoderud_platform)
 set(zoderud_3d_root ${PROJECT_SOURCE_DIR}/Data/graphics/3d)
 set(zoderud_mesh_textures ${zoderud_3d_root}/global/grassenvmap1024.dds ${zoderud_3d_root}/global/crate.jpg
                           ${zoderud_3d_root}/terrain/tile.dds ${zoderud_3d_root}/terrain/tile_normal.dds
-                          ${zoderud_3d_root}/meshes/skinned/strip.dds)
+                          ${zoderud_3d_root}/meshes/skinned/strip.dds
+                          ${zoderud_3d_root}/bones/atlas_texture.dds ${zoderud_3d_root}/bones/atlas_texture_normal.dds)
 foreach(folder dynamic static)
   foreach(detail large_tex medium_tex small_tex)
     list(APPEND zoderud_mesh_textures ${zoderud_3d_root}/meshes/${folder}/${detail}/atlas_texture0.dds

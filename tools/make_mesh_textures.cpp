@@ -1,6 +1,7 @@
 // Paints the textures of the project's 3D data at build time: the colour and normal atlases of
 // each mesh folder at the three texture details, the crate picture, the environment cube map,
-// the terrain tile's colour and normal maps and the skinned strip's texture.
+// the terrain tile's colour and normal maps, the skinned strip's texture and the bone models'
+// colour and normal textures.
 // Usage: make_mesh_textures <Data/graphics/3d folder>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,22 @@ uint32_t stone(int x, int y, int side) {
 uint32_t earth(int x, int y, int) {
     const int shade = int(speckle(x, y) % 24);
     return argb(96 + shade, 128 + shade, 60);
+}
+
+// Ivory with a faint grain along the bone, darker at the ends.
+uint32_t ivory(int x, int y, int side) {
+    uint32_t h = uint32_t(x) * 2654435761u;
+    h ^= h >> 15;
+    const int end = y < side / 8 || y >= side - side / 8 ? 30 : 0;
+    const int shade = int(h % 10) - end;
+    return argb(228 + shade / 2, 216 + shade, 184 + shade);
+}
+
+// Flat normals with a shallow groove down the middle.
+uint32_t groovedNormals(int x, int, int side) {
+    if (x == side / 2 - 1) return argb(96, 128, 250);
+    if (x == side / 2) return argb(160, 128, 250);
+    return argb(128, 128, 255);
 }
 
 // Brown earth with a fixed scatter of lighter grains.
@@ -137,6 +154,9 @@ int main(int argc, char** argv) {
         }
     platform::createDirectories(root + "meshes/skinned");
     ok = write(root + "meshes/skinned/strip.dds", {painted(32, cloth)}) && ok;
+    platform::createDirectories(root + "bones");
+    ok = write(root + "bones/atlas_texture.dds", {painted(64, ivory)}) && ok;
+    ok = write(root + "bones/atlas_texture_normal.dds", {painted(64, groovedNormals)}) && ok;
     platform::createDirectories(root + "global");
     ok = write(root + "global/grassenvmap1024.dds", environment(16)) && ok;
     platform::createDirectories(root + "terrain");
