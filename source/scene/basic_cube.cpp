@@ -162,17 +162,9 @@ void BasicCubeRenderableAsset::endRender(DrawPass pass, const PassContext&, cons
     }
     }
     effect->commitChanges();
-    gfx::Device* device = deviceGlobal;
-    device->setVertexDeclaration(instancedDeclaration_);
-    device->setStreamSource(0, vertices_, 0, sizeof(BasicCubeVertex));
-    device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | count);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(MeshInstanceRecord));
-    device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
-    device->setIndices(indices_);
-    device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 24, 0, 12);
-    device->setStreamSourceFreq(0, 1);
-    device->setStreamSourceFreq(1, 1);
-    device->setStreamSource(1, nullptr, 0, 0);
+    instanceStream_.bind(*deviceGlobal, instancedDeclaration_, vertices_, sizeof(BasicCubeVertex), indices_);
+    deviceGlobal->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 24, 0, 12);
+    InstanceStream::unbind(*deviceGlobal);
     ++draws_;
     drawnInstances_ += count;
     pending_.clear();

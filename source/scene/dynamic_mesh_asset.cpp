@@ -224,22 +224,14 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
     effect->commitChanges();
     gfx::VertexBuffer* vertices = file_.mesh->getVertexBuffer();
     gfx::IndexBuffer* indices = file_.mesh->getIndexBuffer();
-    gfx::Device* device = deviceGlobal;
-    device->setVertexDeclaration(instancedDeclaration_);
-    device->setStreamSource(0, vertices, 0, file_.mesh->numBytesPerVertex());
-    device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | preparedCount_);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(MeshInstanceRecord));
-    device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
-    device->setIndices(indices);
+    instanceStream_.bind(*deviceGlobal, instancedDeclaration_, vertices, file_.mesh->numBytesPerVertex(), indices);
     for (const mesh::AttributeRange& range : file_.mesh->attributeTable()) {
         if (range.attributeId >= file_.materials.size() || range.faceCount == 0) continue;
-        device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, range.vertexStart, range.vertexCount,
-                                     range.faceStart * 3, range.faceCount);
+        deviceGlobal->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, range.vertexStart, range.vertexCount,
+                                           range.faceStart * 3, range.faceCount);
         if (pass == DrawPass::Colour) ++drawnSubsets_;
     }
-    device->setStreamSourceFreq(0, 1);
-    device->setStreamSourceFreq(1, 1);
-    device->setStreamSource(1, nullptr, 0, 0);
+    InstanceStream::unbind(*deviceGlobal);
     gfx::safeRelease(vertices);
     gfx::safeRelease(indices);
 }

@@ -115,17 +115,9 @@ void FlatTileGroupRenderableAsset::endRender(DrawPass pass, const PassContext&, 
     effect->setMatrix(effect->getParameterByName("gViewProj"), view.viewProjection);
     effect->setTexture(effect->getParameterByName("gImageTexture"), texture_);
     effect->commitChanges();
-    gfx::Device* device = deviceGlobal;
-    device->setVertexDeclaration(declaration_);
-    device->setStreamSource(0, vertices_, 0, sizeof(FlatTileVertex));
-    device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | count);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(InstanceRecord));
-    device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
-    device->setIndices(indices_);
-    device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
-    device->setStreamSourceFreq(0, 1);
-    device->setStreamSourceFreq(1, 1);
-    device->setStreamSource(1, nullptr, 0, 0);
+    instanceStream_.bind(*deviceGlobal, declaration_, vertices_, sizeof(FlatTileVertex), indices_);
+    deviceGlobal->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+    InstanceStream::unbind(*deviceGlobal);
     draws_.push_back(count);
     pending_.clear();
 }

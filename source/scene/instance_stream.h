@@ -5,8 +5,11 @@
 #include <cstdint>
 
 namespace gfx {
+class Device;
+class IndexBuffer;
 class VertexBuffer;
-}
+class VertexDeclaration;
+} // namespace gfx
 
 class InstanceStream {
 public:
@@ -17,7 +20,16 @@ public:
     void release();
     gfx::VertexBuffer* buffer() const { return buffer_; }
 
+    // Sets up instanced drawing of the last upload: the mesh's vertices in stream 0, drawn once
+    // for each uploaded record, the records in stream 1, and the mesh's indices.
+    void bind(gfx::Device& device, gfx::VertexDeclaration* declaration, gfx::VertexBuffer* vertices,
+              std::uint32_t vertexStride, gfx::IndexBuffer* indices) const;
+    // Back to drawing one instance, with nothing left in stream 1.
+    static void unbind(gfx::Device& device);
+
 private:
     gfx::VertexBuffer* buffer_ = nullptr;
     std::uint32_t capacity_ = 0;
+    std::uint32_t count_ = 0;
+    std::uint32_t stride_ = 0;
 };

@@ -218,18 +218,10 @@ void TerrainTileMeshRenderableAsset::endRender(DrawPass pass, const PassContext&
     effect->commitChanges();
     gfx::VertexBuffer* vertices = file_.mesh->getVertexBuffer();
     gfx::IndexBuffer* indices = file_.mesh->getIndexBuffer();
-    gfx::Device* device = deviceGlobal;
-    device->setVertexDeclaration(streamDeclaration_);
-    device->setStreamSource(0, vertices, 0, file_.mesh->numBytesPerVertex());
-    device->setStreamSourceFreq(0, gfx::StreamSource::IndexedData | count);
-    device->setStreamSource(1, instanceStream_.buffer(), 0, sizeof(MeshInstanceRecord));
-    device->setStreamSourceFreq(1, gfx::StreamSource::InstanceData | 1u);
-    device->setIndices(indices);
-    device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, range->vertexStart, range->vertexCount,
-                                 range->faceStart * 3, range->faceCount);
-    device->setStreamSourceFreq(0, 1);
-    device->setStreamSourceFreq(1, 1);
-    device->setStreamSource(1, nullptr, 0, 0);
+    instanceStream_.bind(*deviceGlobal, streamDeclaration_, vertices, file_.mesh->numBytesPerVertex(), indices);
+    deviceGlobal->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, range->vertexStart, range->vertexCount,
+                                       range->faceStart * 3, range->faceCount);
+    InstanceStream::unbind(*deviceGlobal);
     gfx::safeRelease(vertices);
     gfx::safeRelease(indices);
     if (pass == DrawPass::Colour) streamedDraws_.push_back(count);
