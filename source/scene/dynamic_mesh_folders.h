@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/directory_lister.h"
 #include "platform/gfx/device.h"
 #include "render/base_renderable.h"
 #include "render/dds_texture_loader.h"
@@ -20,15 +19,6 @@
 #include "scene/mesh_file.h"
 
 class RenderInterface;
-
-// The base names of a folder's ".x" files, as the file lister gives them.
-inline std::vector<std::string> meshFileNames(const std::string& folder) {
-    std::vector<FileEntry> files;
-    listFolderEntries(folder, "x", files, false, false);
-    std::vector<std::string> names;
-    for (const FileEntry& file : files) names.push_back(file.name);
-    return names;
-}
 
 // Draws one group in the colour pass: its two textures bound, the technique begun with
 // premultiplied blending (the mesh effects write premultiplied colour), drawAsset for every

@@ -1,10 +1,19 @@
 #include "scene/mesh_file.h"
 
+#include "app/directory_lister.h"
 #include "app/log.h"
 #include "platform/gfx/device.h"
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/mesh_geometry.h"
 #include "platform/mesh/x_file.h"
+
+std::vector<std::string> meshFileNames(const std::string& folder) {
+    std::vector<FileEntry> files;
+    listFolderEntries(folder, "x", files, false, false);
+    std::vector<std::string> names;
+    for (const FileEntry& file : files) names.push_back(file.name);
+    return names;
+}
 
 std::string meshAssetName(const std::string& prefix, const std::string& baseName) { return prefix + baseName; }
 

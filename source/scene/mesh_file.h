@@ -48,6 +48,8 @@ struct XMaterial;
 }
 MeshMaterial meshMaterialOf(const mesh::XMaterial& material);
 
+// The base names of a folder's ".x" files, as the file lister gives them (sorted, lower case).
+std::vector<std::string> meshFileNames(const std::string& folder);
 // "Mesh_" and "crate" give "Mesh_crate".
 std::string meshAssetName(const std::string& prefix, const std::string& baseName);
 // A file name handed in at run time is cut at its first ".": "crate.old.x" gives "crate".

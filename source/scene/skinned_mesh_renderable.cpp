@@ -1,22 +1,16 @@
 #include "scene/skinned_mesh_renderable.h"
 
-#include "app/directory_lister.h"
 #include "app/parameter_description.h"
 #include "platform/gfx/device.h"
 #include "render/device_global.h"
 #include "render/renderable_manager.h"
+#include "scene/mesh_file.h"
 #include "scene/skinned_mesh_asset.h"
 #include "scene/skinned_mesh_parameters.h"
 
 namespace {
 
 constexpr std::uint32_t kPerfEventColour = 0xFF22FFFF;
-
-std::vector<FileEntry> meshFiles(const std::string& folder) {
-    std::vector<FileEntry> files;
-    listFolderEntries(folder, "x", files, false, false);
-    return files;
-}
 
 const char* techniqueFor(DrawPass pass) {
     switch (pass) {
@@ -40,9 +34,9 @@ SkinnedMeshRenderable::~SkinnedMeshRenderable() { releaseAssets(); }
 
 void SkinnedMeshRenderable::loadAssets() {
     for (const std::string& folder : assetFolders) {
-        for (const FileEntry& file : meshFiles(folder)) {
-            auto* asset = new SkinnedMeshRenderableAsset(kAssetPrefix + file.name, renderContext(), this, folder,
-                                                         file.name, swapOwner_);
+        for (const std::string& baseName : meshFileNames(folder)) {
+            auto* asset = new SkinnedMeshRenderableAsset(kAssetPrefix + baseName, renderContext(), this, folder,
+                                                         baseName, swapOwner_);
             asset->loadStage1();
             if (manager()) manager()->registerAsset(asset);
             assets.push_back(asset);
@@ -85,8 +79,8 @@ void SkinnedMeshRenderable::queueLoadables() { effects_.queueLoaders(*this); }
 
 void SkinnedMeshRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {
     for (const std::string& folder : assetFolders)
-        for (const FileEntry& file : meshFiles(folder)) {
-            const std::string name = kAssetPrefix + file.name;
+        for (const std::string& baseName : meshFileNames(folder)) {
+            const std::string name = kAssetPrefix + baseName;
             if (registerSkinnedMeshDescription(registry, renderContext(), name)) registeredTypes_.push_back(name);
         }
 }

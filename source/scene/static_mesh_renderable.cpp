@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/directory_lister.h"
 #include "app/parameter_description.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/math_matrix.h"
@@ -13,18 +12,13 @@
 #include "render/renderable_manager.h"
 #include "scene/asset_texture_sharing_group.h"
 #include "scene/dynamic_mesh_parameters.h"
+#include "scene/mesh_file.h"
 #include "scene/static_mesh_asset.h"
 #include "scene/static_renderable_batch.h"
 
 namespace {
 
 constexpr std::uint32_t kPerfEventColour = 0xFF22FFFF;
-
-std::vector<FileEntry> meshFiles(const std::string& folder) {
-    std::vector<FileEntry> files;
-    listFolderEntries(folder, "x", files, false, false);
-    return files;
-}
 
 void beginFirstPass(gfx::Effect* effect) {
     std::uint32_t passes = 0;
@@ -73,9 +67,9 @@ void StaticMeshRenderable::loadAssets() {
     for (const std::string& folder : assetFolders) {
         auto* group = new AssetTextureSharingGroup(renderContext(), renderInterface_, folder);
         group->atlas().loadAtlas(*this);
-        for (const FileEntry& file : meshFiles(folder)) {
-            auto* asset = new StaticMeshRenderableAsset("Mesh_" + file.name, renderContext(), this, group, folder,
-                                                        file.name, 0);
+        for (const std::string& baseName : meshFileNames(folder)) {
+            auto* asset = new StaticMeshRenderableAsset("Mesh_" + baseName, renderContext(), this, group, folder,
+                                                        baseName, 0);
             asset->loadStage1();
             if (manager()) manager()->registerAsset(asset);
             assets.push_back(asset);
@@ -132,9 +126,9 @@ void StaticMeshRenderable::loadAtlasIndex() {
 
 void StaticMeshRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {
     for (const std::string& folder : assetFolders)
-        for (const FileEntry& file : meshFiles(folder))
-            if (registerDynamicMeshDescription(registry, renderContext(), "Mesh_" + file.name))
-                registeredTypes_.push_back("Mesh_" + file.name);
+        for (const std::string& baseName : meshFileNames(folder))
+            if (registerDynamicMeshDescription(registry, renderContext(), "Mesh_" + baseName))
+                registeredTypes_.push_back("Mesh_" + baseName);
 }
 
 void StaticMeshRenderable::removeParamDescriptions(ParameterDescriptionRegistry& registry) {
