@@ -16,6 +16,7 @@
 #include "scene/basic_shape_parameters.h"
 #include "scene/declared_description.h"
 #include "scene/filled_buffers.h"
+#include "scene/premultiplied_blending.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ void BasicSphereRenderableAsset::unload() {
 void BasicSphereRenderableAsset::beginRender(DrawPass pass, const PassContext&, const ViewBlock&) {
     if (pass != DrawPass::Colour || !deviceGlobal) return;
     gfx::Device* device = deviceGlobal;
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    device->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*device);
     device->setVertexDeclaration(vdMesh);
     device->setStreamSource(0, vertices_, 0, sizeof(gfx::SphereVertex));
     device->setIndices(indices_);

@@ -17,6 +17,7 @@
 #include "scene/dynamic_mesh_asset.h"
 #include "scene/mesh_effect_set.h"
 #include "scene/mesh_file.h"
+#include "scene/premultiplied_blending.h"
 
 class RenderInterface;
 
@@ -30,10 +31,7 @@ void drawColourGroup(gfx::Effect* effect, const Group& group, const char* techni
                        group.colourLoader() ? group.colourLoader()->texture() : nullptr);
     effect->setTexture(effect->getParameterByName("gNormalTex"),
                        group.normalLoader() ? group.normalLoader()->texture() : nullptr);
-    deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    deviceGlobal->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    deviceGlobal->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    deviceGlobal->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*deviceGlobal);
     effect->setTechnique(effect->getTechniqueByName(technique));
     std::uint32_t passes = 0;
     effect->begin(&passes, 0);

@@ -19,6 +19,7 @@
 #include "render/renderable_instance.h"
 #include "render/renderable_manager.h"
 #include "scene/declared_description.h"
+#include "scene/premultiplied_blending.h"
 #include "scene/tile_parameters.h"
 
 namespace {
@@ -225,10 +226,7 @@ void FlatTileGroupRenderable::drawPass(RenderableDirectionalLight*, const ViewBl
                                        DrawPass pass, float) {
     if (pass != DrawPass::Colour || !deviceGlobal) return;
     gfx::Device* device = deviceGlobal;
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    device->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*device);
     if (tileEffect_ && tileTechnique_) {
         for (RenderableAsset* asset : assets) {
             if (asset->visibleInstances.empty()) continue;

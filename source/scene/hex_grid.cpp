@@ -13,6 +13,7 @@
 #include "render/render_settings.h"
 #include "render/renderable_instance.h"
 #include "render/renderable_manager.h"
+#include "scene/premultiplied_blending.h"
 
 namespace {
 
@@ -124,10 +125,7 @@ void HexGridRenderableAsset::unload() {
 void HexGridRenderableAsset::beginRender(DrawPass pass, const PassContext&, const ViewBlock& view) {
     if (pass != DrawPass::Colour || !deviceGlobal) return;
     gfx::Device* device = deviceGlobal;
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    device->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*device);
     if (instanced_) {
         device->setVertexDeclaration(vdPosition4Tex);
         device->setStreamSource(0, instancedVertices_, 0, sizeof(InstancedVertex));

@@ -5,6 +5,7 @@
 #include "render/device_global.h"
 #include "render/renderable_manager.h"
 #include "scene/mesh_file.h"
+#include "scene/premultiplied_blending.h"
 #include "scene/skinned_mesh_asset.h"
 #include "scene/skinned_mesh_parameters.h"
 
@@ -100,10 +101,7 @@ void SkinnedMeshRenderable::drawPass(RenderableDirectionalLight*, const ViewBloc
         gfx::beginPerfEvent(kPerfEventColour, "Skinned Mesh Renderable Colour Pass");
         effects_.bindColourPassInputs(view, context);
         // The effect writes premultiplied colour.
-        deviceGlobal->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-        deviceGlobal->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-        deviceGlobal->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-        deviceGlobal->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+        enablePremultipliedBlending(*deviceGlobal);
     }
     effect->setTechnique(technique);
     std::uint32_t passes = 0;

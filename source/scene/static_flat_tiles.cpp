@@ -21,6 +21,7 @@
 #include "render/renderable_manager.h"
 #include "scene/declared_description.h"
 #include "scene/flat_tile_group.h"
+#include "scene/premultiplied_blending.h"
 #include "scene/tile_parameters.h"
 
 namespace {
@@ -404,10 +405,7 @@ void Static2DFlatTileRenderable::drawPass(RenderableDirectionalLight*, const Vie
         return;
     }
     gfx::Device* device = deviceGlobal;
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    device->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*device);
     effect_->setMatrix(viewProj_, view.viewProjection);
     std::uint32_t passes = 0;
     effect_->begin(&passes, 0);

@@ -4,6 +4,7 @@
 #include "platform/gfx/device.h"
 #include "render/device_global.h"
 #include "scene/filled_buffers.h"
+#include "scene/premultiplied_blending.h"
 
 void TexturedMesh::build(const TexturedGeometry& geometry) {
     release();
@@ -33,10 +34,7 @@ void TexturedMesh::draw(gfx::Effect* effect, gfx::EffectHandle textureHandle, gf
 void beginPremultipliedBlend() {
     if (!deviceGlobal) return;
     gfx::Device* device = deviceGlobal;
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::BlendOp, std::uint32_t(gfx::BlendOp::Add));
-    device->setRenderState(gfx::RenderState::SrcBlend, std::uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, std::uint32_t(gfx::Blend::InvSrcAlpha));
+    enablePremultipliedBlending(*device);
     device->setVertexDeclaration(vdPositionTex);
 }
 
