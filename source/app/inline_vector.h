@@ -23,7 +23,6 @@ public:
     ~InlineVector() { release(); }
 
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     T* begin() { return data(); }
     T* end() { return data() + size_; }
     const T* begin() const { return data(); }
@@ -36,12 +35,6 @@ public:
         const T copy = value;
         if (size_ == capacity_) grow();
         data()[size_++] = copy;
-    }
-
-    // Removes the value at position, keeping the order of the rest.
-    void erase(T* position) {
-        std::memmove(position, position + 1, (end() - position - 1) * sizeof(T));
-        --size_;
     }
 
     // Removes every value keep says no to, keeping the order of the rest.
