@@ -1,6 +1,7 @@
 #include "render/base_renderable.h"
 
 #include "render/renderable_asset.h"
+#include "render/renderable_manager.h"
 
 BaseRenderable::BaseRenderable(ThreadResourcePool* renderContext, const std::string& className,
                                RenderableManager* manager)
@@ -62,4 +63,9 @@ void BaseRenderable::updateAssetInstances(float frameTime) {
 void BaseRenderable::deleteAssets() {
     for (RenderableAsset* asset : assets) delete asset;
     assets.clear();
+}
+
+const std::vector<RenderablePointLight*>& BaseRenderable::scenePointLights() const {
+    static const std::vector<RenderablePointLight*> none;
+    return manager_ ? manager_->pointLights() : none;
 }

@@ -91,6 +91,8 @@ public:
     void deleteAssets();
 
     RenderableManager* manager() const { return manager_; }
+    // The scene's point lights as the manager holds them; none without a manager.
+    const std::vector<RenderablePointLight*>& scenePointLights() const;
     ThreadResourcePool* renderContext() const { return renderContext_; }
     const std::string& className() const { return className_; }
 

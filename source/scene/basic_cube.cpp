@@ -120,9 +120,8 @@ void BasicCubeRenderableAsset::renderInstance(RenderableInstance* instance, cons
     const Vector4Value highlight = declared::read(parameters, BasicCubeParameters::highlightColour);
     // The lit effect scales a mesh's alpha by its highlight's; a cube's highlight only adds colour.
     const float colour[4] = {highlight[0], highlight[1], highlight[2], 1.0f};
-    static const std::vector<RenderablePointLight*> none;
     pending_.push_back(
-        meshInstanceRecord(*instance, colour, owner() && owner()->manager() ? owner()->manager()->pointLights() : none));
+        meshInstanceRecord(*instance, colour, owner()->scenePointLights()));
 }
 
 bool BasicCubeRenderableAsset::makeInstanceStream(std::uint32_t count) {
@@ -156,8 +155,7 @@ void BasicCubeRenderableAsset::endRender(DrawPass pass, const PassContext&, cons
         effect->setVector(h.eye, gfx::Vector4{view.eye.x, view.eye.y, view.eye.z, 1.0f});
         effect->setTexture(h.texture, crate_);
         effect->setTexture(h.normalTexture, flatNormal_);
-        static const std::vector<RenderablePointLight*> none;
-        setScenePointLights(effect, owner() && owner()->manager() ? owner()->manager()->pointLights() : none);
+        setScenePointLights(effect, owner()->scenePointLights());
         break;
     }
     }

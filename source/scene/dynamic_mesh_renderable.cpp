@@ -115,8 +115,7 @@ void DynamicMeshRenderable::removeParamDescriptions(ParameterDescriptionRegistry
 }
 
 void DynamicMeshRenderable::prepareInstancedArrays() {
-    static const std::vector<RenderablePointLight*> none;
-    const std::vector<RenderablePointLight*>& lights = manager() ? manager()->pointLights() : none;
+    const std::vector<RenderablePointLight*>& lights = scenePointLights();
     for (RenderableAsset* asset : assets) static_cast<DynamicMeshRenderableAsset*>(asset)->prepareInstances(lights);
 }
 

@@ -163,8 +163,7 @@ void StaticMeshRenderable::buildStaticBatches(UnloadableBatchInterface* batch, T
     built->releaseBuffers();
     // A batch whose last instance left draws nothing rather than the instances it had.
     if (built->count() == 0) return;
-    static const std::vector<RenderablePointLight*> none;
-    built->bakeLightmap(manager() ? manager()->pointLights() : none);
+    built->bakeLightmap(scenePointLights());
     ++batchBuildCount_;
     built->buildChunks(layout(), sharing->atlas());
 }

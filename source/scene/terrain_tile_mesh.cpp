@@ -33,11 +33,6 @@ constexpr std::uint32_t kNormalOffset = 12;
 constexpr std::uint32_t kNormalAndTangentBytes = 24;
 constexpr std::uint32_t kUvOffset = 36;
 
-const std::vector<RenderablePointLight*>& sceneLightsOf(const BaseRenderable* owner) {
-    static const std::vector<RenderablePointLight*> none;
-    return owner && owner->manager() ? owner->manager()->pointLights() : none;
-}
-
 const mesh::AttributeRange* subsetRange(const mesh::Mesh& mesh, std::uint32_t id) {
     for (const mesh::AttributeRange& range : mesh.attributeTable())
         if (range.attributeId == id && range.faceCount > 0) return &range;
@@ -161,7 +156,7 @@ void TerrainTileMeshRenderableAsset::renderInstance(RenderableInstance* instance
     if (!light) return;
     if (!streamed_) return drawOne(*instance, *light, view, pass);
     if (!pendingLight_) pendingLight_ = light;
-    pending_.push_back(meshInstanceRecord(*instance, kNoHighlight, sceneLightsOf(owner())));
+    pending_.push_back(meshInstanceRecord(*instance, kNoHighlight, owner()->scenePointLights()));
 }
 
 void TerrainTileMeshRenderableAsset::drawOne(const RenderableInstance& tile, const RenderableDirectionalLight& light,
@@ -212,7 +207,7 @@ void TerrainTileMeshRenderableAsset::endRender(DrawPass pass, const PassContext&
         effect->setMatrix(lit_.colourHandles.viewProjection, view.viewProjection);
         effect->setMatrix(lit_.colourHandles.lightViewProjection, lightViewProjection);
         effect->setValue(lit_.colourHandles.light, &pendingLight_->record(), sizeof(DirectionalLightRecord));
-        setScenePointLights(effect, sceneLightsOf(owner()));
+        setScenePointLights(effect, owner()->scenePointLights());
         break;
     }
     effect->commitChanges();
