@@ -1,7 +1,8 @@
 // Closing long lists: the "Accounts" window on 1,000, 10,000 and 100,000 transactions (one row
 // each), and leaving an Inventory tab of 1,000 and 10,000 items for the Core tab. Only the closing
 // is timed: the removal and the update cycle that deletes the window, or the cycle that switches
-// the tab. Closing should grow linearly with the rows: 100,000 at most 12 times 10,000.
+// the tab. Closing should grow linearly with the rows: 100,000 at most 12 times 10,000. Removing
+// half of the rows of an open list is timed the same way.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,6 +55,38 @@ void BM_CloseAccounts(benchmark::State& state) {
     state.counters["rows"] = transactions;
 }
 BENCHMARK(BM_CloseAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Removing the older half of the "Accounts" rows from an open window at once: the queue and the
+// update that applies it should stay linear in the rows removed, like closing.
+void BM_RemoveHalfOfAccounts(benchmark::State& state) {
+    const int transactions = static_cast<int>(state.range(0));
+    std::filesystem::current_path(ZODERUD_SOURCE_DIR);
+    UIHarness ui;
+    ui.renderInterface().registerFontName(ui.renderInterface().mainFontName(), 0.05f);
+    auto character = makeCharacter();
+    Money amount;
+    amount.silver = 3;
+    for (int i = 0; i < transactions; ++i) character->wealth.earnMoney("Payment " + std::to_string(i), amount);
+    const float topLeft[2] = {-0.5f, 0.95f}, bottomRight[2] = {0.5f, -0.75f};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* window = ui.addWindow(new BRAVUITransactionHistoryWindow(0, &ui.context(), ui.theme(), topLeft,
+                                                                        bottomRight, "Accounts - Transactions History",
+                                                                        1, character.get()),
+                                    true);
+        ui.step();
+        state.ResumeTiming();
+        window->list->removeItems(0, transactions / 2 - 1);
+        ui.step();
+        state.PauseTiming();
+        if (window->list->itemCount() != transactions - transactions / 2) state.SkipWithError("rows left over");
+        ui.windowManager().removeWindow(window);
+        ui.step();
+        state.ResumeTiming();
+    }
+    state.counters["removed"] = transactions / 2;
+}
+BENCHMARK(BM_RemoveHalfOfAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 1,000 or 10,000 torches, one row each.
 void BM_LeaveInventoryTab(benchmark::State& state) {

@@ -36,6 +36,8 @@ public:
     UIEvent::Data eventData;
     RenderInterface::UIObject* highlightObject = nullptr;
     std::uint8_t clicked = 0;
+    // Set while the row waits in its list's removal queue.
+    std::uint8_t removalQueued = 0;
     std::uint8_t hoverWhenActive = 1;
 
 private:

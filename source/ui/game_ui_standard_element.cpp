@@ -1,6 +1,7 @@
 #include "ui/game_ui_standard_element.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -26,6 +27,30 @@ void GameUIStandardElement::removeChild(GameUIBaseElement* child) {
     if (found == children.end()) return;
     children.erase(found);
     delete child;
+}
+
+void GameUIStandardElement::removeChildren(const std::vector<GameUIBaseElement*>& doomed) {
+    if (doomed.empty()) return;
+    const std::unordered_set<GameUIBaseElement*> marked(doomed.begin(), doomed.end());
+    std::unordered_set<GameUIBaseElement*> owned;
+    std::erase_if(children, [&](GameUIBaseElement* child) {
+        if (!marked.contains(child)) return false;
+        owned.insert(child);
+        return true;
+    });
+    // A child leaves its parent's attached list searching from the back (see the base): the ones
+    // going move to its end, in their order, and go last first, so each is found at once.
+    const auto going = std::stable_partition(attachedChildren.begin(), attachedChildren.end(),
+                                             [&](GameUIBaseElement* child) { return !owned.contains(child); });
+    const std::vector<GameUIBaseElement*> attachedOrder(going, attachedChildren.end());
+    for (auto child = attachedOrder.rbegin(); child != attachedOrder.rend(); ++child) {
+        owned.erase(*child);
+        delete *child;
+    }
+    // Children attached elsewhere leave their own parent's list.
+    for (auto child = doomed.rbegin(); child != doomed.rend(); ++child) {
+        if (owned.erase(*child)) delete *child;
+    }
 }
 
 void GameUIStandardElement::deleteChildren() {

@@ -90,9 +90,10 @@ void GameUIStandardElementList::removeItem(std::int32_t index) { removeItems(ind
 
 void GameUIStandardElementList::removeItems(std::int32_t first, std::int32_t last) {
     for (std::int32_t i = std::max(first, 0); i <= last && i < itemCount(); ++i) {
-        if (std::find(removalQueue.begin(), removalQueue.end(), items[i]) == removalQueue.end()) {
-            removalQueue.push_back(items[i]);
-        }
+        GameUIBaseListItem* row = items[i];
+        if (row->removalQueued) continue;
+        row->removalQueued = 1;
+        removalQueue.push_back(row);
     }
 }
 
@@ -215,34 +216,43 @@ void GameUIStandardElementList::sortItems() {
 
 void GameUIStandardElementList::processRemovals() {
     if (removalQueue.empty()) return;
-    std::vector<GameUIBaseListItem*> queue;
-    queue.swap(removalQueue);
-    for (GameUIBaseListItem* row : queue) {
-        auto found = std::find(items.begin(), items.end(), row);
-        if (found == items.end()) continue;
-        const std::size_t erased = static_cast<std::size_t>(found - items.begin());
-        const std::int32_t rowIndex = static_cast<std::int32_t>(row->index);
-        items.erase(found);
-        if (row == selectedItem) selectedItem = nullptr;
-        removeChild(row);
-        const std::int32_t selectedBefore = selectedItem ? static_cast<std::int32_t>(selectedItem->index) : -1;
-        renumberFrom(erased);
-        if (rowIndex == selectedIndex) {
-            selectedItem = nullptr;
-            if (selectedIndex < itemCount()) {
-                // The row that moves into the selected place takes the selection.
-                GameUIBaseListItem* next = items[selectedIndex];
-                requestWithEvent(next);
-                selectedIndex = -1;
-                changeSelection();
-            } else {
-                selectedIndex = -1;
-                requestedIndex = -1;
-            }
-        } else if (selectedItem && static_cast<std::int32_t>(selectedItem->index) != selectedBefore) {
-            requestWithEvent(selectedItem);
+    // The rows carry their own mark, so one pass over the list removes any number of them.
+    removalQueue.clear();
+    // The selected row by identity: an insertion since the last update leaves selectedIndex behind.
+    GameUIBaseListItem* selected = selectedItem;
+    if (!selected && selectedIndex >= 0 && selectedIndex < itemCount()) selected = items[selectedIndex];
+    const bool selectedGoes = selected && selected->removalQueued;
+    const std::uint32_t selectedBefore = selected ? selected->index : 0;
+    // The row that moves into the place of a removed selected row: the first kept one after it.
+    GameUIBaseListItem* successor = nullptr;
+    bool pastSelected = false;
+    std::vector<GameUIBaseElement*> doomed;
+    std::size_t kept = 0;
+    for (GameUIBaseListItem* row : items) {
+        if (row == selected) pastSelected = true;
+        if (row->removalQueued) {
+            doomed.push_back(row);
+            continue;
         }
+        if (selectedGoes && pastSelected && !successor) successor = row;
+        row->index = static_cast<std::uint32_t>(kept);
+        items[kept++] = row;
     }
+    items.resize(kept);
+    if (selectedGoes) {
+        selectedItem = nullptr;
+        if (successor) {
+            requestWithEvent(successor);
+            selectedIndex = -1;
+            changeSelection();
+        } else {
+            selectedIndex = -1;
+            requestedIndex = -1;
+        }
+    } else if (selected && selected->index != selectedBefore) {
+        requestWithEvent(selected);
+    }
+    removeChildren(doomed);
     if (sorted) sortItems();
     layoutDirty = 1;
 }

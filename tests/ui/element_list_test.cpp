@@ -226,6 +226,65 @@ TEST_F(ElementListTest, ScrollToOutOfRangeClampsToThePages) {
     }
 }
 
+TEST_F(ElementListTest, RemovalsOnBothSidesOfTheSelectionLeaveItOnItsRow) {
+    struct Case {
+        const char* what;
+        std::vector<int> removed;  // in the order asked for, all before one update
+        const char* keyAfter;
+        int selectedAfter;
+    };
+    // "f" is selected at 5 of "a".."j".
+    const Case cases[] = {
+        {"one above, then one that slides onto the selected place", {2, 6}, "f", 4},
+        {"below first, then above", {6, 2}, "f", 4},
+        {"the selected row and the one taking its place", {5, 6}, "h", 5},
+        {"the row taking its place first, then the selected row", {6, 5}, "h", 5},
+        {"a run above and the selected row", {0, 1, 2, 5}, "g", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (list) ui.windowManager().removeWindow(list);
+        ui.step();
+        makeList(10);
+        list->selectItem(5);
+        ui.step();
+        ASSERT_EQ(list->selectedItem->getSortKey(), "f");
+        for (int index : c.removed) list->removeItem(index);
+        ui.step();
+        EXPECT_EQ(list->itemCount(), 10 - static_cast<int>(c.removed.size()));
+        ASSERT_NE(list->selectedItem, nullptr);
+        EXPECT_EQ(list->selectedItem->getSortKey(), c.keyAfter);
+        EXPECT_EQ(list->selectedIndex, c.selectedAfter);
+        EXPECT_TRUE(list->selectedItem->active);
+        for (int i = 0; i < list->itemCount(); ++i) {
+            EXPECT_EQ(list->items[i]->index, static_cast<std::uint32_t>(i));
+            EXPECT_EQ(list->items[i]->active != 0, i == c.selectedAfter) << "row " << i;
+        }
+    }
+}
+
+TEST_F(ElementListTest, ARowInsertedAboveTheSelectionThenARemovalKeepTheSelectedRow) {
+    makeList(6);
+    list->selectItem(3);
+    ui.step();
+    list->insertItem(new TextRow(&ui.context(), ui.theme(), "z"), 0);
+    list->removeItem(5);
+    ui.step();
+    ASSERT_NE(list->selectedItem, nullptr);
+    EXPECT_EQ(list->selectedItem->getSortKey(), "d");
+    EXPECT_EQ(list->selectedIndex, 4);
+    EXPECT_EQ(keys(), (std::vector<std::string>{"z", "a", "b", "c", "d", "f"}));
+}
+
+TEST_F(ElementListTest, ARowQueuedTwiceIsRemovedOnce) {
+    makeList(6);
+    list->removeItems(1, 3);
+    list->removeItems(2, 4);
+    ui.step();
+    EXPECT_EQ(keys(), (std::vector<std::string>{"a", "f"}));
+    EXPECT_EQ(list->children.size(), 3u) << "two rows and the scroll bar";
+}
+
 TEST_F(ElementListTest, RowsRemovedFromTheLastPageKeepItFull) {
     makeList(25);
     list->scrollTo(15);
