@@ -7,7 +7,7 @@
 
 #include "render/bounding_record.h"
 #include "render/declared_parameter.h"
-#include "scene/simple_effect_renderable.h"
+#include "scene/constant_array_renderable.h"
 
 namespace gfx {
 class IndexBuffer;
@@ -25,7 +25,7 @@ struct BasicSquareParameters {
     static inline const DeclaredParameter<Vector4Parameter> highlightColour{"highlightColour", {0.0f, 0.0f, 0.0f, 0.0f}};
 };
 
-class BasicSquareRenderableAsset : public SimpleEffectAsset {
+class BasicSquareRenderableAsset : public ConstantArrayAsset {
 public:
     static constexpr std::uint32_t kSquaresPerDraw = 32;
     static constexpr std::uint32_t kMaxSquares = 128;
@@ -33,13 +33,9 @@ public:
     BasicSquareRenderableAsset(ThreadResourcePool* renderContext, BaseRenderable* owner);
     ~BasicSquareRenderableAsset() override;
 
-    void loadStage1() override {}
     void loadStage2() override;
-    void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
     void unload() override;
-    void releaseInstanceData() override {}
-    void setEffect(gfx::Effect* effect) override;
     void beginRender(DrawPass pass, const PassContext& context, const ViewBlock& view) override;
     void renderInstance(RenderableInstance* instance, const ViewBlock& view, const PassContext& context,
                         DrawPass pass) override;
@@ -47,42 +43,23 @@ public:
     const BoundingRecord* getBoundingBox() const override { return &bounds_; }
     // The visible squares' world matrices, at most kMaxSquares (logged once past that).
     void prepareInstancedArrays() override;
-    void drawInstanced();
+    void drawInstanced() override;
 
-    void setInstanced(bool instanced) { instanced_ = instanced; }
-    bool instanced() const { return instanced_; }
-    const std::vector<std::uint32_t>& drawnSquares() const { return drawnSquares_; }
     std::uint32_t preparedSquares() const { return std::uint32_t(matrices_.size()); }
 
 private:
     BoundingRecord bounds_;
     gfx::VertexBuffer* vertices_ = nullptr;
     gfx::IndexBuffer* indices_ = nullptr;
-    gfx::VertexBuffer* instancedVertices_ = nullptr;
-    gfx::IndexBuffer* instancedIndices_ = nullptr;
     gfx::EffectHandle wvp_{}, viewProjection_{}, matrixArray_{};
     std::vector<gfx::Matrix> matrices_;
-    std::vector<std::uint32_t> drawnSquares_;
-    bool instanced_ = false;
-    bool clampLogged_ = false;
 };
 
-class BasicSquareRenderable : public SimpleEffectRenderable {
+class BasicSquareRenderable : public ConstantArrayRenderable {
 public:
     BasicSquareRenderable(ThreadResourcePool* renderContext, RenderInterface* renderInterface, RenderableManager* manager);
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
-    // Queues itself once a frame for the instanced arrays; draws in the colour pass; a changed
-    // instancing switch makes effect and buffers again.
-    void drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context, DrawPass pass,
-                  float frameTime) override;
-    void prepareInstancedArrays() override;
 
 protected:
     void makeAssets() override;
-    std::vector<gfx::EffectMacro> macros() const override;
-    void drawInstances(RenderableAsset& asset, const ViewBlock& view, const PassContext& context) override;
-
-private:
-    bool builtInstanced_ = false;
-    bool queued_ = false;
 };

@@ -31,11 +31,6 @@ FlexibleConvexHullRenderableAsset::FlexibleConvexHullRenderableAsset(ThreadResou
 
 FlexibleConvexHullRenderableAsset::~FlexibleConvexHullRenderableAsset() { unload(); }
 
-void FlexibleConvexHullRenderableAsset::setEffect(gfx::Effect* effect) {
-    effect_ = effect;
-    refreshEffectHandles();
-}
-
 void FlexibleConvexHullRenderableAsset::refreshEffectHandles() { wvp_ = effect_ ? effect_->getParameterByName("gWVP") : 0; }
 
 void FlexibleConvexHullRenderableAsset::unload() {

@@ -31,13 +31,9 @@ public:
     FlexibleConvexHullRenderableAsset(ThreadResourcePool* renderContext, BaseRenderable* owner);
     ~FlexibleConvexHullRenderableAsset() override;
 
-    void loadStage1() override {}
     void loadStage2() override { refreshEffectHandles(); }
-    void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
     void unload() override;
-    void releaseInstanceData() override {}
-    void setEffect(gfx::Effect* effect) override;
     // Places the instance from its "matrix" and rebuilds from its "verts" when they changed.
     void updateInstanceData(RenderableInstance* instance, float frameTime) override;
     void beginRender(DrawPass pass, const PassContext& context, const ViewBlock& view) override;

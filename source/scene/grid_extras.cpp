@@ -14,11 +14,6 @@ FlatTexturedAsset::FlatTexturedAsset(const std::string& name, ThreadResourcePool
     bounds_.local = {{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
 }
 
-void FlatTexturedAsset::setEffect(gfx::Effect* effect) {
-    effect_ = effect;
-    refreshEffectHandles();
-}
-
 void FlatTexturedAsset::refreshEffectHandles() {
     wvp_ = effect_ ? effect_->getParameterByName("gWVP") : 0;
     texture_ = effect_ ? effect_->getParameterByName("gTex") : 0;

@@ -17,11 +17,7 @@ class Texture;
 class FlatTexturedAsset : public SimpleEffectAsset {
 public:
     FlatTexturedAsset(const std::string& name, ThreadResourcePool* renderContext, BaseRenderable* owner);
-    void loadStage1() override {}
-    void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
-    void releaseInstanceData() override {}
-    void setEffect(gfx::Effect* effect) override;
     void endRender(DrawPass pass, const PassContext& context, const ViewBlock& view) override;
     const BoundingRecord* getBoundingBox() const override { return &bounds_; }
 

@@ -42,13 +42,20 @@ bool MeshCopies::build(mesh::Mesh& mesh, std::uint32_t wantedCopies, std::uint32
             indices.push_back(std::uint16_t(index + i * vertexCount));
         }
     mesh.unlockIndexBuffer();
-    if (!makeFilledVertexBuffer(*device, vertices, &vertices_) || !makeFilledIndexBuffer(*device, indices, &indices_)) {
+    return adopt(*device, vertices.data(), sizeof(InstanceCopyVertex), indices, copies, vertexCount);
+}
+
+bool MeshCopies::adopt(gfx::Device& device, const void* vertices, std::uint32_t stride,
+                       const std::vector<std::uint16_t>& indices, std::uint32_t copies, std::uint32_t vertexCount) {
+    if (!makeFilledVertexBuffer(device, vertices, stride * vertexCount * copies, &vertices_) ||
+        !makeFilledIndexBuffer(device, indices, &indices_)) {
         release();
         return false;
     }
+    stride_ = stride;
     copies_ = copies;
     vertexCount_ = vertexCount;
-    faceCount_ = faceCount;
+    faceCount_ = std::uint32_t(indices.size() / 3 / copies);
     return true;
 }
 
@@ -80,5 +87,5 @@ void MeshCopies::release() {
     gfx::safeRelease(vertices_);
     gfx::safeRelease(attributes_);
     gfx::safeRelease(indices_);
-    attributeStride_ = copies_ = vertexCount_ = faceCount_ = 0;
+    attributeStride_ = stride_ = copies_ = vertexCount_ = faceCount_ = 0;
 }

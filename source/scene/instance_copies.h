@@ -1,8 +1,8 @@
 #pragma once
-// Geometry for shader-constant instancing: a mesh copied N times into one vertex buffer, each
-// copied vertex carrying its copy index (the position's w), the copies' 16-bit indices offset by
-// copy × vertex count. The instances' values go into effect constant arrays, one upload per draw
-// of at most N instances.
+// Geometry for shader-constant instancing: a mesh (or a shape's table) copied N times into one
+// vertex buffer, each copied vertex carrying its copy index (the position's w), the copies' 16-bit
+// indices offset by copy × vertex count. The instances' values go into effect constant arrays,
+// one upload per draw of at most N instances.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -45,6 +45,23 @@ public:
     // no copy fits or a buffer cannot be made.
     bool build(mesh::Mesh& mesh, std::uint32_t wantedCopies, std::uint32_t firstFace, std::uint32_t faceCount,
                const Extra& extra);
+    // The same from a table of vertices built on the CPU: copyVertex(copy, vertex) makes each
+    // copied vertex, whose position's w must be the copy.
+    template <class Copied, class Vertex, class CopyVertex>
+    bool buildFromTable(gfx::Device& device, const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices,
+                        std::uint32_t wantedCopies, CopyVertex copyVertex) {
+        release();
+        const auto vertexCount = std::uint32_t(vertices.size());
+        const std::uint32_t copies = copiesPerDraw(wantedCopies, vertexCount);
+        if (copies == 0 || indices.empty()) return false;
+        std::vector<Copied> copied;
+        std::vector<std::uint16_t> copiedIndices;
+        for (std::uint32_t i = 0; i < copies; ++i) {
+            for (const Vertex& vertex : vertices) copied.push_back(copyVertex(i, vertex));
+            for (std::uint16_t index : indices) copiedIndices.push_back(std::uint16_t(index + i * vertexCount));
+        }
+        return adopt(device, copied.data(), sizeof(Copied), copiedIndices, copies, vertexCount);
+    }
     // A further per-vertex stream of the same copies: bytes [offset, offset + size) of each mesh
     // vertex, for a renderable whose vertex needs more than the 24 bytes.
     bool buildAttributeStream(mesh::Mesh& mesh, std::uint32_t offset, std::uint32_t size);
@@ -52,6 +69,7 @@ public:
 
     bool ready() const { return vertices_ && indices_ && copies_ > 0; }
     gfx::VertexBuffer* vertices() const { return vertices_; }
+    std::uint32_t vertexStride() const { return stride_; }
     gfx::VertexBuffer* attributeStream() const { return attributes_; }
     std::uint32_t attributeStride() const { return attributeStride_; }
     gfx::IndexBuffer* indices() const { return indices_; }
@@ -76,10 +94,15 @@ public:
     }
 
 private:
+    // Makes the buffers of copies already built; false, with nothing kept, when one cannot be made.
+    bool adopt(gfx::Device& device, const void* vertices, std::uint32_t stride, const std::vector<std::uint16_t>& indices,
+               std::uint32_t copies, std::uint32_t vertexCount);
+
     gfx::VertexBuffer* vertices_ = nullptr;
     gfx::VertexBuffer* attributes_ = nullptr;
     gfx::IndexBuffer* indices_ = nullptr;
     std::uint32_t attributeStride_ = 0;
+    std::uint32_t stride_ = 0;
     std::uint32_t copies_ = 0;
     std::uint32_t vertexCount_ = 0;
     std::uint32_t faceCount_ = 0;

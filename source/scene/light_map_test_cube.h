@@ -38,13 +38,10 @@ public:
     LightmapTestCubeRenderableAsset(ThreadResourcePool* renderContext, BaseRenderable* owner);
     ~LightmapTestCubeRenderableAsset() override;
 
-    void loadStage1() override {}
     // The buffers, the crate picture and the lightmap, which starts with a placeholder block.
     void loadStage2() override;
-    void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
     void unload() override;
-    void releaseInstanceData() override {}
     void setEffect(gfx::Effect* effect) override;
     // The new cube's number: how many cubes the asset has, the new one not counted.
     void onInstanceAdded(RenderableInstance* instance) override;

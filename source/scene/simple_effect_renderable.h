@@ -16,14 +16,21 @@ class EffectDescription;
 class RenderInterface;
 struct RenderSettings;
 
-// An asset of such a class: it draws with the class's effect.
+// An asset of such a class: it draws with the class's effect. Shapes build their geometry in
+// loadStage2 and need none of the other loading steps.
 class SimpleEffectAsset : public RenderableAsset {
 public:
     using RenderableAsset::RenderableAsset;
     // The class's effect (not owned); null when it failed. Looks the asset's handles up again.
-    virtual void setEffect(gfx::Effect* effect) = 0;
+    virtual void setEffect(gfx::Effect* effect) {
+        effect_ = effect;
+        refreshEffectHandles();
+    }
     void onLostDevice() override;
     void onResetDevice() override;
+    void loadStage1() override {}
+    void fillLoadedTextures() override {}
+    void releaseInstanceData() override {}
 
 protected:
     gfx::Effect* effect_ = nullptr;

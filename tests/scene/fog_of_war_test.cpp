@@ -96,10 +96,10 @@ protected:
         manager_.sync();
     }
     std::vector<std::uint32_t> drawFrame(FogOfWarHexRenderableAsset* of) {
-        const std::size_t before = of->drawnCells().size();
+        const std::size_t before = of->drawnInstances().size();
         fog_.prepareInstancedArrays();
         for (DrawPass pass : kFramePassOrder) fog_.drawPass(&light_, view_, context_, pass, 0.0f);
-        return {of->drawnCells().begin() + std::ptrdiff_t(before), of->drawnCells().end()};
+        return {of->drawnInstances().begin() + std::ptrdiff_t(before), of->drawnInstances().end()};
     }
 
     TempFolder folder_;
@@ -137,7 +137,7 @@ TEST_F(FogOfWarOnDevice, CellsGoOutInDrawsOf124AndALargeMeshInAsManyAs16BitIndic
     visibleCells(fog, 125);
     visibleCells(wide, 125);
     EXPECT_EQ(drawFrame(fog), (std::vector<std::uint32_t>{124, 1}));
-    EXPECT_EQ(wide->drawnCells(), (std::vector<std::uint32_t>{109, 16}));
+    EXPECT_EQ(wide->drawnInstances(), (std::vector<std::uint32_t>{109, 16}));
     visibleCells(fog, 1025);
     drawFrame(fog);
     EXPECT_EQ(fog->fogValues().size(), 1024u) << "the arrays hold 1024 cells";

@@ -75,10 +75,10 @@ protected:
         for (std::size_t i = 0; i < count; ++i) asset_->addInstance(instances_[i].get());
     }
     std::vector<std::uint32_t> drawFrame() {
-        const std::size_t before = asset_->drawnCells().size();
+        const std::size_t before = asset_->drawnInstances().size();
         grid_.prepareInstancedArrays();
         for (DrawPass pass : kFramePassOrder) grid_.drawPass(&light_, view_, context_, pass, 0.0f);
-        return {asset_->drawnCells().begin() + std::ptrdiff_t(before), asset_->drawnCells().end()};
+        return {asset_->drawnInstances().begin() + std::ptrdiff_t(before), asset_->drawnInstances().end()};
     }
 
     ThreadResourcePool pool_{"renderPool"};

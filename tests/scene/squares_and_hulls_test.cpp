@@ -77,10 +77,10 @@ protected:
         manager_.sync();
     }
     std::vector<std::uint32_t> drawSquares() {
-        const std::size_t before = square_->drawnSquares().size();
+        const std::size_t before = square_->drawnInstances().size();
         squares_.prepareInstancedArrays();
         for (DrawPass pass : kFramePassOrder) squares_.drawPass(&light_, view_, context_, pass, 0.0f);
-        return {square_->drawnSquares().begin() + std::ptrdiff_t(before), square_->drawnSquares().end()};
+        return {square_->drawnInstances().begin() + std::ptrdiff_t(before), square_->drawnInstances().end()};
     }
 
     ThreadResourcePool pool_{"renderPool"};
