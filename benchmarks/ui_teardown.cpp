@@ -29,28 +29,40 @@ std::unique_ptr<CharacterSheet> makeCharacter() {
     return std::make_unique<CharacterSheet>(nullptr, r.classes, r.proficiencies, r.equipment, r.spells);
 }
 
-void BM_CloseAccounts(benchmark::State& state) {
-    const int transactions = static_cast<int>(state.range(0));
-    std::filesystem::current_path(ZODERUD_SOURCE_DIR);
-    UIHarness ui;
-    // The line height the render thread registers for the main font at 1280x720.
-    ui.renderInterface().registerFontName(ui.renderInterface().mainFontName(), 0.05f);
-    auto character = makeCharacter();
-    Money amount;
-    amount.silver = 3;
-    for (int i = 0; i < transactions; ++i) character->wealth.earnMoney("Payment " + std::to_string(i), amount);
-    const float topLeft[2] = {-0.5f, 0.95f}, bottomRight[2] = {0.5f, -0.75f};
-    for (auto _ : state) {
-        state.PauseTiming();
+// A character with that many payments, and the "Accounts" window over them opened in the harness.
+struct AccountsBench {
+    explicit AccountsBench(int transactions) {
+        std::filesystem::current_path(ZODERUD_SOURCE_DIR);
+        // The line height the render thread registers for the main font at 1280x720.
+        ui.renderInterface().registerFontName(ui.renderInterface().mainFontName(), 0.05f);
+        Money amount;
+        amount.silver = 3;
+        for (int i = 0; i < transactions; ++i) character->wealth.earnMoney("Payment " + std::to_string(i), amount);
+    }
+    BRAVUITransactionHistoryWindow* open() {
+        const float topLeft[2] = {-0.5f, 0.95f}, bottomRight[2] = {0.5f, -0.75f};
         auto* window = ui.addWindow(new BRAVUITransactionHistoryWindow(0, &ui.context(), ui.theme(), topLeft,
                                                                         bottomRight, "Accounts - Transactions History",
                                                                         1, character.get()),
                                     true);
         ui.step();
+        return window;
+    }
+
+    UIHarness ui;
+    std::unique_ptr<CharacterSheet> character = makeCharacter();
+};
+
+void BM_CloseAccounts(benchmark::State& state) {
+    const int transactions = static_cast<int>(state.range(0));
+    AccountsBench bench(transactions);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* window = bench.open();
         if (window->list->itemCount() != transactions) state.SkipWithError("the window does not list every transaction");
         state.ResumeTiming();
-        ui.windowManager().removeWindow(window);
-        ui.step();
+        bench.ui.windowManager().removeWindow(window);
+        bench.ui.step();
     }
     state.counters["rows"] = transactions;
 }
@@ -60,28 +72,17 @@ BENCHMARK(BM_CloseAccounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark:
 // update that applies it should stay linear in the rows removed, like closing.
 void BM_RemoveHalfOfAccounts(benchmark::State& state) {
     const int transactions = static_cast<int>(state.range(0));
-    std::filesystem::current_path(ZODERUD_SOURCE_DIR);
-    UIHarness ui;
-    ui.renderInterface().registerFontName(ui.renderInterface().mainFontName(), 0.05f);
-    auto character = makeCharacter();
-    Money amount;
-    amount.silver = 3;
-    for (int i = 0; i < transactions; ++i) character->wealth.earnMoney("Payment " + std::to_string(i), amount);
-    const float topLeft[2] = {-0.5f, 0.95f}, bottomRight[2] = {0.5f, -0.75f};
+    AccountsBench bench(transactions);
     for (auto _ : state) {
         state.PauseTiming();
-        auto* window = ui.addWindow(new BRAVUITransactionHistoryWindow(0, &ui.context(), ui.theme(), topLeft,
-                                                                        bottomRight, "Accounts - Transactions History",
-                                                                        1, character.get()),
-                                    true);
-        ui.step();
+        auto* window = bench.open();
         state.ResumeTiming();
         window->list->removeItems(0, transactions / 2 - 1);
-        ui.step();
+        bench.ui.step();
         state.PauseTiming();
         if (window->list->itemCount() != transactions - transactions / 2) state.SkipWithError("rows left over");
-        ui.windowManager().removeWindow(window);
-        ui.step();
+        bench.ui.windowManager().removeWindow(window);
+        bench.ui.step();
         state.ResumeTiming();
     }
     state.counters["removed"] = transactions / 2;

@@ -12,7 +12,23 @@
 namespace {
 
 constexpr btScalar bodyMass = 1.0f;
+// Every body turns at least as hard as a solid ball of radius 1 and the same mass. The small
+// capsules (hips, shoulders, fingers) would otherwise have a few hundredths of a limb's inertia,
+// and the joints between them and the limbs give way: dropped, the legs folded back on the hips
+// and the doll never came to rest.
+constexpr btScalar leastInertia = 0.4f * bodyMass;
+// The joints are solved more often than the world's contacts, so the chain of limits holds
+// through the impact of a fall.
+constexpr int jointIterations = 60;
 const std::string unnamed;
+
+// The lengths of the matrix's three axes (its first three rows).
+btVector3 axisScales(const gfx::Matrix& matrix) {
+    btVector3 scales;
+    for (int row = 0; row < 3; ++row)
+        scales[row] = btVector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]).length();
+    return scales;
+}
 
 btTransform translation(btScalar y) {
     btTransform transform;
@@ -64,14 +80,24 @@ void NewPhysicsRagDoll::update() {
     for (int i = 0; i < bodies_.size(); ++i) {
         btTransform body;
         bodies_[i]->getMotionState()->getWorldTransform(body);
-        matrixFromPhysicsTransform(matrices[static_cast<std::size_t>(i)], body * boneOffsets_[i]);
+        gfx::Matrix& matrix = matrices[static_cast<std::size_t>(i)];
+        matrixFromPhysicsTransform(matrix, body * boneOffsets_[i]);
+        // The bone keeps the scale it had: the bodies turn and move it, the mesh keeps its size.
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) matrix.m[row][column] *= boneScales_[i][row];
     }
     skeleton_->boneMatrices = std::move(matrices);
 }
 
 btTransform NewPhysicsRagDoll::boneTransform(int bone) const {
+    // Bullet takes rigid transforms only: a scaled bone gives its rotation and place.
+    gfx::Matrix rigid = skeleton_->boneMatrices[static_cast<std::size_t>(bone)];
+    const btVector3 scales = axisScales(rigid);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (scales[row] > 0.0f) rigid.m[row][column] /= scales[row];
     btTransform transform;
-    physicsTransformFromMatrix(transform, skeleton_->boneMatrices[static_cast<std::size_t>(bone)]);
+    physicsTransformFromMatrix(transform, rigid);
     return transform;
 }
 
@@ -103,6 +129,13 @@ void NewPhysicsRagDoll::addBody(int bone) {
     btRigidBody* body = addDynamicBody(*world_, bodyMass, boneTransform(bone) * translation(halfLength), shape);
     bodies_.push_back(body);
     boneOffsets_.push_back(translation(-halfLength));
+    boneScales_.push_back(axisScales(skeleton_->boneMatrices[static_cast<std::size_t>(bone)]));
+    const btVector3 inverse = body->getInvInertiaDiagLocal();
+    btVector3 inertia;
+    for (int axis = 0; axis < 3; ++axis)
+        inertia[axis] = std::max(inverse[axis] > 0.0f ? 1.0f / inverse[axis] : 0.0f, leastInertia);
+    body->setMassProps(bodyMass, inertia);
+    body->updateInertiaTensor();
     body->setDamping(0.05f, 0.85f);
     body->setDeactivationTime(0.8f);
     body->setSleepingThresholds(1.6f, 2.5f);
@@ -148,6 +181,7 @@ void NewPhysicsRagDoll::addConeTwistJoint(int bone, const std::string& partner, 
 }
 
 void NewPhysicsRagDoll::addJoint(btTypedConstraint* joint) {
+    joint->setOverrideNumSolverIterations(jointIterations);
     joints_.push_back(joint);
     world_->addConstraint(joint, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A humanoid skeleton as capsule bodies held by hinge and cone-twist joints; after each physics
-// step it writes the bodies' poses back into the skeleton's bone matrices.
+// step it writes the bodies' poses back into the skeleton's bone matrices (each with the scale it
+// had, which Bullet never sees).
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -53,4 +54,6 @@ private:
     btAlignedObjectArray<btTypedConstraint*> joints_;
     // Entry i takes body i's transform back to bone i's: down the capsule's axis to its end.
     btAlignedObjectArray<btTransform> boneOffsets_;
+    // Entry i holds the lengths of bone i's three axes, given back to its matrix in update.
+    btAlignedObjectArray<btVector3> boneScales_;
 };

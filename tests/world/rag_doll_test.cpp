@@ -253,4 +253,64 @@ TEST(RagDollMaking, NeedsAWorldAndASkeleton) {
     manager.destroyAll();
 }
 
+// How far the joint is past its limits now, in radians (0 within them). Hinges by their angle;
+// cone-twist joints by the whole turn between their frames against the sum of their spans.
+float pastLimit(const btTypedConstraint* joint) {
+    if (joint->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        auto* hinge = const_cast<btHingeConstraint*>(static_cast<const btHingeConstraint*>(joint));
+        const float angle = hinge->getHingeAngle();
+        return std::max({0.0f, hinge->getLowerLimit() - angle, angle - hinge->getUpperLimit()});
+    }
+    const auto* coneTwist = static_cast<const btConeTwistConstraint*>(joint);
+    const btTransform a = coneTwist->getRigidBodyA().getCenterOfMassTransform() * coneTwist->getAFrame();
+    const btTransform b = coneTwist->getRigidBodyB().getCenterOfMassTransform() * coneTwist->getBFrame();
+    const float turn = (a.getRotation().inverse() * b.getRotation()).getAngleShortestPath();
+    const float spans = std::max(coneTwist->getSwingSpan1(), coneTwist->getSwingSpan2()) + coneTwist->getTwistSpan();
+    return std::max(0.0f, turn - spans);
+}
+
+TEST_F(RagDoll, DroppedHumanoidKeepsEveryJointWithinItsLimitsAndFallsAsleep) {
+    NewPhysicsRagDoll& ragDoll = makeRagDoll(skeleton);
+    for (int step = 0; step < 1200; ++step) {
+        steps(1);
+        for (int j = 0; j < ragDoll.joints().size(); ++j) {
+            ASSERT_LE(pastLimit(ragDoll.joints()[j]), 0.2f) << "joint " << j << " at step " << step;
+        }
+    }
+    for (int i = 0; i < ragDoll.bodies().size(); ++i) {
+        SCOPED_TRACE(skeleton.boneNames[static_cast<std::size_t>(i)]);
+        EXPECT_FALSE(ragDoll.bodies()[i]->isActive()) << "still awake after 20 s";
+    }
+}
+
+TEST_F(RagDoll, ScaledBonesFallAsTheirRigidPosesAndKeepTheirScale) {
+    // Every bone twice its size, as a scaled model's skeleton has them.
+    Skeleton scaled = skeleton;
+    for (gfx::Matrix& matrix : scaled.boneMatrices)
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) matrix.m[row][column] *= 2.0f;
+    const std::vector<gfx::Matrix> rest = scaled.boneMatrices;
+    NewPhysicsRagDoll& ragDoll = makeRagDoll(scaled);
+    ragDoll.update();
+    for (std::size_t b = 0; b < rest.size(); ++b)
+        for (int i = 0; i < 16; ++i) ASSERT_NEAR(scaled.boneMatrices[b].data()[i], rest[b].data()[i], 1e-4f);
+    float fastest = 0.0f;
+    for (int step = 0; step < 1200; ++step) {
+        steps(1);
+        for (int i = 0; i < ragDoll.bodies().size(); ++i)
+            fastest = std::max(fastest, ragDoll.bodies()[i]->getLinearVelocity().length());
+    }
+    // From at most 13 units up, a fall reaches about 16 units a second.
+    EXPECT_LT(fastest, 25.0f);
+    for (int i = 0; i < ragDoll.bodies().size(); ++i) {
+        SCOPED_TRACE(skeleton.boneNames[static_cast<std::size_t>(i)]);
+        EXPECT_FALSE(ragDoll.bodies()[i]->isActive());
+        // On the ground (at 0.4), not through it: a foot sinks into it by a little at most.
+        EXPECT_GT(centreOf(ragDoll.bodies()[i]).y(), 0.2f);
+    }
+    for (const gfx::Matrix& matrix : scaled.boneMatrices)
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NEAR(std::hypot(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]), 2.0f, 1e-4f);
+}
+
 } // namespace
