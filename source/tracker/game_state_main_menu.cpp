@@ -354,8 +354,9 @@ void GameStateMainMenu::showErrorPopup(const std::string& title, const std::stri
 }
 
 std::uint32_t GameStateMainMenu::depthAboveWindows() const {
-    std::uint32_t depth = windowManager ? windowManager->getTopDepth() + 1 : 1;
-    return depth > GameUIBaseElement::maxDepth ? GameUIBaseElement::maxDepth : depth;
+    // Above every layer the open windows draw on, their boxes' text included: a question over the
+    // wizard must not have the typed text show through it.
+    return windowManager ? windowManager->depthForNewWindow() : 1;
 }
 
 void GameStateMainMenu::openSaveBeforeQuitDialog() {

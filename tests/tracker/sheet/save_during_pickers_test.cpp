@@ -2,7 +2,9 @@
 // spell picker of a mage, and the creation wizard's spell and biography steps. Read back, the file
 // is whole: every used slot holds its spell or proficiency, every other slot is still free, and
 // the biography is what its boxes showed.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "rules/class_lookups.h"
 #include "tracker/sheet/bravui_core_stats_tab.h"
@@ -10,6 +12,7 @@
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/wizard/wizard_walk_fixture.h"
 #include "ui/game_ui_confirmation_dialog.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_scrollable_text_box.h"
 
 namespace {
@@ -210,6 +213,48 @@ TEST_F(SaveDuringPickersTest, TheWizardsBiographyStepSavesWhatItsBoxesShow) {
         EXPECT_EQ(saved->belief, "Gold first");
         EXPECT_EQ(saved->biography, "Born in a mill");
     }
+}
+
+TEST_F(SaveDuringPickersTest, TheSaveQuestionOverTheBiographyStepLiesAboveEveryPartOfIt) {
+    writeSettings("");
+    start();
+    const std::vector<RenderInterface::UIObject*> beforeWizard = harness.objects();
+    harness.movePointer(0.0f, 0.0f);
+    frame();
+    press(*menu->newButton);
+    ASSERT_NE(menu->creation, nullptr);
+    BRAVSubStateCharacterCreation& wizard = *menu->creation;
+    createAttributes(wizard);
+    pickClass(wizard, *wizard.classWindow->classOptions.front(), 0);
+    walkPickers(wizard);
+    BRAVUICreateBioInformation* bio = wizard.bioWindow;
+    ASSERT_NE(bio, nullptr);
+    typeInto(*bio->nameBox, "Brenna Hale");
+    typeInto(*bio->beliefBox, "Gold before glory");
+    press(*bio->bioBox);
+    harness.typeQuickly("Raised by a miller on the river road.");
+    frames(2);
+    std::uint32_t bioTop = 0;
+    const std::vector<RenderInterface::UIObject*> beforeQuestion = harness.objects();
+    for (RenderInterface::UIObject* object : beforeQuestion) {
+        if (std::find(beforeWizard.begin(), beforeWizard.end(), object) != beforeWizard.end()) continue;
+        bioTop = std::max(bioTop, UIHarness::layerOf(object));
+    }
+    ASSERT_NE(harness.objectWithString("Gold before glory"), nullptr);
+    EXPECT_GE(UIHarness::layerOf(harness.objectWithString("Gold before glory")), bio->depth);
+
+    menu->requestQuit();
+    frames(2);
+    ASSERT_NE(menu->saveQuitDialog, nullptr);
+    std::size_t questionObjects = 0;
+    for (RenderInterface::UIObject* object : harness.objects()) {
+        if (std::find(beforeQuestion.begin(), beforeQuestion.end(), object) != beforeQuestion.end()) continue;
+        ++questionObjects;
+        EXPECT_GT(UIHarness::layerOf(object), bioTop) << UIHarness::stringOf(object) << " " << object->name();
+    }
+    EXPECT_GE(questionObjects, 5u) << "frame, title, message and the two buttons";
+    // Nor does the boxes' text show through the question's frame.
+    EXPECT_EQ(UIHarness::colourOf(menu->saveQuitDialog->frameRectangle->rectangle)[3], 1.0f);
 }
 
 } // namespace
