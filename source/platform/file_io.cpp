@@ -1,11 +1,15 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/paths.h"
 
@@ -24,7 +28,94 @@ std::string parentFolder(const std::string& path) {
     return path.substr(0, slash);
 }
 
+constexpr std::size_t temporarySuffixLength = 6;
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes path when it is a plain file of this user that nobody holds locked. The lock is taken
+// on the file opened, and the name must still be that file when it goes: a write that renamed its
+// file over the target meanwhile keeps it.
+bool removeIfStale(const std::string& path) {
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    struct stat opened, still;
+    if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &still) == 0 && sameFile(still, opened)) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+template <class Wanted>
+std::size_t sweepFolder(const std::string& folder, Wanted wanted) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (wanted(std::string(entry->d_name))) names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        if (removeIfStale(folder + "/" + name)) ++removed;
+    }
+    return removed;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A temporary file made beside target and locked. A sweep may have taken the file between its
+// making and the lock: it is then unlinked, and another is made.
+int makeLockedTemporaryFile(const std::string& target, std::string& temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp = target + ".XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat info;
+        // Where the file system has no locks the write goes on unlocked, and no sweep removes anything.
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
+
+bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName) {
+    if (targetName.empty() || fileName.size() != targetName.size() + 1 + temporarySuffixLength) return false;
+    if (fileName.compare(0, targetName.size(), targetName) != 0 || fileName[targetName.size()] != '.') return false;
+    for (std::size_t i = targetName.size() + 1; i < fileName.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return false;
+    }
+    return true;
+}
+
+std::size_t removeStaleTemporaryFiles(const std::string& path) {
+    const std::string target = resolvePath(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    return sweepFolder(parentFolder(target),
+                       [&](const std::string& name) { return isTemporaryFileNameOf(name, targetName); });
+}
+
+std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::vector<std::string>& extensions) {
+    return sweepFolder(resolvePath(folder), [&](const std::string& name) {
+        if (name.size() <= temporarySuffixLength + 1) return false;
+        const std::string targetName = name.substr(0, name.size() - temporarySuffixLength - 1);
+        if (!isTemporaryFileNameOf(name, targetName)) return false;
+        for (const std::string& extension : extensions) {
+            if (targetName.size() > extension.size() && endsWith(targetName, extension)) return true;
+        }
+        return false;
+    });
+}
 
 bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLimit) {
     const std::string resolved = resolvePath(path);
@@ -62,8 +153,9 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLi
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error) {
     const std::string target = resolvePath(path);
     const std::string folder = parentFolder(target);
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    removeStaleTemporaryFiles(target);
+    std::string temp;
+    const int fd = makeLockedTemporaryFile(target, temp);
     if (fd < 0) return fail(error, "cannot create a temporary file in " + folder);
     ::fchmod(fd, 0644);
 
@@ -73,28 +165,27 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         if (n < 0) {
             if (errno == EINTR) continue;
             const bool reported = fail(error, "cannot write " + temp);
-            ::close(fd);
             ::unlink(temp.c_str());
+            ::close(fd);
             return reported;
         }
         written += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) {
         const bool reported = fail(error, "cannot flush " + temp);
+        ::unlink(temp.c_str());
         ::close(fd);
-        ::unlink(temp.c_str());
-        return reported;
-    }
-    if (::close(fd) != 0) {
-        const bool reported = fail(error, "cannot close " + temp);
-        ::unlink(temp.c_str());
         return reported;
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         const bool reported = fail(error, "cannot replace " + target);
         ::unlink(temp.c_str());
+        ::close(fd);
         return reported;
     }
+    // Closed only now, so the lock lasts until the name is gone; the data is on disk since the
+    // flush, so nothing of the file rests on the close.
+    ::close(fd);
     // The rename is only durable once the folder itself is on disk.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd < 0) return fail(error, "cannot open " + folder);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -12,7 +13,20 @@ bool readWholeFile(const std::string& path, std::string& out,
                    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 // Writes data to a temporary file beside path, flushes it to disk and renames it over path,
 // so path holds either the old contents or the new ones. On failure the old file is kept and
-// error (when given) says what went wrong.
+// error (when given) says what went wrong. The temporary file ("name.XXXXXX") stays locked from
+// its making to its rename, so a sweep never takes one a live write holds; the write first
+// sweeps the stale ones that killed writes of path left.
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
+
+// Whether fileName is a temporary name of writeFileAtomically for targetName: the name, ".", then
+// six letters or digits.
+bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName);
+// Removes the stale temporary files of writes of path beside it: plain files of this user, of
+// its temporary naming, that no live write holds locked (a killed write's lock went with it).
+// Returns how many were removed.
+std::size_t removeStaleTemporaryFiles(const std::string& path);
+// The same in folder for every file written there whose name ends in one of extensions
+// (".xml"): what a start sweeps. Returns how many were removed.
+std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::vector<std::string>& extensions);
 
 } // namespace platform

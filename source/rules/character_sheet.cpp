@@ -94,6 +94,56 @@ void CharacterSheet::upgradeProficiency(const std::string& proficiencyId, const 
     saved = false;
 }
 
+std::vector<ProficiencyPickRecord>& CharacterSheet::proficiencyPicksOf(const std::string& listId) {
+    return listId == "general" ? generalProficiencyPicks : classProficiencyPicks;
+}
+
+std::int32_t& CharacterSheet::proficiencySlotsOf(const std::string& listId) {
+    return listId == "general" ? unallocatedGeneralProficiencySlots : unallocatedClassProficiencySlots;
+}
+
+void CharacterSheet::setProficiencyPicks(const std::string& listId, const std::vector<ProficiencyPickRecord>& picks) {
+    std::vector<ProficiencyPickRecord>& pending = proficiencyPicksOf(listId);
+    std::int64_t spentBefore = 0, spentNow = 0;
+    for (const ProficiencyPickRecord& pick : pending) spentBefore += pick.picksSpent();
+    for (const ProficiencyPickRecord& pick : picks) spentNow += pick.picksSpent();
+    std::int32_t& slots = proficiencySlotsOf(listId);
+    slots = saturatingAdd(slots, spentBefore - spentNow);
+    pending = picks;
+    saved = false;
+}
+
+void CharacterSheet::applyProficiencyPick(std::vector<std::unique_ptr<CharacterProficiency>>& list,
+                                          const ProficiencyPickRecord& pick) const {
+    if (pick.isNew) {
+        auto proficiency = std::make_unique<CharacterProficiency>(*proficiencyCatalogue_, pick.id);
+        proficiency->domain = xmlSafeText(pick.domain);
+        list.push_back(std::move(proficiency));
+    }
+    for (auto& proficiency : list) {
+        if (proficiency->id == pick.id && proficiency->domain == pick.domain) {
+            proficiency->level = saturatingAdd(proficiency->level, pick.upgrades);
+        }
+    }
+}
+
+void CharacterSheet::commitProficiencyPicks(const std::string& listId) {
+    std::vector<ProficiencyPickRecord>& pending = proficiencyPicksOf(listId);
+    for (const ProficiencyPickRecord& pick : pending) applyProficiencyPick(proficiencies, pick);
+    pending.clear();
+    saved = false;
+}
+
+std::vector<std::unique_ptr<CharacterProficiency>> CharacterSheet::proficienciesToSave() const {
+    std::vector<std::unique_ptr<CharacterProficiency>> list;
+    list.reserve(proficiencies.size());
+    for (const auto& proficiency : proficiencies) list.push_back(std::make_unique<CharacterProficiency>(*proficiency));
+    for (const auto* pending : {&generalProficiencyPicks, &classProficiencyPicks}) {
+        for (const ProficiencyPickRecord& pick : *pending) applyProficiencyPick(list, pick);
+    }
+    return list;
+}
+
 CharacterProficiency* CharacterSheet::findProficiency(const std::string& proficiencyId, const std::string& domain) {
     CharacterProficiency* found = nullptr;
     for (auto& proficiency : proficiencies) {

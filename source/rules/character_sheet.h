@@ -17,6 +17,7 @@
 #include "rules/inventory.h"
 #include "rules/level_up_report.h"
 #include "rules/money.h"
+#include "rules/proficiency_pick_record.h"
 #include "rules/wealth.h"
 
 class CharacterClass;
@@ -103,6 +104,16 @@ public:
     // at once, so this is what a save writes: each used slot then holds its spell, whenever the
     // save comes.
     std::map<std::int32_t, SpellList> arcaneSpellsToSave() const;
+
+    // The picks of an open proficiency picker for listId's slots ("general", or any other list
+    // for the class slots), replacing those it gave before. As a spell pick does, each uses its
+    // slot at once and a save writes it: whenever the save comes, each used slot holds its pick
+    // or is still free.
+    void setProficiencyPicks(const std::string& listId, const std::vector<ProficiencyPickRecord>& picks);
+    // The picker's Next Step: its picks become proficiencies and ranks; their slots stay used.
+    void commitProficiencyPicks(const std::string& listId);
+    // The proficiencies with the pending picks applied, as the commit would: what a save writes.
+    std::vector<std::unique_ptr<CharacterProficiency>> proficienciesToSave() const;
 
     std::int32_t countUnallocatedArcaneSpellSlots() const;
     std::int32_t getUnallocatedArcaneSpellSlots(std::uint32_t spellLevel) const;
@@ -282,6 +293,10 @@ public:
     RandomSource random;
     // Spell level to arcane spells picked but not yet committed; never saved.
     std::map<std::int32_t, SpellList> knownSpells;
+    // Proficiency picks of an open picker, for the general and for the class slots, not yet
+    // committed; saved only as the proficiencies they give.
+    std::vector<ProficiencyPickRecord> generalProficiencyPicks;
+    std::vector<ProficiencyPickRecord> classProficiencyPicks;
     // What a loaded file named that the catalogues do not hold; written back by save (the
     // class only while the record has no class of its own).
     std::optional<UnresolvedClass> unresolvedClass;
@@ -304,6 +319,11 @@ private:
     // rewritten as read.
     void readDocument(tinyxml2::XMLElement& root, const std::string& path, bool quiet);
     int addEquipment(const BRAVCharacterEquipment& item, int amount);
+    std::vector<ProficiencyPickRecord>& proficiencyPicksOf(const std::string& listId);
+    std::int32_t& proficiencySlotsOf(const std::string& listId);
+    // What a committed pick does to a list of proficiencies.
+    void applyProficiencyPick(std::vector<std::unique_ptr<CharacterProficiency>>& list,
+                              const ProficiencyPickRecord& pick) const;
 
     const CharacterClassCatalogue* classCatalogue_;
     const ProficiencyCatalogue* proficiencyCatalogue_;

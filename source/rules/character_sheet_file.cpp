@@ -342,7 +342,7 @@ void CharacterSheet::buildDocument(XMLDocument& document) const {
     }
 
     XMLElement* proficiencySection = appendChild(*root, "Proficiencies");
-    for (const auto& proficiency : proficiencies) proficiency->writeCharacterProficiency(*proficiencySection);
+    for (const auto& proficiency : proficienciesToSave()) proficiency->writeCharacterProficiency(*proficiencySection);
 
     XMLElement* proficiencySlots = appendChild(*root, "UnAllocatedProficiencySlots");
     appendValue(*proficiencySlots, "Class", unallocatedClassProficiencySlots);

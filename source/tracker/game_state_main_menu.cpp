@@ -6,6 +6,7 @@
 #include "app/input_manager.h"
 #include "app/log.h"
 #include "app/ui_context.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "render/render_interface.h"
 #include "rules/character_sheet.h"
@@ -94,6 +95,7 @@ void GameStateMainMenu::loadData() {
     if (!dialogFolder.empty() && !platform::pathExists(dialogFolder) && !platform::createDirectories(dialogFolder)) {
         LOG_MESSAGE("Could not create the file-dialog folder %s", dialogFolder.c_str());
     }
+    removeInterruptedSaves();
     windowManager = new WindowManager(0);
     if (ui) ui->windowManager = windowManager;
     const float zero[2] = {0.0f, 0.0f};
@@ -102,6 +104,20 @@ void GameStateMainMenu::loadData() {
     windowManager->toolTip = toolTip;
     windowManager->addWindow(toolTip);
     catalogues = loadRulesCatalogues(platform::currentDirectory());
+}
+
+void GameStateMainMenu::removeInterruptedSaves() const {
+    std::vector<std::string> folders;
+    if (!config.getSettingsFolder().empty()) {
+        folders.push_back(config.getSettingsFolder());
+        folders.push_back(config.getSettingsFolder() + "/characters");
+    }
+    const std::string::size_type slash = config.LastSavedFilePath.find_last_of('/');
+    if (slash != std::string::npos) folders.push_back(config.LastSavedFilePath.substr(0, slash));
+    for (const std::string& folder : folders) {
+        const std::size_t removed = platform::removeStaleTemporaryFilesIn(folder, {".xml", ".png"});
+        if (removed > 0) LOG_MESSAGE("Removed %zu temporary files of interrupted saves in %s", removed, folder.c_str());
+    }
 }
 
 void GameStateMainMenu::unloadData() {
@@ -290,7 +306,9 @@ void GameStateMainMenu::update(float dt) {
 
 bool GameStateMainMenu::saveCharacter() {
     if (!character) return true;
-    // One still being created (Save & Quit in the wizard) goes where the wizard's end puts it.
+    // One still being created (Save & Quit in the wizard) holds what its open step shows, and goes
+    // where the wizard's end puts it, named as typed.
+    if (creation) creation->keepShownEntries();
     if (character->filePath.empty() && creation) {
         const std::string path = newCharacterPath();
         if (!path.empty()) character->setFilePath(path);
@@ -317,11 +335,11 @@ std::string GameStateMainMenu::reopenErrorMessage(const std::string& path) {
            "use Load to open a character.";
 }
 
-void GameStateMainMenu::rememberLastSaved(const std::string& path) {
+void GameStateMainMenu::rememberLastSaved(const std::string& path, const char* failureMessage) {
     config.LastSavedFilePath = path;
     if (config.save()) return;
     LOG_MESSAGE("The settings could not be saved after saving or loading %s", path.c_str());
-    showErrorPopup(saveErrorTitle, settingsSaveErrorMessage);
+    showErrorPopup(saveErrorTitle, failureMessage);
 }
 
 void GameStateMainMenu::showSaveError() { showErrorPopup(saveErrorTitle, saveErrorMessage); }
@@ -336,8 +354,9 @@ void GameStateMainMenu::showErrorPopup(const std::string& title, const std::stri
 }
 
 std::uint32_t GameStateMainMenu::depthAboveWindows() const {
-    std::uint32_t depth = windowManager ? windowManager->getTopDepth() + 1 : 1;
-    return depth > GameUIBaseElement::maxDepth ? GameUIBaseElement::maxDepth : depth;
+    // Above every layer the open windows draw on, their boxes' text included: a question over the
+    // wizard must not have the typed text show through it.
+    return windowManager ? windowManager->depthForNewWindow() : 1;
 }
 
 void GameStateMainMenu::openSaveBeforeQuitDialog() {
@@ -484,7 +503,7 @@ void GameStateMainMenu::loadChosenFile() {
     character = sheet.release();
     closeLoadDialog();
     openCharacterSheet();
-    rememberLastSaved(character->filePath);
+    rememberLastSaved(character->filePath, settingsAfterLoadErrorMessage);
 }
 
 std::unique_ptr<CharacterSheet> GameStateMainMenu::readCharacter(const std::string& path) const {

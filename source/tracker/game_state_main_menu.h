@@ -44,6 +44,9 @@ public:
         "The new character could not be saved. It stays open; use Save to try again.";
     static constexpr const char* settingsSaveErrorMessage =
         "The character was saved, but the settings could not be, so it may not open again at the next start.";
+    static constexpr const char* settingsAfterLoadErrorMessage =
+        "The character was loaded, but the settings (the last file opened) could not be written, so it may not "
+        "open again at the next start.";
     // The "Load Error" at start, naming the last character's file, which is left as it is.
     static std::string reopenErrorMessage(const std::string& path);
 
@@ -138,14 +141,18 @@ public:
 
 private:
     void buildButtonStrip();
+    // The temporary files that saves killed midway left in the per-user folder, its characters
+    // folder and the last saved character's folder; those of live saves stay.
+    void removeInterruptedSaves() const;
     void reopenLastSaved();
     void openSaveBeforeQuitDialog();
     // False, with the "Save Error" popup shown and the character kept, when nothing was written.
     bool saveCharacter();
     void showSaveError();
     void showErrorPopup(const std::string& title, const std::string& message);
-    // Remembers path as the character to reopen; a settings file that cannot be written is shown.
-    void rememberLastSaved(const std::string& path);
+    // Remembers path as the character to reopen; a settings file that cannot be written is shown
+    // with failureMessage, which says what did happen to the character.
+    void rememberLastSaved(const std::string& path, const char* failureMessage = settingsSaveErrorMessage);
     // The per-user folder's "characters/", made when it is missing.
     std::string charactersFolder() const;
     // The folder of the last saved character when it still exists, else the per-user characters folder.

@@ -1,6 +1,7 @@
 #include "ui/game_ui_confirmation_dialog.h"
 
 #include "ui/game_ui_label.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/text_measure.h"
 
@@ -38,6 +39,12 @@ GameUIConfirmationDialog::GameUIConfirmationDialog(std::uint32_t tag, UIContext*
         addChild(button);
     }
     topDepth = getMaxChildDepth();
+    frameRectangle->setColour(opaqueFill);
+}
+
+void GameUIConfirmationDialog::onEnabled() {
+    GameUIBaseWindow::onEnabled();
+    frameRectangle->setColour(opaqueFill);
 }
 
 GameUIConfirmationDialog::~GameUIConfirmationDialog() {

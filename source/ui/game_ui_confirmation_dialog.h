@@ -1,6 +1,7 @@
 #pragma once
 // A modal question with two buttons whose captions the caller chooses; reports "okButton" or
-// "cancelButton" on its own signal.
+// "cancelButton" on its own signal. Its frame is opaque: the text of the windows it asks over
+// must not show through its message.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,9 @@ public:
     ~GameUIConfirmationDialog() override;
 
     void onButton(UIEvent::Data& event);
+    void onEnabled() override;
+
+    static constexpr float opaqueFill[4] = {0.15f, 0.15f, 0.15f, 1.0f};
 
     sigslot::signal1<UIEvent::Data&> eventSignal;
     GameUILabel* message = nullptr;

@@ -290,6 +290,42 @@ TEST(CharacterRecord, ASaveWithPicksPendingWritesEachUsedSlotWithItsSpell) {
     EXPECT_TRUE(reread->knownSpells.empty());
 }
 
+TEST(CharacterRecord, ASaveWithProficiencyPicksPendingWritesEachUsedSlotWithItsPick) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->addProficiency("craft", "smithing");
+    sheet->unallocatedGeneralProficiencySlots = 3;
+    sheet->unallocatedClassProficiencySlots = 2;
+    // As a general picker picks: a new proficiency, then an upgrade of an owned one; the slots
+    // are used at once. A change of mind replaces the picks and gives a slot back.
+    sheet->setProficiencyPicks("general", {{1, "riding", "", 0}, {0, "craft", "smithing", 1}, {1, "swim", "", 0}});
+    sheet->setProficiencyPicks("general", {{1, "riding", "", 0}, {0, "craft", "smithing", 1}});
+    EXPECT_EQ(sheet->unallocatedGeneralProficiencySlots, 1);
+    EXPECT_EQ(sheet->unallocatedClassProficiencySlots, 2) << "the class slots are another list's";
+    ASSERT_EQ(sheet->proficiencies.size(), 1u) << "nothing is committed before Next Step";
+
+    const std::string path = folder.path() + "picking.xml";
+    ASSERT_TRUE(sheet->save(path));
+    auto reread = newCharacter();
+    ASSERT_TRUE(reread->load(path));
+    ASSERT_EQ(reread->proficiencies.size(), 2u);
+    ASSERT_NE(reread->findProficiency("craft", "smithing"), nullptr);
+    EXPECT_EQ(reread->findProficiency("craft", "smithing")->level, 2);
+    EXPECT_NE(reread->findProficiency("riding", ""), nullptr);
+    EXPECT_EQ(reread->unallocatedGeneralProficiencySlots, 1);
+    EXPECT_EQ(reread->unallocatedClassProficiencySlots, 2);
+
+    // Next Step: the same proficiencies in the record, the slots still used.
+    sheet->commitProficiencyPicks("general");
+    EXPECT_TRUE(sheet->generalProficiencyPicks.empty());
+    EXPECT_EQ(sheet->unallocatedGeneralProficiencySlots, 1);
+    ASSERT_EQ(sheet->proficiencies.size(), 2u);
+    EXPECT_EQ(sheet->findProficiency("craft", "smithing")->level, 2);
+    const std::string again = folder.path() + "committed.xml";
+    ASSERT_TRUE(sheet->save(again));
+    EXPECT_EQ(readFile(again), readFile(path));
+}
+
 TEST(DerivedValues, ModifierTable) {
     const int expected[] = {-3, -3, -3, -3, -2, -2, -1, -1, -1, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
     auto sheet = newCharacter();

@@ -2,6 +2,11 @@
 // and that a save that fails keeps the character, says so, and never quits.
 #include "tracker/main_menu_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/paths.h"
@@ -144,11 +149,8 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
         start();
         const std::string path = files.path() + "/" + how + ".xml";
         giveCharacter(path, false);
-        if (std::string(how) == "load") {
-            ASSERT_TRUE(menu->character->save(path));
-            menu->character->name = "Edited";
-            menu->character->saved = false;
-        }
+        // The load opens the character's own file with nothing unsaved: nothing is written but the settings.
+        if (std::string(how) == "load") ASSERT_TRUE(menu->character->save(path));
         // A folder where the settings file goes: nothing can be renamed over it.
         const std::string settingsFile = menu->config.getSettingsFile();
         ASSERT_TRUE(platform::removeFile(settingsFile));
@@ -169,13 +171,67 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
         EXPECT_TRUE(platform::isRegularFile(path));
         ASSERT_NE(menu->errorPopup, nullptr);
         EXPECT_EQ(menu->errorPopup->title, GameStateMainMenu::saveErrorTitle);
-        EXPECT_NE(harness.objectWithString(GameStateMainMenu::settingsSaveErrorMessage), nullptr);
+        // Each says what happened to the character: a load saved nothing.
+        const bool saved = std::string(how) == "save";
+        EXPECT_EQ(menu->errorPopup->message, saved ? GameStateMainMenu::settingsSaveErrorMessage
+                                                   : GameStateMainMenu::settingsAfterLoadErrorMessage);
+        EXPECT_NE(harness.objectWithString(menu->errorPopup->message), nullptr);
+        EXPECT_EQ(harness.objectWithString(saved ? GameStateMainMenu::settingsAfterLoadErrorMessage
+                                                 : GameStateMainMenu::settingsSaveErrorMessage),
+                  nullptr);
         click(*menu->errorPopup->okButton);
         frame();
         frame();
         EXPECT_EQ(menu->errorPopup, nullptr);
         ASSERT_TRUE(std::filesystem::remove(settingsFile));
     }
+}
+
+TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnly) {
+    writeSettings("");
+    start();
+    const std::string path = files.path() + "hero.xml";
+    giveCharacter(path, false);
+    // What a save killed midway leaves beside the character, one a live save holds locked, and
+    // names that only look alike.
+    const std::string stale = files.write("hero.xml.k1LLed", "<CharacterSheet");
+    const std::string live = files.write("hero.xml.Live01", "being written");
+    const int liveFd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(liveFd, 0);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    const std::string others[] = {files.write("hero.xml.bak", "keep"), files.write("hero.xml.k1LLed2", "keep"),
+                                  files.write("villain.xml.k1LLed", "keep")};
+    click(*menu->saveButton);
+    frame();
+    ASSERT_TRUE(platform::isRegularFile(path));
+    EXPECT_FALSE(platform::pathExists(stale));
+    EXPECT_TRUE(platform::pathExists(live));
+    for (const std::string& other : others) EXPECT_TRUE(platform::pathExists(other)) << other;
+    ::close(liveFd);
+
+    // The next start sweeps the last character's folder, the characters folder and the settings
+    // folder; the live save's writer is gone by then.
+    const std::string settingsFolder = menu->config.getSettingsFolder();
+    ASSERT_TRUE(platform::createDirectories(settingsFolder + "/characters"));
+    const std::string portraitTemp = files.write("hero.png.k1LLed", "png");
+    manager.clearStates();
+    const std::string settingsTemp = settingsFolder + "/settings.xml.k1LLed";
+    const std::string characterTemp = settingsFolder + "/characters/sir_bob.xml.k1LLed";
+    for (const std::string& temp : {settingsTemp, characterTemp}) {
+        FILE* file = std::fopen(temp.c_str(), "w");
+        ASSERT_NE(file, nullptr) << temp;
+        std::fclose(file);
+    }
+    start();
+    EXPECT_EQ(menu->config.LastSavedFilePath, path);
+    EXPECT_FALSE(platform::pathExists(live));
+    EXPECT_FALSE(platform::pathExists(portraitTemp));
+    EXPECT_FALSE(platform::pathExists(settingsTemp));
+    EXPECT_FALSE(platform::pathExists(characterTemp));
+    // A sweep of a folder takes every character file's stale temporary file, and only those.
+    EXPECT_FALSE(platform::pathExists(others[2]));
+    EXPECT_TRUE(platform::pathExists(others[0]));
+    EXPECT_TRUE(platform::pathExists(others[1]));
 }
 
 } // namespace

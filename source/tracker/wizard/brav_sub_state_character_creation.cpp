@@ -112,6 +112,10 @@ void BRAVSubStateCharacterCreation::routeAfterProficiencies() {
     }
 }
 
+void BRAVSubStateCharacterCreation::keepShownEntries() {
+    if (bioWindow) bioWindow->keepShownFields();
+}
+
 void BRAVSubStateCharacterCreation::goToStep() {
     if (attributesDonePending) {
         attributesDonePending = 0;

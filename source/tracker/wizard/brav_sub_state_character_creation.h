@@ -35,6 +35,9 @@ public:
 
     // Once a frame: closes the step that reported and opens the next one, in the same frame.
     void goToStep();
+    // Before a save while the wizard runs: the open step's boxes go into the character, so the
+    // file holds what the player sees (picks and scores are in the character as they are made).
+    void keepShownEntries();
 
     // Each reacts only to an event named exactly "nextStep".
     void onAttributesEvent(UIEvent::Data& event);

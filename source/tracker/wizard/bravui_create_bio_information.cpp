@@ -107,9 +107,13 @@ bool BRAVUICreateBioInformation::hasVisibleName() const {
     return nameBox->text.find_first_not_of(" \t") != std::string::npos;
 }
 
+void BRAVUICreateBioInformation::keepShownFields() {
+    if (character && !copied) copyIntoCharacter();
+}
+
 void BRAVUICreateBioInformation::copyIntoCharacter() {
     CharacterSheet::Biography biography;
-    biography.name = nameBox->text;
+    biography.name = hasVisibleName() ? nameBox->text : character->name;
     biography.age = readNumberBox(ageBox->text);
     biography.weight = readNumberBox(weightBox->text);
     biography.alignment = alignmentCombo->text;

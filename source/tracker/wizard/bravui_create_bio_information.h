@@ -1,7 +1,7 @@
 #pragma once
 // The last step of character creation: name (required, and not only spaces), alignment, age, weight, belief,
-// instinct, opinion and biography. Nothing reaches the character until "Next Step", which copies
-// every field and reports "nextStep".
+// instinct, opinion and biography. "Next Step" copies every field into the character and reports
+// "nextStep"; a save before it takes what the boxes show through keepShownFields.
 #include <cstdint>
 #include <string>
 
@@ -27,6 +27,10 @@ public:
     void onNameEvent(UIEvent::Data& event);
     void onNumberBoxEvent(UIEvent::Data& event);
     void onNextStepButton(UIEvent::Data& event);
+
+    // What the boxes show goes into the character, the step staying open: a save at this step
+    // writes what the player sees. A name of only spaces is no name and leaves the character's.
+    void keepShownFields();
 
     // An all-digit text as a number, saturating at largestNumber; any other text is 0.
     static std::int32_t readNumberBox(const std::string& text);

@@ -184,19 +184,11 @@ void BRAVUIPickProficiencies::refreshTitle() {
 }
 
 void BRAVUIPickProficiencies::commit() {
-    if (!character) return;
-    std::int32_t& count =
-        listId == "general" ? character->unallocatedGeneralProficiencySlots : character->unallocatedClassProficiencySlots;
-    for (const ProficiencyPickRecord& record : picks) {
-        if (record.isNew) {
-            character->addProficiency(record.id, record.domain);
-            --count;
-        }
-        for (std::uint32_t i = 0; i < record.upgrades; ++i) {
-            character->upgradeProficiency(record.id, record.domain);
-            --count;
-        }
-    }
+    if (character) character->commitProficiencyPicks(listId);
+}
+
+void BRAVUIPickProficiencies::keepPicks() {
+    if (character) character->setProficiencyPicks(listId, picks);
 }
 
 void BRAVUIPickProficiencies::showDescription(GameUIStandardElementList* list, const RowEvent& event) {
@@ -252,6 +244,7 @@ void BRAVUIPickProficiencies::addPick() {
     row->setChoice({pickId, domainText}, 1);
     pickedList->addItem(row);
     picks.push_back({1, pickId, domainText, 0});
+    keepPicks();
     --picksLeft;
     refreshTitle();
 }
@@ -272,6 +265,7 @@ void BRAVUIPickProficiencies::dumpRow() {
     const bool listed = std::find(availableKeys.begin(), availableKeys.end(), key) != availableKeys.end();
     // A typed domain came from the generic row, which never left the list.
     if (!proficiencyOf(key.id).hasDomain || listed) addAvailableRow(key.id, key.domain);
+    keepPicks();
     pickedList->removeItem(static_cast<std::int32_t>(row->index));
     picksLeft = std::min(picksLeft + returned, initialPicks);
     refreshTitle();
@@ -287,6 +281,7 @@ void BRAVUIPickProficiencies::upgradeRow() {
     } else {
         picks.push_back({0, key.id, key.domain, 1});
     }
+    keepPicks();
     ++rank;
     row->setChoice(key, rank);
     row->setCaption(captionFor(proficiency, key.domain, rank));
@@ -306,6 +301,7 @@ void BRAVUIPickProficiencies::downgradeRow() {
     if (!record || record->upgrades == 0) return;
     --record->upgrades;
     if (record->upgrades == 0 && !record->isNew) picks.erase(picks.begin() + (record - picks.data()));
+    keepPicks();
     const Proficiency& proficiency = proficiencyOf(row->name);
     --rank;
     row->setChoice(key, rank);

@@ -1,9 +1,9 @@
 #pragma once
 // The window in which the player spends proficiency picks from one proficiency list (a class's
 // own or "general"): each pick takes a new proficiency from the upper list, with a typed domain
-// when it needs one, or raises by one rank a proficiency the lower list shows. Nothing reaches
-// the character before Next Step; then every pick and upgrade is written, each lowering the
-// character's unallocated count of that list, and the window reports "nextStep" on windowSignal.
+// when it needs one, or raises by one rank a proficiency the lower list shows. Every pick is held
+// at once in the character's pending picks, using a slot of that list, so a save before Next Step
+// keeps it; Next Step commits them into the proficiencies and reports "nextStep" on windowSignal.
 // Next Step opens once the picks are spent, or once nothing is left to pick or upgrade (the
 // rest then stays unallocated).
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rules/proficiency.h"
-#include "tracker/wizard/proficiency_pick_record.h"
+#include "rules/proficiency_pick_record.h"
 #include "ui/game_ui_base_window.h"
 
 class BRAVUIPickProficiencyListItem;
@@ -90,6 +90,8 @@ private:
     static std::string captionFor(const Proficiency& proficiency, const std::string& domain, std::int32_t rank);
     void addAvailableRow(const std::string& id, const std::string& domain);
     void commit();
+    // The character's pending picks of this list become picks as they stand now.
+    void keepPicks();
     void showDescription(GameUIStandardElementList* list, const RowEvent& event);
     void pickRow();
     void openDomainPicker();

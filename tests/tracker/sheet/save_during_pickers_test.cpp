@@ -1,7 +1,10 @@
 // Save & Quit while a picker is open, on the shipped rules: the level-up proficiency picker and
-// spell picker of a mage, and the creation wizard's spell step. Read back, the file is whole:
-// every used slot holds its spell or proficiency, and every other slot is still free.
+// spell picker of a mage, and the creation wizard's spell and biography steps. Read back, the file
+// is whole: every used slot holds its spell or proficiency, every other slot is still free, and
+// the biography is what its boxes showed.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "rules/class_lookups.h"
 #include "tracker/sheet/bravui_core_stats_tab.h"
@@ -9,6 +12,8 @@
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/wizard/wizard_walk_fixture.h"
 #include "ui/game_ui_confirmation_dialog.h"
+#include "ui/game_ui_layout_rectangle.h"
+#include "ui/game_ui_scrollable_text_box.h"
 
 namespace {
 
@@ -80,22 +85,36 @@ protected:
     std::size_t proficienciesBefore = 0;
 };
 
-TEST_F(SaveDuringPickersTest, TheLevelUpProficiencyPickerOpenLeavesItsSlotFreeInTheFile) {
-    startWithMage();
-    levelUpToTheGeneralPicker();
-    BRAVUIPickProficiencies& picker = *flow().generalPicker;
-    ASSERT_EQ(picker.picksLeft, 1u);
-    auto* row = dynamic_cast<BRAVUIPickProficiencyListItem*>(picker.availableList->items.front());
-    ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->pickDumpButton, nullptr);
-    press(*row->pickDumpButton);
-    ASSERT_EQ(picker.picksLeft, 0u);
-    saveAndQuit();
-    const auto saved = reread(path);
-    EXPECT_EQ(saved->level, 4u);
-    // The pick was not made: its slot is still there to spend.
-    EXPECT_EQ(saved->unallocatedGeneralProficiencySlots, 1);
-    EXPECT_EQ(saved->proficiencies.size(), proficienciesBefore);
+TEST_F(SaveDuringPickersTest, TheLevelUpProficiencyPickerOpenSavesItsPickWithItsSlot) {
+    // A pick kept uses its slot in the file; a pick dumped again before the save leaves it free.
+    for (bool dumpedAgain : {false, true}) {
+        SCOPED_TRACE(dumpedAgain ? "picked and dumped" : "picked");
+        manager.clearStates();
+        startWithMage();
+        levelUpToTheGeneralPicker();
+        BRAVUIPickProficiencies& picker = *flow().generalPicker;
+        ASSERT_EQ(picker.picksLeft, 1u);
+        auto* row = dynamic_cast<BRAVUIPickProficiencyListItem*>(picker.availableList->items.front());
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->pickDumpButton, nullptr);
+        const std::string picked = row->name, pickedDomain = row->domain;
+        press(*row->pickDumpButton);
+        ASSERT_EQ(picker.picksLeft, 0u);
+        if (dumpedAgain) {
+            ASSERT_EQ(picker.pickedList->items.size(), 1u);
+            auto* pickedRow = dynamic_cast<BRAVUIPickProficiencyListItem*>(picker.pickedList->items.front());
+            ASSERT_NE(pickedRow, nullptr);
+            ASSERT_NE(pickedRow->pickDumpButton, nullptr);
+            press(*pickedRow->pickDumpButton);
+            ASSERT_EQ(picker.picksLeft, 1u);
+        }
+        saveAndQuit();
+        const auto saved = reread(path);
+        EXPECT_EQ(saved->level, 4u);
+        EXPECT_EQ(saved->unallocatedGeneralProficiencySlots, dumpedAgain ? 1 : 0);
+        EXPECT_EQ(saved->proficiencies.size(), proficienciesBefore + (dumpedAgain ? 0u : 1u));
+        EXPECT_EQ(saved->findProficiency(picked, pickedDomain) != nullptr, !dumpedAgain) << picked;
+    }
 }
 
 TEST_F(SaveDuringPickersTest, TheLevelUpSpellPickerOpenSavesEveryRolledSpellWithItsSlot) {
@@ -151,6 +170,91 @@ TEST_F(SaveDuringPickersTest, TheWizardsSpellStepOpenSavesTheNewCharacterWhole) 
     EXPECT_EQ(saved->characterClass->id, "mage");
     EXPECT_EQ(saved->countUnallocatedArcaneSpellSlots(), 0);
     EXPECT_EQ(spellCount(saved->arcaneSpells), known + static_cast<std::size_t>(slots));
+}
+
+TEST_F(SaveDuringPickersTest, TheWizardsBiographyStepSavesWhatItsBoxesShow) {
+    struct Case {
+        std::string typedName;
+        std::string fileName;
+        std::string savedName;
+    };
+    // A name of only spaces is still no name: the default one stays, and so does its file name.
+    const Case cases[] = {{"Sir Bob 2", "sir_bob__.xml", "Sir Bob 2"},
+                          {"   ", "default_character.xml", "Default Character"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        manager.clearStates();
+        writeSettings("");
+        start();
+        harness.movePointer(0.0f, 0.0f);
+        frame();
+        press(*menu->newButton);
+        ASSERT_NE(menu->creation, nullptr);
+        BRAVSubStateCharacterCreation& wizard = *menu->creation;
+        createAttributes(wizard);
+        pickClass(wizard, *wizard.classWindow->classOptions.front(), 0);
+        walkPickers(wizard);
+        BRAVUICreateBioInformation* bio = wizard.bioWindow;
+        ASSERT_NE(bio, nullptr);
+        typeInto(*bio->nameBox, c.typedName);
+        typeInto(*bio->ageBox, "31");
+        typeInto(*bio->beliefBox, "Gold first");
+        press(*bio->bioBox);
+        harness.typeQuickly("Born in a mill");
+        frames(2);
+        ASSERT_EQ(bio->bioBox->text, "Born in a mill");
+        saveAndQuit();
+
+        const std::string file = menu->config.getSettingsFolder() + "/characters/" + c.fileName;
+        EXPECT_EQ(savedLastPath(), file);
+        const auto saved = reread(file);
+        EXPECT_EQ(saved->name, c.savedName);
+        EXPECT_EQ(saved->age, 31);
+        EXPECT_EQ(saved->belief, "Gold first");
+        EXPECT_EQ(saved->biography, "Born in a mill");
+    }
+}
+
+TEST_F(SaveDuringPickersTest, TheSaveQuestionOverTheBiographyStepLiesAboveEveryPartOfIt) {
+    writeSettings("");
+    start();
+    const std::vector<RenderInterface::UIObject*> beforeWizard = harness.objects();
+    harness.movePointer(0.0f, 0.0f);
+    frame();
+    press(*menu->newButton);
+    ASSERT_NE(menu->creation, nullptr);
+    BRAVSubStateCharacterCreation& wizard = *menu->creation;
+    createAttributes(wizard);
+    pickClass(wizard, *wizard.classWindow->classOptions.front(), 0);
+    walkPickers(wizard);
+    BRAVUICreateBioInformation* bio = wizard.bioWindow;
+    ASSERT_NE(bio, nullptr);
+    typeInto(*bio->nameBox, "Brenna Hale");
+    typeInto(*bio->beliefBox, "Gold before glory");
+    press(*bio->bioBox);
+    harness.typeQuickly("Raised by a miller on the river road.");
+    frames(2);
+    std::uint32_t bioTop = 0;
+    const std::vector<RenderInterface::UIObject*> beforeQuestion = harness.objects();
+    for (RenderInterface::UIObject* object : beforeQuestion) {
+        if (std::find(beforeWizard.begin(), beforeWizard.end(), object) != beforeWizard.end()) continue;
+        bioTop = std::max(bioTop, UIHarness::layerOf(object));
+    }
+    ASSERT_NE(harness.objectWithString("Gold before glory"), nullptr);
+    EXPECT_GE(UIHarness::layerOf(harness.objectWithString("Gold before glory")), bio->depth);
+
+    menu->requestQuit();
+    frames(2);
+    ASSERT_NE(menu->saveQuitDialog, nullptr);
+    std::size_t questionObjects = 0;
+    for (RenderInterface::UIObject* object : harness.objects()) {
+        if (std::find(beforeQuestion.begin(), beforeQuestion.end(), object) != beforeQuestion.end()) continue;
+        ++questionObjects;
+        EXPECT_GT(UIHarness::layerOf(object), bioTop) << UIHarness::stringOf(object) << " " << object->name();
+    }
+    EXPECT_GE(questionObjects, 5u) << "frame, title, message and the two buttons";
+    // Nor does the boxes' text show through the question's frame.
+    EXPECT_EQ(UIHarness::colourOf(menu->saveQuitDialog->frameRectangle->rectangle)[3], 1.0f);
 }
 
 } // namespace

@@ -381,6 +381,8 @@ TEST_F(ProficiencyPickerTest, ScenariosLeaveListsRecordsAndCharacter) {
         if (window) ui.windowManager().removeWindow(window);
         ui.step();
         character.proficiencies.clear();
+        character.generalProficiencyPicks.clear();
+        character.classProficiencyPicks.clear();
         own(s.owned);
         // The other list's count is left alone.
         character.unallocatedGeneralProficiencySlots = character.unallocatedClassProficiencySlots = 7;
@@ -411,7 +413,8 @@ TEST_F(ProficiencyPickerTest, ScenariosLeaveListsRecordsAndCharacter) {
         } else {
             EXPECT_EQ(ui.countEvents(UIEvent::Click, "nextStep"), 0u);
             EXPECT_EQ(held(), before);
-            EXPECT_EQ(count, static_cast<std::int32_t>(s.picks));
+            // Each pick uses its slot at once, as a spell pick does, so a save keeps it.
+            EXPECT_EQ(count, static_cast<std::int32_t>(s.picksLeft));
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What the proficiency picker has done to one proficiency (id and domain) before Next Step
-// writes it to the character: taken it new, raised it some ranks, or both.
+// What a proficiency picker has done to one proficiency (id and domain) before its Next Step
+// commits it: taken it new, raised it some ranks, or both. The character holds these while the
+// picker is open, each spending its slot at once, so a save writes them.
 #include <cstdint>
 #include <string>
 #include <vector>

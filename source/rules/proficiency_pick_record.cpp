@@ -1,4 +1,4 @@
-#include "tracker/wizard/proficiency_pick_record.h"
+#include "rules/proficiency_pick_record.h"
 
 ProficiencyPickRecord* findPickRecord(std::vector<ProficiencyPickRecord>& records, const std::string& id,
                                       const std::string& domain) {
