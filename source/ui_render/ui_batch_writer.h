@@ -57,7 +57,8 @@ public:
     // index of the section's first run.
     std::uint32_t beginSection();
     std::uint32_t runCount() const { return static_cast<std::uint32_t>(runs_.size()); }
-    // Writes every quad added into the vertex buffers at once; false when there is nothing to
+    // Writes every quad added into the vertex buffers at once, each cut at the screen's edges
+    // (those wholly off it left out); false when there is nothing to
     // draw or the device refused.
     bool upload(gfx::Device* device);
     // Draws runs [first, end) of what was uploaded.
@@ -91,6 +92,9 @@ private:
     // Starts a run for count more quads of the layout, or lengthens the current one; false
     // without a key.
     bool extendRun(Layout layout, std::uint32_t firstVertex, std::uint32_t count);
+    // Cuts the layout's quads at the screen's edges and closes the gaps of those left out.
+    template <typename Vertex>
+    void clipRuns(Layout layout, std::vector<Vertex>& vertices);
 
     std::vector<ColouredTexturedVertex> vertices_;
     std::vector<UIRectangleVertex> rectangleVertices_;
