@@ -30,6 +30,7 @@ void BM_UIFrames(benchmark::State& state) {
         state.counters["difference_ms"] = ui.wallMs - baseline.wallMs;
         state.counters["batched_draws_per_frame"] =
             double(manager.batchWriter().drawCalls()) / (framesMeasured() + 10);
+        state.counters["gl_calls_per_frame"] = double(manager.batchWriter().glCalls()) / (framesMeasured() + 10);
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU; UI frame of 2,000 objects: %.3f ms wall, %.3f ms "
                     "CPU; difference: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the process's "
                     "over all threads, per frame)\n",

@@ -33,9 +33,10 @@ std::uint32_t packUIColour(float r, float g, float b, float a);
 
 class UIBatchWriter {
 public:
-    // A run goes to GL in calls of at most this many quads (1,020 indices). Software GL
-    // (llvmpipe) cuts a longer call into pieces of 1,023 indices, which splits the triangle
-    // pairs it would otherwise draw as rectangles, much faster.
+    // A run goes to GL in calls of at most this many quads (1,020 indices), each ending before a
+    // quad that overlaps one already in it. Software GL (llvmpipe) cuts a longer call into pieces
+    // of 1,023 indices, which splits the triangle pairs it would otherwise draw as rectangles,
+    // much faster.
     static constexpr std::uint32_t maxQuadsPerCall = 170;
 
     // Quads added after this belong to a run drawn with key; a key equal to the current one
@@ -74,9 +75,14 @@ public:
     std::uint32_t pendingQuads() const {
         return static_cast<std::uint32_t>((vertices_.size() + rectangleVertices_.size()) / 4);
     }
-    // Batched draws (runs drawn, each in one or more GL calls) since the counter was last reset.
+    // Batched draws (runs drawn, each in one or more GL calls) and the GL calls they took, since
+    // the counters were last reset.
     std::uint32_t drawCalls() const { return drawCalls_; }
-    void resetDrawCalls() { drawCalls_ = 0; }
+    std::uint32_t glCalls() const { return glCalls_; }
+    void resetDrawCalls() {
+        drawCalls_ = 0;
+        glCalls_ = 0;
+    }
 
 private:
     enum class Layout : std::uint8_t { ColouredTextured, Rectangle, None };
@@ -109,4 +115,5 @@ private:
     TextQuadBuffer buffer_{sizeof(ColouredTexturedVertex)};
     TextQuadBuffer rectangleBuffer_{sizeof(UIRectangleVertex)};
     std::uint32_t drawCalls_ = 0;
+    std::uint32_t glCalls_ = 0;
 };
