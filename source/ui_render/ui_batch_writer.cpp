@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "render/device_global.h"
-#include "ui_render/ui_draw_calls.h"
 #include "ui_render/ui_quad_clip.h"
 
 namespace {
@@ -162,15 +161,11 @@ void UIBatchWriter::drawRuns(gfx::Device* device, std::uint32_t first, std::uint
             if (key.effect->beginPass(0) == gfx::Result::Ok) {
                 // Each call starts at index 0 of the quad index buffer, its first vertex given
                 // as the base vertex.
-                for (std::uint32_t done = 0; done < run.vertexCount;) {
-                    const std::uint32_t first = run.firstVertex + done, left = (run.vertexCount - done) / 4;
-                    const std::uint32_t quads =
-                        bound == Layout::Rectangle
-                            ? quadsInOneCall(&rectangleVertices_[first], left, maxQuadsPerCall)
-                            : quadsInOneCall(&vertices_[first], left, maxQuadsPerCall);
+                for (std::uint32_t done = 0; done < run.vertexCount; done += maxQuadsPerCall * 4) {
+                    const std::uint32_t vertices = std::min(maxQuadsPerCall * 4, run.vertexCount - done);
                     device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList,
-                                                 static_cast<std::int32_t>(base + first), 0, quads * 4, 0, quads * 2);
-                    done += quads * 4;
+                                                 static_cast<std::int32_t>(base + run.firstVertex + done),
+                                                 0, vertices, 0, vertices / 2);
                     ++glCalls_;
                 }
                 ++drawCalls_;

@@ -33,11 +33,12 @@ std::uint32_t packUIColour(float r, float g, float b, float a);
 
 class UIBatchWriter {
 public:
-    // A run goes to GL in calls of at most this many quads (1,020 indices), each ending before a
-    // quad that overlaps one already in it. Software GL (llvmpipe) cuts a longer call into pieces
-    // of 1,023 indices, which splits the triangle pairs it would otherwise draw as rectangles,
-    // much faster.
-    static constexpr std::uint32_t maxQuadsPerCall = 170;
+    // A run goes to GL in calls of at most this many quads. Software GL (llvmpipe, Mesa 22.3)
+    // draws small calls of rectangles far cheaper: measured on the 2,000-object frame of
+    // bench_ui_frames on one thread, about 8 CPU-ms in calls of 16 quads, 10 in calls of 24,
+    // 12 to 16 in calls of 32 to 170 (and a call past 1,023 indices is cut where it splits
+    // triangle pairs).
+    static constexpr std::uint32_t maxQuadsPerCall = 16;
 
     // Quads added after this belong to a run drawn with key; a key equal to the current one
     // continues the run.
