@@ -12,8 +12,7 @@
 // Software GL pays for every value passed to the fragment stage at every pixel, so there are few:
 // the outer distances, the edges, the rounding flag and the three colours packed in one vector.
 // The values the same at all four corners are interpolated, not flat: they come out exact all the
-// same, and llvmpipe draws no shader with a flat input as rectangles, nor the other rectangles
-// of a 64-pixel tile it shares.
+// same, and llvmpipe skips its rectangle path for any shader with a flat input.
 
 vertex FrameVS {
 in vec4 inPosition;  // x, y (UI units), then the pixel position from the outer top-left corner
