@@ -36,8 +36,7 @@ public:
     // A run goes to GL in calls of at most this many quads. Software GL (llvmpipe, Mesa 22.3)
     // draws small calls of rectangles far cheaper: measured on the 2,000-object frame of
     // bench_ui_frames on one thread, about 8 CPU-ms in calls of 16 quads, 10 in calls of 24,
-    // 12 to 16 in calls of 32 to 170 (and a call past 1,023 indices is cut where it splits
-    // triangle pairs).
+    // 12 to 16 in calls of 32 to 170.
     static constexpr std::uint32_t maxQuadsPerCall = 16;
 
     // Quads added after this belong to a run drawn with key; a key equal to the current one
@@ -60,8 +59,7 @@ public:
     std::uint32_t beginSection();
     std::uint32_t runCount() const { return static_cast<std::uint32_t>(runs_.size()); }
     // Writes every quad added into the vertex buffers at once, each cut at the screen's edges
-    // (those wholly off it left out); false when there is nothing to
-    // draw or the device refused.
+    // (those wholly off it left out); false when there is nothing to draw or the device refused.
     bool upload(gfx::Device* device);
     // Draws runs [first, end) of what was uploaded.
     void drawRuns(gfx::Device* device, std::uint32_t first, std::uint32_t end);
