@@ -14,7 +14,7 @@ LSAN_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressio
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ZODERUD_TESTING=1 $(LSAN_ENV) \
             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build run test tsan bench install clean
+.PHONY: deps build run test tsan bench bench-smoke install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -37,10 +37,19 @@ tsan: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
+BENCH_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(LSAN_ENV)
+
 bench: deps
 	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZODERUD_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
-	for b in build/bench/benchmarks/bench_*; do SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(LSAN_ENV) $$b; done
+	for b in build/bench/benchmarks/bench_*; do $(BENCH_ENV) $$b || exit 1; done
+
+# Every benchmark built and run once briefly, its figures not judged: CI fails on one that no
+# longer builds, crashes or cannot set up.
+bench-smoke: deps
+	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZODERUD_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+	$(BENCH_ENV) scripts/bench_smoke.sh build/bench/benchmarks
 
 # The fuzz targets of the file loaders (clang, libFuzzer), each run for FUZZ_SECONDS; not part of test.
 .PHONY: fuzz

@@ -1,14 +1,16 @@
 // Frames of the mesh renderables at 320x240 on the offscreen driver (the shadow, depth and colour
-// passes), beside a frame that only clears and presents, measured in the same run: 2,000 static crates drawn from their batches (the
-// counters give the batch build's wall and CPU milliseconds, the batches, the tree cells holding
-// crates and the draws of a colour pass), and 1,000 dynamic crates drawn batched (one instanced
-// draw per subset) and, for comparison, one draw per instance. Each case reports milliseconds per
-// frame of wall time and of CPU time over all the process's threads.
+// passes), each beside frames that only clear and present on the same device, in the same run:
+// 2,000 static crates drawn from their batches (the counters give the batch build's wall and CPU
+// milliseconds, the batches, the tree cells holding crates and the draws of a colour pass), and
+// 1,000 dynamic crates drawn batched (one instanced draw per subset) and, for comparison, one draw
+// per instance, with the draws of a colour pass each way and the ratio of their frames. llvmpipe
+// runs every instance's vertex work either way, so batching saves draws more than time. Each case
+// prints milliseconds per frame of wall time (median of 200 frames) and of CPU time over all the
+// process's threads.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +22,7 @@
 
 #include "app/parameter_description.h"
 #include "app/thread_resource_pool.h"
+#include "frame_cost.h"
 #include "platform/gfx/graphics_system.h"
 #include "platform/gfx/math_matrix.h"
 #include "platform/paths.h"
@@ -29,6 +32,7 @@
 #include "render/light_parameters.h"
 #include "render/render_interface.h"
 #include "render/renderable_manager.h"
+#include "scene/dynamic_mesh_asset.h"
 #include "scene/static_mesh_renderable.h"
 #include "scene/static_renderable_batch.h"
 
@@ -38,12 +42,6 @@ namespace {
 
 constexpr std::uint32_t kWidth = 320;
 constexpr std::uint32_t kHeight = 240;
-
-double processCpuMs() {
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
-}
 
 // The offscreen device and, for a scene, the render interface and a renderable manager over a
 // render paths file of one class with the crate's folder, loaded the way the game state loads it.
@@ -184,11 +182,15 @@ private:
     bool ready_ = false;
 };
 
-void BM_ClearAndPresent(benchmark::State& state) {
-    MeshBench bench(nullptr, false);
-    if (!bench.ready()) return state.SkipWithError("no offscreen device");
-    for (int i = 0; i < 10; ++i) bench.clearAndPresent();
-    for (auto _ : state) bench.clearAndPresent();
+// The case's frame beside the clear-and-present frame measured before it on the same device.
+void report(benchmark::State& state, const char* name, const FrameCost& baseline, const FrameCost& frame) {
+    state.counters["clear_present_ms"] = baseline.wallMs;
+    state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
+    state.counters["frame_ms"] = frame.wallMs;
+    state.counters["frame_cpu_ms"] = frame.cpuMs;
+    std::printf("%s: %.3f ms wall, %.3f ms CPU; clear and present: %.3f ms wall, %.3f ms CPU (wall: median of %d "
+                "frames; CPU: the process's over all threads, per frame)\n",
+                name, frame.wallMs, frame.cpuMs, baseline.wallMs, baseline.cpuMs, framesMeasured());
 }
 
 void BM_StaticCrates2000(benchmark::State& state) {
@@ -211,8 +213,10 @@ void BM_StaticCrates2000(benchmark::State& state) {
     const double buildWallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     const double buildCpuMs = processCpuMs() - cpuStart;
-    for (int i = 0; i < 10; ++i) bench.sceneFrame();
-    for (auto _ : state) bench.sceneFrame();
+    for (auto _ : state) {
+        const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
+        report(state, "2,000 static crates", baseline, measureFrames([&] { bench.sceneFrame(); }));
+    }
     state.counters["build_wall_ms"] = buildWallMs;
     state.counters["build_cpu_ms"] = buildCpuMs;
     state.counters["batches"] = double(statics->batches().size());
@@ -220,23 +224,58 @@ void BM_StaticCrates2000(benchmark::State& state) {
     state.counters["draws_per_pass"] = double(statics->lastColourPassDraws());
 }
 
-void dynamicCrates(benchmark::State& state, bool batched) {
-    MeshBench bench("DynamicMeshRenderable", batched);
-    if (!bench.ready()) return state.SkipWithError("no offscreen device or no dynamic mesh renderable");
-    bench.addCrates(1000);
-    for (int i = 0; i < 10; ++i) bench.sceneFrame();
-    for (auto _ : state) bench.sceneFrame();
-    state.counters["crates"] = 1000;
+// The colour pass's draws of the last frame, over every dynamic mesh.
+std::uint32_t colourPassDraws(RenderableManager& manager) {
+    std::uint32_t draws = 0;
+    for (BaseRenderable* renderable : manager.renderables()) {
+        for (RenderableAsset* asset : renderable->assets) {
+            if (const auto* mesh = dynamic_cast<const DynamicMeshRenderableAsset*>(asset)) draws += mesh->drawnSubsets();
+        }
+    }
+    return draws;
 }
 
-void BM_DynamicCrates1000Batched(benchmark::State& state) { dynamicCrates(state, true); }
+struct DynamicCratesFrame {
+    FrameCost cost;
+    std::uint32_t draws = 0;
+};
+// The batched way's frame, kept for the comparison that follows it in the same run.
+DynamicCratesFrame batchedCrates;
+
+DynamicCratesFrame dynamicCrates(benchmark::State& state, bool batched) {
+    DynamicCratesFrame result;
+    MeshBench bench("DynamicMeshRenderable", batched);
+    if (!bench.ready()) {
+        state.SkipWithError("no offscreen device or no dynamic mesh renderable");
+        return result;
+    }
+    bench.addCrates(1000);
+    for (auto _ : state) {
+        const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
+        result.cost = measureFrames([&] { bench.sceneFrame(); });
+        result.draws = colourPassDraws(bench.manager());
+        report(state, batched ? "1,000 dynamic crates batched" : "1,000 dynamic crates one draw per instance", baseline,
+               result.cost);
+    }
+    state.counters["crates"] = 1000;
+    state.counters["colour_pass_draws"] = result.draws;
+    return result;
+}
+
+void BM_DynamicCrates1000Batched(benchmark::State& state) { batchedCrates = dynamicCrates(state, true); }
 // The comparison: the same crates with one draw per instance.
-void BM_DynamicCrates1000OneDrawPerInstance(benchmark::State& state) { dynamicCrates(state, false); }
+void BM_DynamicCrates1000OneDrawPerInstance(benchmark::State& state) {
+    const DynamicCratesFrame perInstance = dynamicCrates(state, false);
+    if (batchedCrates.cost.cpuMs <= 0.0 || perInstance.cost.cpuMs <= 0.0) return;
+    std::printf("dynamic crates: %u draws a colour pass batched, %u one draw per instance; one draw per instance "
+                "takes %.2f times the batched frame's CPU time (%.2f times its wall time)\n",
+                batchedCrates.draws, perInstance.draws, perInstance.cost.cpuMs / batchedCrates.cost.cpuMs,
+                perInstance.cost.wallMs / batchedCrates.cost.wallMs);
+}
 
-#define MESH_BENCHMARK(name) BENCHMARK(name)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)
+#define MESH_BENCHMARK(name) BENCHMARK(name)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond)
 
-MESH_BENCHMARK(BM_ClearAndPresent);
-MESH_BENCHMARK(BM_StaticCrates2000)->Iterations(200);
+MESH_BENCHMARK(BM_StaticCrates2000);
 MESH_BENCHMARK(BM_DynamicCrates1000Batched);
 MESH_BENCHMARK(BM_DynamicCrates1000OneDrawPerInstance);
 

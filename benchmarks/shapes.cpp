@@ -8,8 +8,6 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "app/parameter_manager.h"
 #include "app/simple_parameter_group.h"
 #include "app/thread_resource_pool.h"
+#include "frame_cost.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/graphics_system.h"
 #include "platform/gfx/math_matrix.h"
@@ -39,36 +38,6 @@ namespace {
 
 constexpr std::uint32_t kWidth = 320;
 constexpr std::uint32_t kHeight = 240;
-constexpr int kFrames = 200;
-
-struct FrameCost {
-    double wallMs = 0.0;
-    double cpuMs = 0.0;
-};
-
-double processCpuMs() {
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
-}
-
-// After ten frames of warm-up.
-template <typename Frame>
-FrameCost measureFrames(Frame&& drawFrame) {
-    for (int i = 0; i < 10; ++i) drawFrame();
-    std::vector<double> samples;
-    const double cpuStart = processCpuMs();
-    for (int i = 0; i < kFrames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        drawFrame();
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    FrameCost cost;
-    cost.cpuMs = (processCpuMs() - cpuStart) / kFrames;
-    std::sort(samples.begin(), samples.end());
-    cost.wallMs = samples[samples.size() / 2];
-    return cost;
-}
 
 // A view that looks straight down on the x-z plane (hex cells, cubes) or at the x-y plane
 // (tiles), the given half-width of the world across the screen.
@@ -258,7 +227,7 @@ void BM_ShapeFrames(benchmark::State& state) {
                 bench.hex().drawPass(&bench.light(), groundView, bench.context(), DrawPass::Colour, 0.0f);
             });
         });
-        const double uploadsPerFrame = double(hexAsset->arrayUploads() - uploadsBefore) / (kFrames + 10);
+        const double uploadsPerFrame = double(hexAsset->arrayUploads() - uploadsBefore) / (framesMeasured() + 10);
         const FrameCost batched = measureFrames([&] {
             bench.frame([&] { bench.tiles().drawPass(&bench.light(), wallView, bench.context(), DrawPass::Colour, 0.0f); });
         });
@@ -298,12 +267,12 @@ void BM_ShapeFrames(benchmark::State& state) {
                     tiles->drawPass(&bench.light(), terrainView, bench.context(), DrawPass::Colour, 0.0f);
                 });
             });
-        const double terrainUploadsPerFrame = double(batchedTiles->arrayUploads() - terrainUploadsBefore) / (kFrames + 10);
+        const double terrainUploadsPerFrame = double(batchedTiles->arrayUploads() - terrainUploadsBefore) / (framesMeasured() + 10);
         state.counters["clear_present_ms"] = baseline.wallMs;
         state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the process's over "
                     "all threads, per frame)\n",
-                    baseline.wallMs, baseline.cpuMs, kFrames);
+                    baseline.wallMs, baseline.cpuMs, framesMeasured());
         report(state, "hex_cells_10000", baseline, hex);
         state.counters["hex_array_uploads_per_frame"] = uploadsPerFrame;
         std::printf("hex cells: %u of 10,000 drawn (the grid's limit a frame), %.1f constant-array uploads per frame\n",

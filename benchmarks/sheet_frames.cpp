@@ -83,9 +83,9 @@ void BM_SheetFrames(benchmark::State& state) {
     };
 
     for (auto _ : state) {
-        const OffscreenUIBench::FrameCost baseline = OffscreenUIBench::measureFrames([&] { bench.clearAndPresent(); });
-        const OffscreenUIBench::FrameCost frame = OffscreenUIBench::measureFrames(sheetFrame);
-        const OffscreenUIBench::FrameCost switching = OffscreenUIBench::measureFrames(switchFrame);
+        const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
+        const FrameCost frame = measureFrames(sheetFrame);
+        const FrameCost switching = measureFrames(switchFrame);
         state.counters["clear_present_ms"] = baseline.wallMs;
         state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
         state.counters["sheet_frame_ms"] = frame.wallMs;
@@ -97,7 +97,7 @@ void BM_SheetFrames(benchmark::State& state) {
                     "CPU; frame with a tab switch: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the "
                     "process's over all threads, per frame)\n",
                     baseline.wallMs, baseline.cpuMs, frame.wallMs, frame.cpuMs, switching.wallMs, switching.cpuMs,
-                    OffscreenUIBench::framesMeasured);
+                    framesMeasured());
     }
     windowManager.reset();
 }

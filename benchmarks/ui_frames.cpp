@@ -20,21 +20,22 @@ void BM_UIFrames(benchmark::State& state) {
     makeUIFramesScene(*bench.renderInterface);
     UIManager& manager = *bench.manager;
     for (auto _ : state) {
-        const OffscreenUIBench::FrameCost baseline = OffscreenUIBench::measureFrames([&] { bench.clearAndPresent(); });
+        const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
         manager.batchWriter().resetDrawCalls();
-        const OffscreenUIBench::FrameCost ui = OffscreenUIBench::measureFrames([&] { bench.uiFrame(); });
+        const FrameCost ui = measureFrames([&] { bench.uiFrame(); });
         state.counters["clear_present_ms"] = baseline.wallMs;
         state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
         state.counters["ui_frame_ms"] = ui.wallMs;
         state.counters["ui_frame_cpu_ms"] = ui.cpuMs;
         state.counters["difference_ms"] = ui.wallMs - baseline.wallMs;
         state.counters["batched_draws_per_frame"] =
-            double(manager.batchWriter().drawCalls()) / (OffscreenUIBench::framesMeasured + 10);
+            double(manager.batchWriter().drawCalls()) / (framesMeasured() + 10);
+        state.counters["gl_calls_per_frame"] = double(manager.batchWriter().glCalls()) / (framesMeasured() + 10);
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU; UI frame of 2,000 objects: %.3f ms wall, %.3f ms "
                     "CPU; difference: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the process's "
                     "over all threads, per frame)\n",
                     baseline.wallMs, baseline.cpuMs, ui.wallMs, ui.cpuMs, ui.wallMs - baseline.wallMs,
-                    ui.cpuMs - baseline.cpuMs, OffscreenUIBench::framesMeasured);
+                    ui.cpuMs - baseline.cpuMs, framesMeasured());
     }
 }
 

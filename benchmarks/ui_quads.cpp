@@ -1,11 +1,16 @@
 // For comparison with bench_ui_frames: 2,000 UI quads per frame drawn one by one, the corners
 // and colour of each set as effect parameters and committed before its own indexed draw (the
-// way the UI was drawn before its quads were batched). Reports ms per frame.
+// way the UI was drawn before its quads were batched), against frames that only clear and present,
+// in the same run. Wall time (median of 200 frames) and the process's CPU time over all threads
+// per frame, in milliseconds.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "frame_cost.h"
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/effect.h"
@@ -77,7 +82,7 @@ void BM_PerQuadUniformsCommitAndDraw(benchmark::State& state) {
     const gfx::EffectHandle positions = effect->getParameterByName("gVertPositions");
     const gfx::EffectHandle colour = effect->getParameterByName("gColour");
 
-    for (auto _ : state) {
+    const auto quadFrame = [&] {
         device->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
         device->beginScene();
         device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
@@ -100,6 +105,23 @@ void BM_PerQuadUniformsCommitAndDraw(benchmark::State& state) {
         device->setRenderState(gfx::RenderState::AlphaBlendEnable, 0);
         device->endScene();
         device->present();
+    };
+    const auto clearAndPresent = [&] {
+        device->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+        device->beginScene();
+        device->endScene();
+        device->present();
+    };
+    for (auto _ : state) {
+        const FrameCost baseline = measureFrames(clearAndPresent);
+        const FrameCost quads = measureFrames(quadFrame);
+        state.counters["clear_present_ms"] = baseline.wallMs;
+        state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
+        state.counters["quads_frame_ms"] = quads.wallMs;
+        state.counters["quads_frame_cpu_ms"] = quads.cpuMs;
+        std::printf("clear and present: %.3f ms wall, %.3f ms CPU; %d quads one draw each: %.3f ms wall, %.3f ms CPU "
+                    "(wall: median of %d frames; CPU: the process's over all threads, per frame)\n",
+                    baseline.wallMs, baseline.cpuMs, quadCount, quads.wallMs, quads.cpuMs, framesMeasured());
     }
     state.counters["quads"] = double(quadCount);
 
@@ -113,6 +135,6 @@ void BM_PerQuadUniformsCommitAndDraw(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_PerQuadUniformsCommitAndDraw)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PerQuadUniformsCommitAndDraw)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/device_global.h"
+#include "ui_render/ui_quad_clip.h"
 
 namespace {
 
@@ -97,8 +98,28 @@ void UIBatchWriter::clear() {
     uploaded_ = false;
 }
 
+template <typename Vertex>
+void UIBatchWriter::clipRuns(Layout layout, std::vector<Vertex>& vertices) {
+    std::uint32_t kept = 0;
+    for (Run& run : runs_) {
+        if (run.layout != layout) continue;
+        const std::uint32_t first = kept;
+        for (std::uint32_t quad = run.firstVertex; quad < run.firstVertex + run.vertexCount; quad += 4) {
+            if (clipQuadToScreen(&vertices[quad]) == QuadClip::Outside) continue;
+            std::copy_n(vertices.begin() + quad, 4, vertices.begin() + kept);
+            kept += 4;
+        }
+        run.firstVertex = first;
+        run.vertexCount = kept - first;
+    }
+    vertices.resize(kept);
+}
+
 bool UIBatchWriter::upload(gfx::Device* device) {
     uploaded_ = false;
+    // Runs of one layout hold consecutive vertices in the order they were added.
+    clipRuns(Layout::ColouredTextured, vertices_);
+    clipRuns(Layout::Rectangle, rectangleVertices_);
     if ((vertices_.empty() && rectangleVertices_.empty()) || !device) return false;
     const bool plain = vertices_.empty() || buffer_.write(device, vertices_.data(),
                                                           static_cast<std::uint32_t>(vertices_.size()), uploadedBase_);
@@ -118,6 +139,7 @@ void UIBatchWriter::drawRuns(gfx::Device* device, std::uint32_t first, std::uint
     bool scissorOn = false;
     for (std::uint32_t index = first; index < end; ++index) {
         const Run& run = runs_[index];
+        if (run.vertexCount == 0) continue;
         const UIDrawKey& key = run.key;
         if (run.layout != bound) {
             bound = run.layout;
@@ -144,6 +166,7 @@ void UIBatchWriter::drawRuns(gfx::Device* device, std::uint32_t first, std::uint
                     device->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList,
                                                  static_cast<std::int32_t>(base + run.firstVertex + done),
                                                  0, vertices, 0, vertices / 2);
+                    ++glCalls_;
                 }
                 ++drawCalls_;
                 key.effect->endPass();

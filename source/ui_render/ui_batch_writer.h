@@ -33,10 +33,11 @@ std::uint32_t packUIColour(float r, float g, float b, float a);
 
 class UIBatchWriter {
 public:
-    // A run goes to GL in calls of at most this many quads (1,020 indices). Software GL
-    // (llvmpipe) cuts a longer call into pieces of 1,023 indices, which splits the triangle
-    // pairs it would otherwise draw as rectangles, much faster.
-    static constexpr std::uint32_t maxQuadsPerCall = 170;
+    // A run goes to GL in calls of at most this many quads. Software GL (llvmpipe, Mesa 22.3)
+    // draws small calls of rectangles far cheaper: measured on the 2,000-object frame of
+    // bench_ui_frames on one thread, about 8 CPU-ms in calls of 16 quads, 10 in calls of 24,
+    // 12 to 16 in calls of 32 to 170.
+    static constexpr std::uint32_t maxQuadsPerCall = 16;
 
     // Quads added after this belong to a run drawn with key; a key equal to the current one
     // continues the run.
@@ -57,8 +58,8 @@ public:
     // index of the section's first run.
     std::uint32_t beginSection();
     std::uint32_t runCount() const { return static_cast<std::uint32_t>(runs_.size()); }
-    // Writes every quad added into the vertex buffers at once; false when there is nothing to
-    // draw or the device refused.
+    // Writes every quad added into the vertex buffers at once, each cut at the screen's edges
+    // (those wholly off it left out); false when there is nothing to draw or the device refused.
     bool upload(gfx::Device* device);
     // Draws runs [first, end) of what was uploaded.
     void drawRuns(gfx::Device* device, std::uint32_t first, std::uint32_t end);
@@ -73,9 +74,14 @@ public:
     std::uint32_t pendingQuads() const {
         return static_cast<std::uint32_t>((vertices_.size() + rectangleVertices_.size()) / 4);
     }
-    // Batched draws (runs drawn, each in one or more GL calls) since the counter was last reset.
+    // Batched draws (runs drawn, each in one or more GL calls) and the GL calls they took, since
+    // the counters were last reset.
     std::uint32_t drawCalls() const { return drawCalls_; }
-    void resetDrawCalls() { drawCalls_ = 0; }
+    std::uint32_t glCalls() const { return glCalls_; }
+    void resetDrawCalls() {
+        drawCalls_ = 0;
+        glCalls_ = 0;
+    }
 
 private:
     enum class Layout : std::uint8_t { ColouredTextured, Rectangle, None };
@@ -91,6 +97,9 @@ private:
     // Starts a run for count more quads of the layout, or lengthens the current one; false
     // without a key.
     bool extendRun(Layout layout, std::uint32_t firstVertex, std::uint32_t count);
+    // Cuts the layout's quads at the screen's edges and closes the gaps of those left out.
+    template <typename Vertex>
+    void clipRuns(Layout layout, std::vector<Vertex>& vertices);
 
     std::vector<ColouredTexturedVertex> vertices_;
     std::vector<UIRectangleVertex> rectangleVertices_;
@@ -105,4 +114,5 @@ private:
     TextQuadBuffer buffer_{sizeof(ColouredTexturedVertex)};
     TextQuadBuffer rectangleBuffer_{sizeof(UIRectangleVertex)};
     std::uint32_t drawCalls_ = 0;
+    std::uint32_t glCalls_ = 0;
 };

@@ -11,6 +11,8 @@
 //
 // Software GL pays for every value passed to the fragment stage at every pixel, so there are few:
 // the outer distances, the edges, the rounding flag and the three colours packed in one vector.
+// The values the same at all four corners are interpolated, not flat: they come out exact all the
+// same, and llvmpipe skips its rectangle path for any shader with a flat input.
 
 vertex FrameVS {
 in vec4 inPosition;  // x, y (UI units), then the pixel position from the outer top-left corner
@@ -18,9 +20,9 @@ in vec3 inTexCoord0; // width and height in pixels, rounded corners (1 or 0)
 in vec4 inTexCoord1; // left, top, right and bottom edge thickness, pixels
 in vec4 inTexCoord2; // per channel: fill * 65536 + border * 256 + second border, bytes
 noperspective out vec4 outer;
-flat out vec4 edges;
-flat out float rounded;
-flat out vec4 colours;
+noperspective out vec4 edges;
+noperspective out float rounded;
+noperspective out vec4 colours;
 void main() {
     gl_Position = vec4(inPosition.xy, 0.0, 1.0);
     outer = vec4(inPosition.zw, inTexCoord0.xy - inPosition.zw);
@@ -32,9 +34,9 @@ void main() {
 
 fragment FrameFS {
 noperspective in vec4 outer; // pixels from the left, top, right and bottom outer edges
-flat in vec4 edges;
-flat in float rounded;
-flat in vec4 colours;
+noperspective in vec4 edges;
+noperspective in float rounded;
+noperspective in vec4 colours;
 void main() {
     // Which colour's bytes to take from colours.
     const float none = 0.0, fill = 1.0 / 65536.0, border = 1.0 / 256.0, border2 = 1.0;
