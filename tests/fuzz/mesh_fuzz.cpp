@@ -1,10 +1,11 @@
 // Fuzz target: ".x" mesh files as the mesh assets meet them: the merged mesh with its materials,
 // and the frame hierarchy with its skin and animation, then what the assets build from them: the
 // mesh in the engine's vertex layout with normals and tangents made again, optimised; the first
-// frame holding a mesh blended by its bones, the bones bound to their frames by name, and one
-// advance of the animation with callback keys.
+// mesh of every frame blended by its bones, the frames indexed by name, and one advance of the
+// animation with callback keys.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "platform/mesh/mesh_geometry.h"
 #include "platform/mesh/skin_info.h"
 #include "platform/mesh/x_file.h"
-#include "scene/skeletal_animation_asset.h"
 
 namespace {
 
@@ -37,8 +37,10 @@ void prepare(const mesh::Mesh& source, const mesh::SkinInfo* skin) {
     if (gfx::succeeded(result)) result = mesh::computeNormals(clone);
     if (gfx::succeeded(result)) result = mesh::computeTangents(clone, 0);
     mesh::Mesh* blended = nullptr;
+    std::uint32_t influences = 0;
     if (gfx::succeeded(result) && skin)
-        result = skin->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, nullptr, &blended);
+        result = skin->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, nullptr, &blended, &influences);
+    if (influences > mesh::SkinInfo::kMaxInfluences) std::abort();
     mesh::Mesh* optimised = nullptr;
     if (gfx::succeeded(result))
         (blended ? blended : clone)
@@ -72,19 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gfx::failed(mesh::loadFrameHierarchyFromXInMemory(data, size, "input.x", mesh::Options::SystemMemory, nullptr,
                                                           root, nullptr, &controller)))
         return 0;
+    // The frames by name, as the skinned mesh binds its bones to them.
     for (const auto& [name, frame] : mesh::frameIndex(*root))
         for (const auto& container : frame->meshes) {
             if (!container->mesh) continue;
-            mesh::SkinInfo skin(container->bones);
-            bindBoneMatrices(*root, skin);
+            const mesh::SkinInfo skin(container->bones);
             prepare(*container->mesh, &skin);
         }
     for (std::uint32_t s = 0; s < controller.numAnimationSets(); ++s) {
         const mesh::AnimationSet& set = *controller.animationSet(s);
         controller.replaceAnimationSet(s, set.compressed({{0.0, nullptr}, {set.durationTicks() / 2, nullptr}}));
     }
+    // Each key at most once per track, however many cycles the advance spans.
     Counter counter;
     controller.advanceTime(0.1, &counter);
+    if (counter.calls > 2 * std::size_t(controller.numTracks())) std::abort();
     mesh::updateCombinedMatrices(*root, gfx::identityMatrix());
     return 0;
 }
