@@ -175,7 +175,7 @@ bool SkinnedMeshRenderableAsset::setUpMeshContainer(mesh::XFrame& frame) {
         gfx::safeRelease(mesh_);
         return false;
     }
-    for (const mesh::XMaterial& material : container.materials) {
+    for (const mesh::XMaterial& material : *container.materials) {
         materials_.push_back(meshMaterialOf(material));
         makeTextureLoaders(material.textureFilename);
     }

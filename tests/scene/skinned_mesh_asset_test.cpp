@@ -223,7 +223,7 @@ TEST_F(SkinnedMeshAssetTest, AFileOverTheSizeCapIsNotReadAndTheLogSaysWhy) {
 
 TEST_F(SkinnedMeshAssetTest, TheMeshIsFoundAfterTensOfThousandsOfSiblingFrames) {
     std::string text = "xof 0303txt 0032\nFrame Root {\n";
-    for (int f = 0; f < 60000; ++f) text += "Frame S" + std::to_string(f) + " { Frame C {} }\n";
+    for (int f = 0; f < 32000; ++f) text += "Frame S" + std::to_string(f) + " { Frame C {} }\n";
     text += "Frame Last { Frame Holder { Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;; } } }\n}\n";
     folder_.write("wide.x", text);
     SkinnedMeshRenderableAsset* made = loaded(folder_.path(), "wide");

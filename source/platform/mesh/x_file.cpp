@@ -84,17 +84,17 @@ struct Piece {
     uint32_t firstVertex = 0;
 };
 
-// The faces of mesh using its material slot (every face for a mesh without a list), as triangles
-// fanned from each face's first corner.
-Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, uint32_t slot, uint32_t material) {
+// The given faces of mesh, as triangles fanned from each face's first corner.
+Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t* faces, std::size_t faceCount,
+                uint32_t material) {
     Piece piece;
     piece.mesh = &mesh;
     piece.skin = &skin;
     piece.material = material;
     std::unordered_map<VertexKey, uint32_t, VertexKeyHash> joined;
     std::vector<uint32_t> corners;
-    for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
-        if (!mesh.faceMaterials.empty() && mesh.faceMaterials[f] != slot) continue;
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        const uint32_t f = faces[i];
         const uint32_t first = mesh.faceStart[f], end = mesh.faceStart[f + 1];
         if (end - first < 3) continue;
         corners.clear();
@@ -119,11 +119,21 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, uint32_t slot, 
     return piece;
 }
 
+// One piece per material slot that has faces (a mesh without a list is one piece of material 0),
+// in slot order; the faces are sorted into their slots in one pass.
 void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matrix* placement,
                std::vector<Piece>& pieces) {
-    const uint32_t slots = mesh.faceMaterials.empty() ? 1 : uint32_t(mesh.materials.size());
-    for (uint32_t slot = 0; slot < slots; ++slot) {
-        Piece piece = makePiece(mesh, skin, slot, mesh.faceMaterials.empty() ? 0 : mesh.materials[slot]);
+    const std::size_t slots = mesh.faceMaterials.empty() ? 1 : mesh.materials.size();
+    std::vector<uint32_t> slotStart(slots + 1, 0);
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) ++slotStart[(mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]) + 1];
+    for (std::size_t slot = 0; slot < slots; ++slot) slotStart[slot + 1] += slotStart[slot];
+    std::vector<uint32_t> faces(mesh.faceCount());
+    std::vector<uint32_t> next(slotStart.begin(), slotStart.end() - 1);
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) faces[next[mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]]++] = f;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (slotStart[slot] == slotStart[slot + 1]) continue;
+        Piece piece = makePiece(mesh, skin, faces.data() + slotStart[slot], slotStart[slot + 1] - slotStart[slot],
+                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot]);
         if (piece.triangles.empty()) continue;
         if (placement) {
             piece.placement = *placement;
@@ -214,23 +224,29 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
 std::vector<XBone> bonesOf(const std::vector<Piece>& pieces) {
     std::vector<XBone> bones;
     std::unordered_map<std::string, std::size_t> byName;
-    std::vector<std::vector<std::pair<uint32_t, float>>> perBlock;
+    struct Weight {
+        uint32_t block, vertex;
+        float weight;
+    };
+    // Only the blocks a piece's vertices use are visited, in file order.
+    std::vector<Weight> weights;
     for (const Piece& piece : pieces) {
         const XMeshData& mesh = *piece.mesh;
         if (mesh.skin.empty()) continue;
-        perBlock.assign(mesh.skin.size(), {});
+        weights.clear();
         for (std::size_t v = 0; v < piece.sources.size(); ++v)
             for (const auto& [block, weight] : piece.skin->influences[piece.sources[v]])
-                perBlock[block].push_back({uint32_t(piece.firstVertex + v), weight});
-        for (std::size_t block = 0; block < mesh.skin.size(); ++block) {
-            if (perBlock[block].empty()) continue;
+                weights.push_back({block, uint32_t(piece.firstVertex + v), weight});
+        std::stable_sort(weights.begin(), weights.end(), [](const Weight& a, const Weight& b) { return a.block < b.block; });
+        for (std::size_t w = 0; w < weights.size();) {
+            const uint32_t block = weights[w].block;
             const XSkinWeights& skin = mesh.skin[block];
             const auto [at, added] = byName.emplace(skin.frameName, bones.size());
             if (added) bones.push_back({skin.frameName, skin.offset, {}, {}});
             XBone& bone = bones[at->second];
-            for (const auto& [vertex, weight] : perBlock[block]) {
-                bone.vertices.push_back(vertex);
-                bone.weights.push_back(weight);
+            for (; w < weights.size() && weights[w].block == block; ++w) {
+                bone.vertices.push_back(weights[w].vertex);
+                bone.weights.push_back(weights[w].weight);
             }
         }
     }
@@ -311,6 +327,7 @@ gfx::Result buildHierarchy(const ReadFile& file, const std::string& source, uint
                            std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
     const XDocument& document = file.document;
     const Tree tree = treeOf(document);
+    const auto materials = std::make_shared<const std::vector<XMaterial>>(document.materials);
     std::vector<XFrame*> made(tree.frames.size(), nullptr);
     for (std::size_t node = 0; node < tree.frames.size(); ++node) {
         auto frame = std::make_unique<XFrame>();
@@ -328,7 +345,7 @@ gfx::Result buildHierarchy(const ReadFile& file, const std::string& source, uint
                 if (error) *error = source + ": a mesh cannot be made with these options";
                 return merged;
             }
-            container->materials = document.materials;
+            container->materials = materials;
             container->bones = bonesOf(pieces);
             frame->meshes.push_back(std::move(container));
         }

@@ -64,7 +64,8 @@ struct XMeshContainer {
     ~XMeshContainer();
     std::string name = kNoName;
     Mesh* mesh = nullptr;
-    std::vector<XMaterial> materials;
+    // The file's whole list, shared by every container of the file; never null.
+    std::shared_ptr<const std::vector<XMaterial>> materials = std::make_shared<const std::vector<XMaterial>>();
     std::vector<XBone> bones;
 };
 

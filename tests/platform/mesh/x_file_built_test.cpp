@@ -109,7 +109,7 @@ void writeFrames(std::ostream& out, mesh::XFrame& frame, int depth) {
     for (const auto& container : frame.meshes) {
         out << "container [" << container->name << "]\n";
         if (container->mesh) writeMesh(out, *container->mesh);
-        writeMaterials(out, container->materials);
+        writeMaterials(out, *container->materials);
         for (const mesh::XBone& bone : container->bones) {
             out << "bone [" << bone.name << "]";
             writeMatrix(out, bone.offset);

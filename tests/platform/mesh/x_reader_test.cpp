@@ -88,10 +88,10 @@ TEST(XReader, FramesMeshesNormalsBothCoordinateSetsAndMaterialsAreRead) {
     EXPECT_EQ(quad.root->transform.m[3][2], 5.0f) << "the file's fourth row is the translation";
     ASSERT_EQ(quad.root->meshes.size(), 1u);
     const mesh::XMeshContainer& container = *quad.root->meshes[0];
-    ASSERT_EQ(container.materials.size(), 1u);
-    EXPECT_EQ(container.materials[0].textureFilename, "stone.dds");
-    EXPECT_EQ(container.materials[0].specular, (gfx::Vector3{0.1f, 0.2f, 0.3f}));
-    EXPECT_FLOAT_EQ(container.materials[0].power, 3.0f);
+    ASSERT_EQ(container.materials->size(), 1u);
+    EXPECT_EQ((*container.materials)[0].textureFilename, "stone.dds");
+    EXPECT_EQ((*container.materials)[0].specular, (gfx::Vector3{0.1f, 0.2f, 0.3f}));
+    EXPECT_FLOAT_EQ((*container.materials)[0].power, 3.0f);
     mesh::Mesh& m = *container.mesh;
     EXPECT_EQ(m.numFaces(), 2u);
     EXPECT_EQ(m.numBytesPerVertex(), 40u) << "position, normal and two coordinate sets";
@@ -357,6 +357,25 @@ TEST(XReader, ManySiblingFramesAreReadAndFoundWithoutAWalkPerSibling) {
     read(tooMany, refused);
     EXPECT_NE(refused.result, gfx::Result::Ok);
     EXPECT_NE(refused.error.find("65536 frames"), std::string::npos) << refused.error;
+}
+
+TEST(XReader, EveryMeshContainerSharesTheFilesOneMaterialList) {
+    // Many materials and many frames with meshes: one list, not a copy per container.
+    std::string text = kHeader;
+    for (int m = 0; m < 2000; ++m) text += "Material M" + std::to_string(m) + " { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n";
+    text += "Frame Root {\n";
+    for (int f = 0; f < 2000; ++f)
+        text += "Frame F" + std::to_string(f) + " { Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; {M" +
+                std::to_string(f) + "} } } }\n";
+    text += "}\n";
+    Read many;
+    read(text, many);
+    ASSERT_EQ(many.result, gfx::Result::Ok) << many.error;
+    const mesh::XMeshContainer& first = *mesh::findFrame(*many.root, "F0")->meshes[0];
+    const mesh::XMeshContainer& last = *mesh::findFrame(*many.root, "F1999")->meshes[0];
+    EXPECT_EQ(first.materials->size(), 2000u);
+    EXPECT_EQ(first.materials, last.materials);
+    EXPECT_EQ(last.mesh->attributeIds(), (std::vector<uint32_t>{1999}));
 }
 
 } // namespace
