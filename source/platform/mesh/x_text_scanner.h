@@ -28,7 +28,6 @@ public:
     // refused with a message saying so.
     void readHeader();
 
-    std::size_t line() const { return line_; }
     // Bytes not read yet.
     std::size_t remaining() const { return text_.size() - at_; }
     [[noreturn]] void fail(const std::string& reason) const;

@@ -241,6 +241,11 @@ TEST(Animation, AnAdvanceOverManyCyclesRaisesEachKeyOnceInTheOrderItIsCrossed) {
     recorder.events.clear();
     controller.advanceTime(0.3e-6, &recorder);
     EXPECT_LE(recorder.events.size(), 1u);
+    // So far along that one tick is below the position's precision: the advance still ends.
+    recorder.events.clear();
+    controller.setTrackPosition(0, 1e12);
+    controller.advanceTime(0.1, &recorder);
+    EXPECT_LE(recorder.events.size(), 2u);
 }
 
 TEST(Animation, ADisabledTrackRaisesNoCallbacksAndWithoutAHandlerNothingIsRaised) {
