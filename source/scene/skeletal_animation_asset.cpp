@@ -11,8 +11,9 @@
 
 std::vector<const gfx::Matrix*> bindBoneMatrices(mesh::XFrame& root, const mesh::SkinInfo& skin) {
     std::vector<const gfx::Matrix*> out(skin.numBones(), nullptr);
+    const std::unordered_map<std::string, mesh::XFrame*> frames = mesh::frameIndex(root);
     for (uint32_t b = 0; b < skin.numBones(); ++b)
-        if (const mesh::XFrame* frame = mesh::findFrame(root, skin.boneName(b))) out[b] = &frame->combined;
+        if (const auto found = frames.find(skin.boneName(b)); found != frames.end()) out[b] = &found->second->combined;
     return out;
 }
 

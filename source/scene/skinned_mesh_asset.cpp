@@ -1,7 +1,9 @@
 #include "scene/skinned_mesh_asset.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "app/log.h"
 #include "platform/file_io.h"
@@ -31,13 +33,20 @@ bool holdsMesh(const mesh::XFrame& frame) {
 }
 
 // The first frame holding a mesh when each frame is followed by its later siblings' trees and
-// only then by its own children.
-mesh::XFrame* firstMeshFrame(const std::vector<std::unique_ptr<mesh::XFrame>>& siblings, std::size_t from) {
-    if (from >= siblings.size()) return nullptr;
-    mesh::XFrame& frame = *siblings[from];
-    if (holdsMesh(frame)) return &frame;
-    if (mesh::XFrame* later = firstMeshFrame(siblings, from + 1)) return later;
-    return firstMeshFrame(frame.children, 0);
+// only then by its own children: each sibling list is looked over whole, then the children's
+// lists are tried last sibling first. The lists wait on a stack of their own, so neither deep nor
+// wide trees cost call depth.
+mesh::XFrame* firstMeshFrame(mesh::XFrame& root) {
+    if (holdsMesh(root)) return &root;
+    std::vector<const std::vector<std::unique_ptr<mesh::XFrame>>*> lists{&root.children};
+    while (!lists.empty()) {
+        const std::vector<std::unique_ptr<mesh::XFrame>>& siblings = *lists.back();
+        lists.pop_back();
+        for (const auto& frame : siblings)
+            if (holdsMesh(*frame)) return frame.get();
+        for (const auto& frame : siblings) lists.push_back(&frame->children);
+    }
+    return nullptr;
 }
 
 // The cube centred on the origin, of half-side r = sqrt(2 (M - m)^2) / 2 for the smallest
@@ -80,9 +89,16 @@ void SkinnedMeshRenderableAsset::onResetDevice() {
 
 void SkinnedMeshRenderableAsset::loadStage1() {
     bytes_.clear();
-    if (!platform::readWholeFile(path_, bytes_) || bytes_.empty()) {
+    std::string reason;
+    errno = 0;
+    if (!platform::readWholeFile(path_, bytes_, mesh::kMaxXFileBytes))
+        reason = errno == EFBIG ? "it is larger than " + std::to_string(mesh::kMaxXFileBytes) + " bytes"
+                                : std::string(std::strerror(errno));
+    else if (bytes_.empty())
+        reason = "it is empty";
+    if (!reason.empty()) {
         bytes_.clear();
-        LOG_MESSAGE("Unable to read the skinned mesh %s", path_.c_str());
+        LOG_MESSAGE("Unable to read the skinned mesh %s: %s", path_.c_str(), reason.c_str());
     }
 }
 
@@ -105,7 +121,7 @@ void SkinnedMeshRenderableAsset::loadStage2() {
         controller_.reset();
         return;
     }
-    mesh::XFrame* holder = holdsMesh(*root_) ? root_.get() : firstMeshFrame(root_->children, 0);
+    mesh::XFrame* holder = firstMeshFrame(*root_);
     if (!holder) {
         LOG_MESSAGE("The skinned mesh file %s holds no mesh", path_.c_str());
         return;
@@ -159,7 +175,7 @@ bool SkinnedMeshRenderableAsset::setUpMeshContainer(mesh::XFrame& frame) {
         gfx::safeRelease(mesh_);
         return false;
     }
-    for (const mesh::XMaterial& material : container.materials) {
+    for (const mesh::XMaterial& material : *container.materials) {
         materials_.push_back(meshMaterialOf(material));
         makeTextureLoaders(material.textureFilename);
     }

@@ -42,8 +42,9 @@ public:
 
     void onLostDevice() override;
     void onResetDevice() override;
-    // Worker: reads folder + base name + ".x" whole; a file that cannot be read is logged and the
-    // asset stays absent.
+    // Worker: reads folder + base name + ".x" whole, up to the mesh files' size cap; a file that
+    // cannot be read, is empty or is over the cap is logged with the reason and the asset stays
+    // absent.
     void loadStage1() override;
     // Render thread: the frames and their animation from the bytes read, the first frame's mesh
     // set up, bones bound, the box made, and the asset queued for its swap. A file whose

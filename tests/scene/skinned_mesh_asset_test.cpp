@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/gfx_fixture.h"
 #include "platform/mesh/animation_controller.h"
 #include "platform/mesh/mesh.h"
+#include "platform/mesh/x_file.h"
 #include "render/device_global.h"
 #include "render/skinned_swap_owner.h"
 #include "scene/skeletal_animation_asset.h"
@@ -178,11 +181,14 @@ TEST_F(SkinnedMeshAssetTest, TheStripLoadsInTwoHalvesWaitsForItsSwapAndThenGetsI
 
 TEST_F(SkinnedMeshAssetTest, AFileWithoutAMeshOrThatCannotBeReadIsLoggedOnceAndNeverQueued) {
     folder_.write("frames_only.x", kNoMesh);
-    // (Not a file cut short: the reader leaks what it had parsed when it gives up on one.)
     folder_.write("garbled.x", "not a mesh at all");
+    folder_.write("cut.x", std::string(kGhostBone).substr(0, std::strlen(kGhostBone) / 2));
     const struct {
         std::string folder, baseName;
-    } cases[] = {{folder_.path(), "frames_only"}, {folder_.path(), "garbled"}, {folder_.path(), "no_such_file"}};
+    } cases[] = {{folder_.path(), "frames_only"},
+                 {folder_.path(), "garbled"},
+                 {folder_.path(), "cut"},
+                 {folder_.path(), "no_such_file"}};
     for (const auto& c : cases) {
         LogCapture log;
         SkinnedMeshRenderableAsset* made = loaded(c.folder, c.baseName);
@@ -197,6 +203,32 @@ TEST_F(SkinnedMeshAssetTest, AFileWithoutAMeshOrThatCannotBeReadIsLoggedOnceAndN
     owner_.swapInWaiting();
     EXPECT_TRUE(owner_.swappedIn().empty());
     EXPECT_TRUE(owner_.animationTarget()->assets().empty());
+}
+
+TEST_F(SkinnedMeshAssetTest, AFileOverTheSizeCapIsNotReadAndTheLogSaysWhy) {
+    // Sparse: the size is there without the bytes.
+    const std::string path = folder_.write("huge.x", "xof 0303txt 0032\n");
+    std::filesystem::resize_file(path, mesh::kMaxXFileBytes + 1);
+    LogCapture log;
+    SkinnedMeshRenderableAsset* made = asset(folder_.path(), "huge");
+    made->loadStage1();
+    EXPECT_EQ(made->fileByteCount(), 0u) << "nothing is kept of a file over the cap";
+    made->loadStage2();
+    EXPECT_TRUE(made->absent());
+    const auto why = [](const std::string& line) {
+        return line.find("huge.x") != std::string::npos && line.find("larger than") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(), why), 1);
+}
+
+TEST_F(SkinnedMeshAssetTest, TheMeshIsFoundAfterTensOfThousandsOfSiblingFrames) {
+    std::string text = "xof 0303txt 0032\nFrame Root {\n";
+    for (int f = 0; f < 32000; ++f) text += "Frame S" + std::to_string(f) + " { Frame C {} }\n";
+    text += "Frame Last { Frame Holder { Mesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;0.0;0.0;; 1; 3;0,1,2;; } } }\n}\n";
+    folder_.write("wide.x", text);
+    SkinnedMeshRenderableAsset* made = loaded(folder_.path(), "wide");
+    ASSERT_FALSE(made->absent());
+    EXPECT_EQ(made->blendedMesh()->numFaces(), 1u);
 }
 
 TEST_F(SkinnedMeshAssetTest, ABoneNoFrameCarriesKeepsANullMatrixAndTheOtherItsFramesCombinedMatrix) {

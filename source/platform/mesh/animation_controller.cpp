@@ -42,10 +42,15 @@ void AnimationController::raiseCallbacks(uint32_t index, double from, double to,
     const AnimationSet& set = *tracks_[index].set;
     const double length = set.durationTicks();
     if (length <= 0.0 || set.callbackKeys().empty() || !(to > from)) return;
-    const double start = from * set.sourceTicksPerSecond(), end = to * set.sourceTicksPerSecond();
-    // A key fires when the position passes it: after the start, up to and including the end.
-    for (double cycle = std::floor(start / length);; cycle += 1.0) {
-        const double base = cycle * length;
+    const double start = from * set.sourceTicksPerSecond();
+    // A key fires when the position passes it: after the start, up to and including the end; an
+    // advance over more than a whole cycle raises each key once, however many cycles it spans.
+    const double end = std::min(to * set.sourceTicksPerSecond(), start + length);
+    // The window is at most a cycle long: it touches the start's cycle and the next one only, however
+    // large the position.
+    const double first = std::floor(start / length);
+    for (int pass = 0; pass < 2; ++pass) {
+        const double base = (first + pass) * length;
         if (base > end) return;
         for (const CallbackKey& key : set.callbackKeys()) {
             const double at = base + key.time;

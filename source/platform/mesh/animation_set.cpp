@@ -58,13 +58,14 @@ AnimationSet::AnimationSet(std::string name, double ticksPerSecond, double durat
         std::stable_sort(animation.rotationKeys.begin(), animation.rotationKeys.end(), byTime);
         std::stable_sort(animation.translationKeys.begin(), animation.translationKeys.end(), byTime);
     }
+    for (std::size_t a = 0; a < animations_.size(); ++a) byFrame_.emplace(animations_[a].frameName, a);
 }
 
 std::optional<FramePose> AnimationSet::sample(const std::string& frameName, double seconds,
                                               const FramePose& bind) const {
-    const auto found = std::find_if(animations_.begin(), animations_.end(),
-                                    [&](const FrameAnimation& a) { return a.frameName == frameName; });
-    if (found == animations_.end()) return std::nullopt;
+    const auto at = byFrame_.find(frameName);
+    if (at == byFrame_.end()) return std::nullopt;
+    const FrameAnimation* found = &animations_[at->second];
     double local = seconds;
     if (period_ > 0.0) {
         local = std::fmod(seconds, period_);

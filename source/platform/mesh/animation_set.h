@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/math_types.h"
@@ -75,6 +76,8 @@ private:
     double durationTicks_;
     double period_;
     std::vector<FrameAnimation> animations_;
+    // The first animation of each frame name, so sampling finds it without a walk.
+    std::unordered_map<std::string, std::size_t> byFrame_;
     std::vector<CallbackKey> callbacks_;
 };
 

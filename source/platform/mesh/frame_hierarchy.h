@@ -1,6 +1,8 @@
 #pragma once
-// Walking a frame tree: finding a frame by name and working out every frame's combined matrix.
+// Walking a frame tree: finding a frame by name, indexing them by name, and working out every
+// frame's combined matrix. The walks keep their own stack, so a deep tree costs no call depth.
 #include <string>
+#include <unordered_map>
 
 #include "platform/gfx/math_types.h"
 
@@ -10,6 +12,9 @@ struct XFrame;
 
 // The first frame of that exact name, depth first from root itself; null when none has it.
 XFrame* findFrame(XFrame& root, const std::string& name);
+
+// Every name of the tree with the frame findFrame would give for it, made in one walk.
+std::unordered_map<std::string, XFrame*> frameIndex(XFrame& root);
 
 // Each frame's combined matrix = its own matrix * its parent's combined matrix, starting from
 // parent for root.

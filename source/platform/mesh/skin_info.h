@@ -1,5 +1,5 @@
 #pragma once
-// A skinned mesh's bones (merged by name over the pieces the reader split it into) and their
+// A skinned mesh's bones (merged by name over the pieces its materials split it into) and their
 // conversion into a blended mesh: each vertex carries up to four influences, weights summing to
 // one, as indices into the whole bone list.
 #include <cstdint>

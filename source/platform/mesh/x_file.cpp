@@ -1,86 +1,165 @@
 #include "platform/mesh/x_file.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 
 #include "platform/file_io.h"
 #include "platform/gfx/math_matrix.h"
 #include "platform/gfx/math_vector.h"
 #include "platform/mesh/mesh.h"
+#include "platform/mesh/x_document.h"
 #include "platform/mesh/x_file_animation.h"
+#include "platform/mesh/x_file_parser.h"
+#include "platform/mesh/x_text_scanner.h"
 #include "platform/paths.h"
 
 namespace mesh {
 namespace {
 
-// Mesh files are small; anything larger is not one of ours.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
-
-// These steps give back the file's own positions, winding and v coordinates: the reader turns
-// the file into its right-handed convention and ConvertToLeftHanded turns it back.
-constexpr unsigned kReadSteps =
-    aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_ConvertToLeftHanded;
-
-// The reader's matrices act on column vectors; the engine's on row vectors.
-gfx::Matrix engineMatrix(const aiMatrix4x4& m) {
-    gfx::Matrix out;
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c) out.m[r][c] = m[c][r];
-    return out;
-}
-
-std::string frameName(const aiString& name) {
-    // An unnamed file frame comes back empty; the reader's own root for a file without frames
-    // has a name of its making.
-    const std::string text = name.C_Str();
-    if (text.empty() || text.rfind("$dummy", 0) == 0) return kNoName;
-    return text;
-}
-
-XMaterial readMaterial(const aiMaterial& material) {
+// What a mesh without a material list draws with when the file has no material at all.
+XMaterial defaultMaterial() {
     XMaterial out;
-    aiColor4D diffuse(0.0f, 0.0f, 0.0f, 1.0f);
-    material.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
-    out.diffuse = {diffuse.r, diffuse.g, diffuse.b, diffuse.a};
-    aiColor3D colour(0.0f, 0.0f, 0.0f);
-    if (material.Get(AI_MATKEY_COLOR_SPECULAR, colour) == AI_SUCCESS) out.specular = {colour.r, colour.g, colour.b};
-    colour = aiColor3D(0.0f, 0.0f, 0.0f);
-    if (material.Get(AI_MATKEY_COLOR_EMISSIVE, colour) == AI_SUCCESS) out.emissive = {colour.r, colour.g, colour.b};
-    material.Get(AI_MATKEY_SHININESS, out.power);
-    aiString texture;
-    if (material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) out.textureFilename = texture.C_Str();
+    out.diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+    out.power = 1.0f;
     return out;
 }
 
+// One vertex as the mesh will hold it, plus the skin it carries: two corners become one vertex
+// only when all of it is equal.
+struct VertexKey {
+    gfx::Vector3 position;
+    gfx::Vector3 normal;
+    gfx::Vector2 uv[2];
+    uint32_t skin = 0;
+    bool operator==(const VertexKey& other) const { return std::memcmp(this, &other, sizeof(VertexKey)) == 0; }
+};
+static_assert(sizeof(VertexKey) == 44, "no padding: keys compare by their bytes");
+
+struct VertexKeyHash {
+    std::size_t operator()(const VertexKey& key) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
+        uint64_t hash = 14695981039346656037ull;
+        for (std::size_t i = 0; i < sizeof key; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        return std::size_t(hash);
+    }
+};
+
+// A mesh's skin per position: (skin block, weight) pairs, and a number equal for positions whose
+// pairs are equal.
+struct PositionSkin {
+    std::vector<std::vector<std::pair<uint32_t, float>>> influences;
+    std::vector<uint32_t> kind;
+};
+
+PositionSkin skinOf(const XMeshData& mesh) {
+    PositionSkin out;
+    out.kind.assign(mesh.positions.size(), 0);
+    if (mesh.skin.empty()) return out;
+    out.influences.resize(mesh.positions.size());
+    for (uint32_t block = 0; block < mesh.skin.size(); ++block)
+        for (std::size_t w = 0; w < mesh.skin[block].vertices.size(); ++w)
+            out.influences[mesh.skin[block].vertices[w]].push_back({block, mesh.skin[block].weights[w]});
+    std::map<std::vector<std::pair<uint32_t, float>>, uint32_t> kinds;
+    for (std::size_t p = 0; p < mesh.positions.size(); ++p) {
+        std::vector<std::pair<uint32_t, float>> sorted = out.influences[p];
+        std::sort(sorted.begin(), sorted.end());
+        out.kind[p] = kinds.emplace(std::move(sorted), uint32_t(kinds.size())).first->second;
+    }
+    return out;
+}
+
+// The faces of one material of one file mesh, their corners joined into vertices.
 struct Piece {
-    const aiMesh* mesh = nullptr;
+    const XMeshData* mesh = nullptr;
+    const PositionSkin* skin = nullptr;
+    uint32_t material = 0;
     gfx::Matrix placement;
     bool placed = false;
+    std::vector<VertexKey> vertices;
+    // The file position each vertex came from.
+    std::vector<uint32_t> sources;
+    std::vector<uint32_t> triangles;
     uint32_t firstVertex = 0;
 };
+
+// The given faces of mesh, as triangles fanned from each face's first corner.
+Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t* faces, std::size_t faceCount,
+                uint32_t material) {
+    Piece piece;
+    piece.mesh = &mesh;
+    piece.skin = &skin;
+    piece.material = material;
+    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> joined;
+    std::vector<uint32_t> corners;
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        const uint32_t f = faces[i];
+        const uint32_t first = mesh.faceStart[f], end = mesh.faceStart[f + 1];
+        if (end - first < 3) continue;
+        corners.clear();
+        for (uint32_t c = first; c < end; ++c) {
+            const uint32_t p = mesh.cornerPositions[c];
+            VertexKey key;
+            key.position = mesh.positions[p];
+            if (!mesh.cornerNormals.empty()) key.normal = mesh.normals[mesh.cornerNormals[c]];
+            for (uint32_t set = 0; set < 2; ++set)
+                if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
+            key.skin = skin.kind[p];
+            const auto [at, added] = joined.emplace(key, uint32_t(piece.vertices.size()));
+            if (added) {
+                piece.vertices.push_back(key);
+                piece.sources.push_back(p);
+            }
+            corners.push_back(at->second);
+        }
+        for (std::size_t k = 1; k + 1 < corners.size(); ++k)
+            piece.triangles.insert(piece.triangles.end(), {corners[0], corners[k], corners[k + 1]});
+    }
+    return piece;
+}
+
+// One piece per material slot that has faces (a mesh without a list is one piece of material 0),
+// in slot order; the faces are sorted into their slots in one pass.
+void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matrix* placement,
+               std::vector<Piece>& pieces) {
+    const std::size_t slots = mesh.faceMaterials.empty() ? 1 : mesh.materials.size();
+    std::vector<uint32_t> slotStart(slots + 1, 0);
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) ++slotStart[(mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]) + 1];
+    for (std::size_t slot = 0; slot < slots; ++slot) slotStart[slot + 1] += slotStart[slot];
+    std::vector<uint32_t> faces(mesh.faceCount());
+    std::vector<uint32_t> next(slotStart.begin(), slotStart.end() - 1);
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) faces[next[mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]]++] = f;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (slotStart[slot] == slotStart[slot + 1]) continue;
+        Piece piece = makePiece(mesh, skin, faces.data() + slotStart[slot], slotStart[slot + 1] - slotStart[slot],
+                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot]);
+        if (piece.triangles.empty()) continue;
+        if (placement) {
+            piece.placement = *placement;
+            piece.placed = true;
+        }
+        pieces.push_back(std::move(piece));
+    }
+}
 
 // The pieces merged into one mesh, faces grouped by material in material order. Each piece's
 // firstVertex is set to where its vertices landed.
 gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Device* device, Mesh** out) {
     std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.mesh->mMaterialIndex < b.mesh->mMaterialIndex; });
+                     [](const Piece& a, const Piece& b) { return a.material < b.material; });
     bool normals = false, uv0 = false, uv1 = false;
     uint32_t vertexCount = 0, faceCount = 0;
     for (Piece& piece : pieces) {
-        normals = normals || piece.mesh->HasNormals();
-        uv0 = uv0 || piece.mesh->HasTextureCoords(0);
-        uv1 = uv1 || piece.mesh->HasTextureCoords(1);
+        normals = normals || !piece.mesh->cornerNormals.empty();
+        uv0 = uv0 || !piece.mesh->textureCoordinates[0].empty();
+        uv1 = uv1 || !piece.mesh->textureCoordinates[1].empty();
         piece.firstVertex = vertexCount;
-        vertexCount += piece.mesh->mNumVertices;
-        for (unsigned f = 0; f < piece.mesh->mNumFaces; ++f) faceCount += piece.mesh->mFaces[f].mNumIndices == 3;
+        vertexCount += uint32_t(piece.vertices.size());
+        faceCount += uint32_t(piece.triangles.size() / 3);
     }
     std::vector<gfx::VertexElement> layout{{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0}};
-    uint16_t offset = 12;
-    const uint16_t normalOffset = offset, uv0Offset = uint16_t(offset + (normals ? 12 : 0)),
+    const uint16_t normalOffset = 12, uv0Offset = uint16_t(normalOffset + (normals ? 12 : 0)),
                    uv1Offset = uint16_t(uv0Offset + (uv0 ? 8 : 0));
     if (normals) layout.push_back({0, normalOffset, gfx::DeclType::Float3, 0, gfx::DeclUsage::Normal, 0});
     if (uv0) layout.push_back({0, uv0Offset, gfx::DeclType::Float2, 0, gfx::DeclUsage::TexCoord, 0});
@@ -99,42 +178,38 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
     std::vector<AttributeRange> table;
     uint32_t face = 0;
     for (const Piece& piece : pieces) {
-        const aiMesh& source = *piece.mesh;
-        for (unsigned v = 0; v < source.mNumVertices; ++v) {
-            uint8_t* vertex = vertices + size_t(piece.firstVertex + v) * stride;
-            gfx::Vector3 position{source.mVertices[v].x, source.mVertices[v].y, source.mVertices[v].z};
+        for (std::size_t v = 0; v < piece.vertices.size(); ++v) {
+            const VertexKey& source = piece.vertices[v];
+            uint8_t* vertex = vertices + (piece.firstVertex + v) * stride;
+            gfx::Vector3 position = source.position;
             if (piece.placed) position = gfx::transformCoord(position, piece.placement);
             std::memcpy(vertex, &position, 12);
-            if (normals && source.HasNormals()) {
-                gfx::Vector3 normal{source.mNormals[v].x, source.mNormals[v].y, source.mNormals[v].z};
+            if (normals) {
+                gfx::Vector3 normal = source.normal;
                 if (piece.placed) normal = gfx::normalize(gfx::transformNormal(normal, piece.placement));
                 std::memcpy(vertex + normalOffset, &normal, 12);
             }
-            for (unsigned set = 0; set < 2; ++set) {
-                if (!(set == 0 ? uv0 : uv1) || !source.HasTextureCoords(set)) continue;
-                const float uv[2] = {source.mTextureCoords[set][v].x, source.mTextureCoords[set][v].y};
-                std::memcpy(vertex + (set == 0 ? uv0Offset : uv1Offset), uv, 8);
-            }
+            if (uv0) std::memcpy(vertex + uv0Offset, &source.uv[0], 8);
+            if (uv1) std::memcpy(vertex + uv1Offset, &source.uv[1], 8);
         }
         const uint32_t firstFace = face;
-        for (unsigned f = 0; f < source.mNumFaces; ++f) {
-            if (source.mFaces[f].mNumIndices != 3) continue;
-            for (unsigned k = 0; k < 3; ++k) {
-                const uint32_t index = piece.firstVertex + source.mFaces[f].mIndices[k];
+        for (std::size_t t = 0; t < piece.triangles.size(); t += 3) {
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint32_t index = piece.firstVertex + piece.triangles[t + k];
                 if (wide)
                     static_cast<uint32_t*>(indexData)[face * 3 + k] = index;
                 else
                     static_cast<uint16_t*>(indexData)[face * 3 + k] = uint16_t(index);
             }
-            result->attributes()[face] = source.mMaterialIndex;
+            result->attributes()[face] = piece.material;
             ++face;
         }
-        if (face == firstFace) continue;
-        if (!table.empty() && table.back().attributeId == source.mMaterialIndex) {
+        const uint32_t pieceVertices = uint32_t(piece.vertices.size());
+        if (!table.empty() && table.back().attributeId == piece.material) {
             table.back().faceCount += face - firstFace;
-            table.back().vertexCount += source.mNumVertices;
+            table.back().vertexCount += pieceVertices;
         } else {
-            table.push_back({source.mMaterialIndex, firstFace, face - firstFace, piece.firstVertex, source.mNumVertices});
+            table.push_back({piece.material, firstFace, face - firstFace, piece.firstVertex, pieceVertices});
         }
     }
     result->unlockIndexBuffer();
@@ -144,75 +219,143 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
     return gfx::Result::Ok;
 }
 
-const aiScene* readSceneFromMemory(Assimp::Importer& importer, const void* data, std::size_t size,
-                                   const std::string& source, std::string* error) {
-    const aiScene* scene = size > 0 && size <= kMaxFileBytes ? importer.ReadFileFromMemory(data, size, kReadSteps, "x")
-                                                             : nullptr;
-    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-        if (error) *error = source + ": " + (size > 0 ? importer.GetErrorString() : "no bytes");
-        return nullptr;
-    }
-    return scene;
-}
-
-const aiScene* readScene(Assimp::Importer& importer, const std::string& path, std::string* error) {
-    std::string bytes;
-    if (!platform::readWholeFile(platform::resolvePath(path), bytes, kMaxFileBytes)) {
-        if (error) *error = "cannot read " + path;
-        return nullptr;
-    }
-    return readSceneFromMemory(importer, bytes.data(), bytes.size(), path, error);
-}
-
-void collectPieces(const aiScene& scene, const aiNode& node, const gfx::Matrix& parent, std::vector<Piece>& pieces) {
-    const gfx::Matrix world = engineMatrix(node.mTransformation) * parent;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        if (node.mMeshes[i] < scene.mNumMeshes) pieces.push_back({scene.mMeshes[node.mMeshes[i]], world, true, 0});
-    for (unsigned i = 0; i < node.mNumChildren; ++i) collectPieces(scene, *node.mChildren[i], world, pieces);
-}
-
-std::vector<XMaterial> readMaterials(const aiScene& scene) {
-    std::vector<XMaterial> materials;
-    for (unsigned i = 0; i < scene.mNumMaterials; ++i) materials.push_back(readMaterial(*scene.mMaterials[i]));
-    return materials;
-}
-
-gfx::Result buildFrame(const aiScene& scene, const aiNode& node, uint32_t options, gfx::Device* device,
-                       const std::vector<XMaterial>& materials, std::unique_ptr<XFrame>& out) {
-    out = std::make_unique<XFrame>();
-    out->name = frameName(node.mName);
-    out->transform = engineMatrix(node.mTransformation);
-    std::vector<Piece> pieces;
-    for (unsigned i = 0; i < node.mNumMeshes; ++i)
-        if (node.mMeshes[i] < scene.mNumMeshes) pieces.push_back({scene.mMeshes[node.mMeshes[i]], {}, false, 0});
-    if (!pieces.empty()) {
-        auto container = std::make_unique<XMeshContainer>();
-        const gfx::Result merged = mergePieces(pieces, options, device, &container->mesh);
-        if (gfx::failed(merged)) return merged;
-        container->materials = materials;
-        // A skinned mesh split by material has each bone once per piece: one bone per name.
-        for (const Piece& piece : pieces)
-            for (unsigned b = 0; b < piece.mesh->mNumBones; ++b) {
-                const aiBone& bone = *piece.mesh->mBones[b];
-                auto found = std::find_if(container->bones.begin(), container->bones.end(),
-                                          [&](const XBone& known) { return known.name == bone.mName.C_Str(); });
-                if (found == container->bones.end()) {
-                    container->bones.push_back({bone.mName.C_Str(), engineMatrix(bone.mOffsetMatrix), {}, {}});
-                    found = container->bones.end() - 1;
-                }
-                for (unsigned w = 0; w < bone.mNumWeights; ++w) {
-                    found->vertices.push_back(piece.firstVertex + bone.mWeights[w].mVertexId);
-                    found->weights.push_back(bone.mWeights[w].mWeight);
-                }
+// The bones of merged pieces, one per frame name in the order the pieces first use them, each
+// with the merged mesh's vertex numbers.
+std::vector<XBone> bonesOf(const std::vector<Piece>& pieces) {
+    std::vector<XBone> bones;
+    std::unordered_map<std::string, std::size_t> byName;
+    struct Weight {
+        uint32_t block, vertex;
+        float weight;
+    };
+    // Only the blocks a piece's vertices use are visited, in file order.
+    std::vector<Weight> weights;
+    for (const Piece& piece : pieces) {
+        const XMeshData& mesh = *piece.mesh;
+        if (mesh.skin.empty()) continue;
+        weights.clear();
+        for (std::size_t v = 0; v < piece.sources.size(); ++v)
+            for (const auto& [block, weight] : piece.skin->influences[piece.sources[v]])
+                weights.push_back({block, uint32_t(piece.firstVertex + v), weight});
+        std::stable_sort(weights.begin(), weights.end(), [](const Weight& a, const Weight& b) { return a.block < b.block; });
+        for (std::size_t w = 0; w < weights.size();) {
+            const uint32_t block = weights[w].block;
+            const XSkinWeights& skin = mesh.skin[block];
+            const auto [at, added] = byName.emplace(skin.frameName, bones.size());
+            if (added) bones.push_back({skin.frameName, skin.offset, {}, {}});
+            XBone& bone = bones[at->second];
+            for (; w < weights.size() && weights[w].block == block; ++w) {
+                bone.vertices.push_back(weights[w].vertex);
+                bone.weights.push_back(weights[w].weight);
             }
-        out->meshes.push_back(std::move(container));
+        }
     }
-    for (unsigned i = 0; i < node.mNumChildren; ++i) {
-        std::unique_ptr<XFrame> child;
-        const gfx::Result built = buildFrame(scene, *node.mChildren[i], options, device, materials, child);
-        if (gfx::failed(built)) return built;
-        out->children.push_back(std::move(child));
+    return bones;
+}
+
+struct ReadFile {
+    XDocument document;
+    std::vector<PositionSkin> skins;
+};
+
+bool parse(const void* data, std::size_t size, const std::string& source, ReadFile& out, std::string* error) {
+    if (size == 0 || size > kMaxXFileBytes) {
+        if (error) *error = source + ": " + (size ? "larger than " + std::to_string(kMaxXFileBytes) + " bytes" : "no bytes");
+        return false;
     }
+    try {
+        out.document = parseXText(std::string_view(static_cast<const char*>(data), size));
+    } catch (const XReadError& failure) {
+        if (error) *error = source + ": " + failure.what();
+        return false;
+    }
+    XDocument& document = out.document;
+    const bool listless = std::any_of(document.meshes.begin(), document.meshes.end(),
+                                      [](const XMeshData& mesh) { return mesh.faceMaterials.empty(); });
+    if (listless && document.materials.empty()) document.materials.push_back(defaultMaterial());
+    out.skins.reserve(document.meshes.size());
+    for (const XMeshData& mesh : document.meshes) out.skins.push_back(skinOf(mesh));
+    return true;
+}
+
+bool readFile(const std::string& path, ReadFile& out, std::string* error) {
+    std::string bytes;
+    if (!platform::readWholeFile(platform::resolvePath(path), bytes, kMaxXFileBytes)) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    return parse(bytes.data(), bytes.size(), path, out, error);
+}
+
+// The frame tree's shape: one top-level frame is the root; otherwise an unnamed root holds the
+// top-level frames. Meshes outside every frame belong to the root.
+struct Tree {
+    // Document frame of each tree frame but the made-up root (-1).
+    std::vector<int32_t> frames;
+    std::vector<int32_t> parents;
+};
+
+Tree treeOf(const XDocument& document) {
+    Tree tree;
+    const auto topLevel = std::count_if(document.frames.begin(), document.frames.end(),
+                                        [](const XFrameData& frame) { return frame.parent < 0; });
+    const bool madeRoot = topLevel != 1;
+    if (madeRoot) {
+        tree.frames.push_back(-1);
+        tree.parents.push_back(-1);
+    }
+    for (std::size_t f = 0; f < document.frames.size(); ++f) {
+        const int32_t parent = document.frames[f].parent;
+        tree.frames.push_back(int32_t(f));
+        tree.parents.push_back(parent >= 0 ? parent + (madeRoot ? 1 : 0) : (madeRoot ? 0 : -1));
+    }
+    return tree;
+}
+
+std::vector<uint32_t> meshesOf(const XDocument& document, const Tree& tree, std::size_t node) {
+    std::vector<uint32_t> meshes;
+    if (tree.frames[node] >= 0) meshes = document.frames[std::size_t(tree.frames[node])].meshes;
+    if (node == 0) meshes.insert(meshes.end(), document.topLevelMeshes.begin(), document.topLevelMeshes.end());
+    return meshes;
+}
+
+gfx::Matrix transformOf(const XDocument& document, const Tree& tree, std::size_t node) {
+    return tree.frames[node] >= 0 ? document.frames[std::size_t(tree.frames[node])].transform : gfx::identityMatrix();
+}
+
+gfx::Result buildHierarchy(const ReadFile& file, const std::string& source, uint32_t options, gfx::Device* device,
+                           std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
+    const XDocument& document = file.document;
+    const Tree tree = treeOf(document);
+    const auto materials = std::make_shared<const std::vector<XMaterial>>(document.materials);
+    std::vector<XFrame*> made(tree.frames.size(), nullptr);
+    for (std::size_t node = 0; node < tree.frames.size(); ++node) {
+        auto frame = std::make_unique<XFrame>();
+        if (tree.frames[node] >= 0 && !document.frames[std::size_t(tree.frames[node])].name.empty())
+            frame->name = document.frames[std::size_t(tree.frames[node])].name;
+        frame->transform = transformOf(document, tree, node);
+        std::vector<Piece> pieces;
+        for (uint32_t m : meshesOf(document, tree, node))
+            addPieces(document.meshes[m], file.skins[m], nullptr, pieces);
+        if (!pieces.empty()) {
+            auto container = std::make_unique<XMeshContainer>();
+            const gfx::Result merged = mergePieces(pieces, options, device, &container->mesh);
+            if (gfx::failed(merged)) {
+                root.reset();
+                if (error) *error = source + ": a mesh cannot be made with these options";
+                return merged;
+            }
+            container->materials = materials;
+            container->bones = bonesOf(pieces);
+            frame->meshes.push_back(std::move(container));
+        }
+        made[node] = frame.get();
+        if (node == 0)
+            root = std::move(frame);
+        else
+            made[std::size_t(tree.parents[node])]->children.push_back(std::move(frame));
+    }
+    if (animation) readAnimationSets(document, *root, *animation);
     return gfx::Result::Ok;
 }
 
@@ -224,11 +367,19 @@ gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device
                           std::vector<XMaterial>& materials, Mesh** out, std::string* error) {
     if (!out) return gfx::Result::InvalidCall;
     *out = nullptr;
-    Assimp::Importer importer;
-    const aiScene* scene = readScene(importer, path, error);
-    if (!scene) return gfx::Result::Fail;
+    ReadFile file;
+    if (!readFile(path, file, error)) return gfx::Result::Fail;
+    const XDocument& document = file.document;
+    const Tree tree = treeOf(document);
+    // Each frame placed by its parents, which come before it.
+    std::vector<gfx::Matrix> world(tree.frames.size());
     std::vector<Piece> pieces;
-    collectPieces(*scene, *scene->mRootNode, gfx::identityMatrix(), pieces);
+    for (std::size_t node = 0; node < tree.frames.size(); ++node) {
+        world[node] = transformOf(document, tree, node);
+        if (tree.parents[node] >= 0) world[node] = world[node] * world[std::size_t(tree.parents[node])];
+        for (uint32_t m : meshesOf(document, tree, node))
+            addPieces(document.meshes[m], file.skins[m], &world[node], pieces);
+    }
     if (pieces.empty()) {
         if (error) *error = path + ": no mesh";
         return gfx::Result::Fail;
@@ -238,42 +389,26 @@ gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device
         if (error) *error = path + ": the mesh cannot be made with these options";
         return merged;
     }
-    materials = readMaterials(*scene);
+    materials = document.materials;
     return gfx::Result::Ok;
 }
-
-namespace {
-
-gfx::Result buildHierarchy(const aiScene* scene, const std::string& source, uint32_t options, gfx::Device* device,
-                           std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
-    if (!scene) return gfx::Result::Fail;
-    const gfx::Result built = buildFrame(*scene, *scene->mRootNode, options, device, readMaterials(*scene), root);
-    if (gfx::failed(built)) {
-        root.reset();
-        if (error) *error = source + ": a mesh cannot be made with these options";
-        return built;
-    }
-    if (animation) readAnimationSets(*scene, *root, *animation);
-    return built;
-}
-
-} // namespace
 
 gfx::Result loadFrameHierarchyFromX(const std::string& path, uint32_t options, gfx::Device* device,
                                     std::unique_ptr<XFrame>& root, std::string* error,
                                     AnimationController* animation) {
     root.reset();
-    Assimp::Importer importer;
-    return buildHierarchy(readScene(importer, path, error), path, options, device, root, error, animation);
+    ReadFile file;
+    if (!readFile(path, file, error)) return gfx::Result::Fail;
+    return buildHierarchy(file, path, options, device, root, error, animation);
 }
 
 gfx::Result loadFrameHierarchyFromXInMemory(const void* data, std::size_t size, const std::string& source,
                                             uint32_t options, gfx::Device* device, std::unique_ptr<XFrame>& root,
                                             std::string* error, AnimationController* animation) {
     root.reset();
-    Assimp::Importer importer;
-    return buildHierarchy(readSceneFromMemory(importer, data, size, source, error), source, options, device, root,
-                          error, animation);
+    ReadFile file;
+    if (!parse(data, size, source, file, error)) return gfx::Result::Fail;
+    return buildHierarchy(file, source, options, device, root, error, animation);
 }
 
 } // namespace mesh

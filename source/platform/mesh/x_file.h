@@ -1,6 +1,6 @@
 #pragma once
 // Reading ".x" mesh files (text) into the engine's mesh types: one merged mesh with its materials,
-// or the frame hierarchy with its mesh containers and bones. The only code that includes assimp.
+// or the frame hierarchy with its mesh containers and bones.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,17 +29,21 @@ struct XMaterial {
     std::string textureFilename;
 };
 
-// What meshes and frames are called when the file gives them no name (the reader keeps no mesh
-// names at all).
+// What meshes and frames are called when the file gives them no name (mesh containers always are).
 inline constexpr const char* kNoName = "<no name>";
+
+// Mesh files are small; anything larger is not one of ours and is not read.
+inline constexpr std::size_t kMaxXFileBytes = 64u << 20;
 
 // Every mesh of the file, placed by its frames, as one mesh whose vertices carry a position,
 // a normal when the file has normals, and texture coordinates 0 and 1 when the file has one or
 // two "MeshTextureCoords" blocks. Faces are grouped by material in material order, with one
 // attribute range per material that has faces (an unused material keeps its place in the list
 // and has no range). Positions, winding and texture coordinates are the file's. A mesh without
-// a material list uses the file's first top-level material (or a grey default when there is
-// none). Fails, with the reason in error when given, for a missing or malformed file.
+// a material list uses the file's first material (or a grey default when there is none).
+// Corners become one vertex only when position, normal, both coordinate sets and skin agree.
+// Fails, with the file's name and the line where reading stopped in error when given, for a
+// missing or malformed file.
 gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device* device,
                           std::vector<XMaterial>& materials, Mesh** out, std::string* error = nullptr);
 
@@ -60,7 +64,8 @@ struct XMeshContainer {
     ~XMeshContainer();
     std::string name = kNoName;
     Mesh* mesh = nullptr;
-    std::vector<XMaterial> materials;
+    // The file's whole list, shared by every container of the file; never null.
+    std::shared_ptr<const std::vector<XMaterial>> materials = std::make_shared<const std::vector<XMaterial>>();
     std::vector<XBone> bones;
 };
 
@@ -74,8 +79,10 @@ struct XFrame {
     std::vector<std::unique_ptr<XFrame>> children;
 };
 
-// With animation given, the file's animation sets are registered on it, playing onto the frames'
-// matrices (a file without any leaves it without sets): it must not advance once root is freed.
+// One top-level frame is the root; otherwise an unnamed root holds the top-level frames. Meshes
+// outside every frame belong to the root. With animation given, the file's animation sets are
+// registered on it, playing onto the frames' matrices (a file without any leaves it without
+// sets): it must not advance once root is freed.
 gfx::Result loadFrameHierarchyFromX(const std::string& path, uint32_t options, gfx::Device* device,
                                     std::unique_ptr<XFrame>& root, std::string* error = nullptr,
                                     AnimationController* animation = nullptr);

@@ -1,14 +1,14 @@
 #pragma once
-// The reader's animations as the engine's animation sets (used by the ".x" reader only).
-struct aiScene;
-
+// A ".x" file's animation sets as the engine's (used by the ".x" reader only).
 namespace mesh {
 
 class AnimationController;
+struct XDocument;
 struct XFrame;
 
-// Every animation of the scene as a set of the controller, in file order, each animated frame
-// of root registered as an output. Rotation keys come out in the engine's convention.
-void readAnimationSets(const aiScene& scene, XFrame& root, AnimationController& controller);
+// Every animation set of the file as a set of the controller, in file order, each animated frame
+// of root registered once as an output; animations of frames root lacks are left out. Frames are
+// found through a name index made once.
+void readAnimationSets(const XDocument& document, XFrame& root, AnimationController& controller);
 
 } // namespace mesh

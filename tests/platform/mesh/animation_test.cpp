@@ -86,10 +86,9 @@ TEST(Animation, AHierarchyFromAFilesBytesIsTheFilesAndBadBytesFailWithAReasonAnd
     ASSERT_EQ(frame(fromBytes, "StripMesh").meshes.size(), 1u);
     EXPECT_EQ(frame(fromBytes, "StripMesh").meshes[0]->bones.size(), 2u);
 
-    // (Files cut short are left out: the reader leaks what it had parsed when it gives up.)
     const std::string text = "not a mesh at all";
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"no bytes", ""}, {"not a mesh file", text}};
+        {"no bytes", ""}, {"not a mesh file", text}, {"cut short", bytes.substr(0, bytes.size() / 2)}};
     for (const auto& [what, data] : cases) {
         Animated bad;
         EXPECT_NE(mesh::loadFrameHierarchyFromXInMemory(data.data(), data.size(), "bad.x",
@@ -226,6 +225,27 @@ TEST(Animation, EachCallbackKeyFiresOnceAPassAcrossTheEndOfACycleToo) {
         for (int i = 0; i < c.steps; ++i) w.strip.controller.advanceTime(c.step, &recorder);
         EXPECT_EQ(recorder.events, c.events) << "from " << c.from << " by " << c.step << " x" << c.steps;
     }
+}
+
+TEST(Animation, AnAdvanceOverManyCyclesRaisesEachKeyOnceInTheOrderItIsCrossed) {
+    // One tick long at a million ticks a second: a tenth of a second spans 100,000 cycles.
+    std::string names[2] = {"early", "late"};
+    mesh::AnimationController controller;
+    const auto set = std::make_shared<mesh::AnimationSet>("Spin", 1e6, 1.0, std::vector<mesh::FrameAnimation>{});
+    controller.registerAnimationSet(set->compressed({{0.75, &names[1]}, {0.25, &names[0]}}));
+    controller.setTrackPosition(0, 0.5e-6);
+    Recorder recorder;
+    controller.advanceTime(0.1, &recorder);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"late", "early"}));
+    // A step within a cycle still raises only what it crosses.
+    recorder.events.clear();
+    controller.advanceTime(0.3e-6, &recorder);
+    EXPECT_LE(recorder.events.size(), 1u);
+    // So far along that one tick is below the position's precision: the advance still ends.
+    recorder.events.clear();
+    controller.setTrackPosition(0, 1e12);
+    controller.advanceTime(0.1, &recorder);
+    EXPECT_LE(recorder.events.size(), 2u);
 }
 
 TEST(Animation, ADisabledTrackRaisesNoCallbacksAndWithoutAHandlerNothingIsRaised) {
