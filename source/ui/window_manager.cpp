@@ -80,6 +80,7 @@ void WindowManager::setActiveWindow(GameUIBaseElement* window) {
         if (!inside) {
             underPointer->onMouseLeave();
             underPointer = nullptr;
+            hoverLost = 1;
         }
     }
     if (window == activeWindow || !activeWindow) {
@@ -133,6 +134,7 @@ void WindowManager::loadThemes(const std::string& folder) {
 }
 
 void WindowManager::forgetElement(GameUIBaseElement* element) {
+    if (element == underPointer) hoverLost = 1;
     for (GameUIBaseElement** reference : {&newUnderPointer, &underPointer, &pendingFocusElement, &focusElement,
                                           &pendingActiveElement, &activeElement}) {
         if (*reference == element) *reference = nullptr;
@@ -182,7 +184,7 @@ bool WindowManager::dispatchMouseMove(MouseEvent::Data& event) {
     if (activeWindow) {
         if (activeWindow->disabled) return true;
         if (!activeWindow->onMouseMove(event)) return true;
-        if (toolTip) {
+        if (toolTip && !hoverLost) {
             toolTip->setText(activeWindow->getToolTipText());
             toolTip->show(true);
         }
@@ -276,7 +278,13 @@ void WindowManager::updateHover() {
         underPointer->onMouseLeave();
         underPointer = nullptr;
     }
+    const bool lost = hoverLost != 0;
+    hoverLost = 0;
     if (!toolTip) return;
+    if (lost) {
+        toolTip->show(false);
+        return;
+    }
     if (underPointer) {
         toolTip->setText(underPointer->getToolTipText());
         toolTip->show(true);
