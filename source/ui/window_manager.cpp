@@ -183,7 +183,11 @@ bool WindowManager::dispatchMouseMove(MouseEvent::Data& event) {
     }
     if (activeWindow) {
         if (activeWindow->disabled) return true;
-        if (!activeWindow->onMouseMove(event)) return true;
+        if (!activeWindow->onMouseMove(event)) {
+            // Off the window that takes every event the pointer is over nothing it could hover.
+            nothingUnderPointer = 1;
+            return true;
+        }
         if (toolTip && !hoverLost) {
             toolTip->setText(activeWindow->getToolTipText());
             toolTip->show(true);

@@ -1,6 +1,9 @@
 // The floating tool tip: its delay, where it stands beside the pointer, and when it goes.
 #include <gtest/gtest.h>
 
+#include "render/ui_dump.h"
+#include "support/temp_folder.h"
+#include "support/ui_dump_reader.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_base_window.h"
 #include "ui/game_ui_floating_tool_tip.h"
@@ -154,12 +157,42 @@ TEST_F(ToolTipTest, AWindowThatClosesTakesItsTipAndTheOneOpenedInItsPlaceShowsIt
             ui.step();
         }
     };
+    TempFolder dumpFolder;
+    const std::string dump = dumpFolder.path() + "ui.txt";
+    uidump::setDumpPath(dump);
     frames(2);
+    uidump::setDumpPath("");
     EXPECT_FALSE(shown()) << "the first window's tip went with it";
+    const std::vector<DumpedUIObject> objects = readUIDump(dump);
+    ASSERT_FALSE(objects.empty());
+    for (const DumpedUIObject& object : objects) {
+        const bool firstTip = object.string.find("First step") != std::string::npos;
+        EXPECT_FALSE(firstTip && object.onScreen(ui.width(), ui.height())) << object.type << " on screen";
+    }
     frames(60);
     ASSERT_TRUE(shown()) << "the pointer rests on the second window's button";
     EXPECT_EQ(UIHarness::stringOf(tip->textBox), "Second step's tip");
     EXPECT_EQ(UIHarness::vector2Of(tip->frame, "topLeft"), shownAt) << "beside the pointer, which has not moved";
+}
+
+TEST_F(ToolTipTest, LeavingAWindowThatTakesEveryEventEndsTheHoverInIt) {
+    const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, -0.5f};
+    auto* modal = ui.addWindow(new GameUIBaseWindow(0, &ui.context(), ui.theme(), "modal", "Modal", tl, br, 5, nullptr,
+                                                    false),
+                               true);
+    const float buttonTopLeft[2] = {-0.5f, 0.0f}, buttonBottomRight[2] = {0.5f, -0.5f};
+    auto* button = new GameUIPushButton(&ui.context(), ui.theme(), "ok", "OK", "Inside tip", buttonTopLeft,
+                                        buttonBottomRight, modal);
+    modal->addChild(button);
+    ui.hoverElement(*button);
+    ui.stepSeconds(1.0f);
+    ASSERT_TRUE(shown());
+    ui.movePointer(0.8f, 0.8f);
+    ui.step();
+    ui.step();
+    EXPECT_FALSE(shown()) << "the tip stays behind the pointer outside the window";
+    EXPECT_EQ(ui.windowManager().underPointer, nullptr);
+    EXPECT_EQ(ui.windowManager().activeWindow, modal) << "the window still takes every event";
 }
 
 TEST_F(ToolTipTest, MovingToAnotherElementOnlyChangesTheText) {
