@@ -69,8 +69,8 @@ BRAVUICreateAttributes::BRAVUICreateAttributes(std::uint32_t tag, UIContext* own
         "Rerolls all statistics and ensures that at least one of them is greater than 9", -0.9f, -0.75f, -0.5f,
         -0.95f, &BRAVUICreateAttributes::onRerollButton);
     nextStepButton =
-        windowparts::addNextStepButton(*this, 0.5f, -0.75f, 0.9f, -0.95f, &BRAVUICreateAttributes::onNextStepButton);
-    nextStepButton->toolTipText = noScoresToolTip;
+        windowparts::addNextStepButton(*this, noScoresToolTip, 0.5f, -0.75f, 0.9f, -0.95f,
+                                       &BRAVUICreateAttributes::onNextStepButton);
     topDepth = getMaxChildDepth();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/game_ui_editable_text_line_box.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "render/text_markup.h"
 #include "ui/text_measure.h"
@@ -187,11 +188,13 @@ bool GameUIEditableTextLineBox::applyKey(const KeyEvent::Data& event) {
     case textentry::keyDelete:
         if (cursorPosition < length) text.erase(static_cast<std::size_t>(cursorPosition), 1);
         break;
-    default:
-        if (!textentry::acceptsCharacter(renderInterface(), event.character, numericOnly)) return false;
-        insertAtCursor(std::string(1, event.character == '\\' ? '/' : event.character));
+    default: {
+        const std::optional<char> typed = textentry::typedCharacter(renderInterface(), event.character, accepted());
+        if (!typed) return false;
+        insertAtCursor(std::string(1, *typed));
         fittingCount = countFitting(text, innerWidth);
         return true;
+    }
     }
     changed = 1;
     return true;
@@ -201,13 +204,14 @@ bool GameUIEditableTextLineBox::onKey(KeyEvent::Data& event) {
     if (!editable || disabled || !active || !textObject) return false;
     eventData.name = "keyPressed";
     if (textentry::isPaste(event)) {
-        std::string pasted = textentry::clipboardText(owner);
-        if (pasted.empty()) return false;
-        if (!numericOnly) pasted = textentry::asOneLine(pasted);
+        const std::string clipboard = textentry::clipboardText(owner);
+        if (clipboard.empty()) return false;
+        const std::string pasted =
+            textentry::pastedText(renderInterface(), clipboard, accepted(), textentry::PastedLineBreaks::asSpaces);
         insertAtCursor(pasted);
-        // The owner hears of a paste as of a typed character.
+        // The owner hears of a paste as of typing, also when the box took none of it.
         emit();
-        return true;
+        return !pasted.empty();
     }
     if (event.ctrl) return false;
     fittingCount = countFitting(text, innerWidth);
@@ -228,6 +232,10 @@ bool GameUIEditableTextLineBox::onKey(KeyEvent::Data& event) {
     if (acted && event.action == KeyEvent::Pressed) repeat.pressed();
     if (event.action == KeyEvent::Pressed || (event.action == KeyEvent::Held && repeat.ready)) emit();
     return acted;
+}
+
+textentry::Accepted GameUIEditableTextLineBox::accepted() const {
+    return numericOnly ? textentry::Accepted::numbers : textentry::Accepted::glyphs;
 }
 
 void GameUIEditableTextLineBox::emit() {

@@ -64,5 +64,6 @@ private:
     // Acts on an editing or character key; true when something changed or moved.
     bool applyKey(const KeyEvent::Data& event);
     void insertAtCursor(const std::string& inserted);
+    textentry::Accepted accepted() const;
     void emit();
 };

@@ -116,6 +116,8 @@ void GameUIFloatingToolTip::layOut(float x, float y) {
 }
 
 void GameUIFloatingToolTip::park() {
+    // Shown again, the tip is laid out at the pointer even where the pointer has not moved since.
+    lastX = lastY = unplaced;
     uiobject::setCorners<TextBoxParameters>(textBox, offScreen, offScreen, offScreen, offScreen);
     uiobject::setCorners<OutlinedRectangleParameters>(frame, offScreen, offScreen, offScreen, offScreen);
 }

@@ -34,8 +34,10 @@ public:
     float delay = 0.75f;
     float timer = 0.0f;
     InputManager* inputManager;
-    float lastX = 999.0f;
-    float lastY = 999.0f;
+    // No pointer position: the next layout happens wherever the pointer is.
+    static constexpr float unplaced = 999.0f;
+    float lastX = unplaced;
+    float lastY = unplaced;
     float maxTextWidth = 0.5f;
     std::uint8_t hidePending = 0;
     std::uint8_t showRequested = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "render/text_markup.h"
 #include "ui/game_ui_scroll_bar.h"
@@ -260,10 +261,9 @@ bool GameUIScrollableTextBox::applyKey(const KeyEvent::Data& event) {
         if (cursorPosition < length) text.erase(static_cast<std::size_t>(cursorPosition), pairAt(cursorPosition) ? 2 : 1);
         break;
     default: {
-        const unsigned char c = static_cast<unsigned char>(event.character);
-        const bool taken = numericOnly ? c >= '0' && c <= '9' : textentry::acceptsCharacter(ri, event.character, false);
-        if (!taken) return false;
-        insertAtCursor(std::string(1, c == '\\' ? '/' : event.character));
+        const std::optional<char> typed = textentry::typedCharacter(ri, event.character, accepted());
+        if (!typed) return false;
+        insertAtCursor(std::string(1, *typed));
         return true;
     }
     }
@@ -275,13 +275,14 @@ bool GameUIScrollableTextBox::onKey(KeyEvent::Data& event) {
     if (!editable || disabled || !active || !textObject) return false;
     eventData.name = "keyPressed";
     if (textentry::isPaste(event)) {
-        std::string pasted = textentry::clipboardText(owner);
-        if (pasted.empty()) return false;
-        if (!numericOnly) pasted = textentry::withStoredLineBreaks(pasted);
+        const std::string clipboard = textentry::clipboardText(owner);
+        if (clipboard.empty()) return false;
+        const std::string pasted =
+            textentry::pastedText(renderInterface(), clipboard, accepted(), textentry::PastedLineBreaks::stored);
         insertAtCursor(pasted);
-        // The owner hears of a paste as of a typed character.
+        // The owner hears of a paste as of typing, also when the box took none of it.
         emit();
-        return true;
+        return !pasted.empty();
     }
     if (event.ctrl) return false;
     bool acted = false;
@@ -302,6 +303,10 @@ bool GameUIScrollableTextBox::onKey(KeyEvent::Data& event) {
     if (acted && event.action == KeyEvent::Pressed) repeat.pressed();
     if (event.action == KeyEvent::Pressed || (event.action == KeyEvent::Held && repeat.ready)) emit();
     return acted;
+}
+
+textentry::Accepted GameUIScrollableTextBox::accepted() const {
+    return numericOnly ? textentry::Accepted::digits : textentry::Accepted::glyphs;
 }
 
 void GameUIScrollableTextBox::emit() {

@@ -86,5 +86,6 @@ private:
     bool applyKey(const KeyEvent::Data& event);
     bool pairAt(std::int64_t index) const;
     void insertAtCursor(const std::string& inserted);
+    textentry::Accepted accepted() const;
     void emit();
 };

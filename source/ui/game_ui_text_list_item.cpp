@@ -1,10 +1,14 @@
 #include "ui/game_ui_text_list_item.h"
 
+#include "render/render_interface.h"
 #include "ui/game_ui_toggle_button.h"
 #include "ui/game_ui_toggle_group.h"
+#include "ui/one_line_text.h"
 
 namespace {
 const float wholeArea[2][2] = {{-1.0f, 1.0f}, {1.0f, -1.0f}};
+// Room kept clear at the caption's right end.
+constexpr float captionMarginPixels = 2.0f;
 }
 
 GameUITextListItem::GameUITextListItem(std::uint32_t tag, UIContext* owner, const Theme* theme,
@@ -21,6 +25,15 @@ void GameUITextListItem::createListElement(float top, float bottom, bool selecte
                                     toggleflag::flat, toggleflag::leftAligned, toggleflag::noHoverWhenActive);
     toggle->toggleSignal.connect(this, &GameUITextListItem::onToggle);
     toggle->setCaptionColour(captionColour);
+    // A long name would run on past the row, over the scroll bar: it is cut at the row's edge, and
+    // its tool tip shows it whole.
+    const RenderInterface* ri = renderInterface();
+    const float room = toggle->absBottomRight[0] - toggle->absTopLeft[0] - captionMarginPixels * pixelWidth();
+    const std::string shown = cutWithEllipsis(ri, ri ? ri->mainFontName() : std::string(), text, room);
+    if (shown != text) {
+        toggle->setCaption(shown);
+        toggle->setToolTipText(text);
+    }
     if (selected && !group->selected) {
         group->selected = toggle;
         group->selectedIndex = static_cast<std::uint32_t>(group->buttons.size());

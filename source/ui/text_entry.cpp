@@ -6,12 +6,22 @@
 
 namespace textentry {
 
-bool acceptsCharacter(const RenderInterface* renderInterface, char character, bool numericOnly) {
+std::optional<char> typedCharacter(const RenderInterface* renderInterface, char character, Accepted accepted) {
     const unsigned char c = static_cast<unsigned char>(character);
-    if (c == 0) return false;
-    if (numericOnly) return (c >= '0' && c <= '9') || c == '-' || c == '.';
-    if (!renderInterface) return false;
-    return renderInterface->glyphCharacterSet().find(character) != std::string::npos;
+    bool taken = false;
+    switch (accepted) {
+    case Accepted::digits:
+        taken = c >= '0' && c <= '9';
+        break;
+    case Accepted::numbers:
+        taken = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        break;
+    case Accepted::glyphs:
+        taken = c != 0 && renderInterface && renderInterface->glyphCharacterSet().find(character) != std::string::npos;
+        break;
+    }
+    if (!taken) return std::nullopt;
+    return character == '\\' ? '/' : character;
 }
 
 bool isPaste(const KeyEvent::Data& event) {
@@ -25,31 +35,25 @@ std::string clipboardText(const UIContext* owner) {
     return owner->osInterface->getClipboardText();
 }
 
-namespace {
-
-std::string replaceLineBreaks(const std::string& text, const std::string& lineBreak, bool tabsToo) {
+std::string pastedText(const RenderInterface* renderInterface, const std::string& text, Accepted accepted,
+                       PastedLineBreaks lineBreaks) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += lineBreak;
-        } else if (c == '\n') {
-            out += lineBreak;
-        } else if (c == '\t' && tabsToo) {
-            out += ' ';
-        } else {
-            out += c;
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (lineBreaks == PastedLineBreaks::stored) {
+                out += "\\n";
+                continue;
+            }
+            c = ' ';
+        } else if (c == '\t' && lineBreaks == PastedLineBreaks::asSpaces) {
+            c = ' ';
         }
+        if (const std::optional<char> typed = typedCharacter(renderInterface, c, accepted)) out += *typed;
     }
     return out;
 }
-
-} // namespace
-
-std::string asOneLine(const std::string& text) { return replaceLineBreaks(text, " ", true); }
-
-std::string withStoredLineBreaks(const std::string& text) { return replaceLineBreaks(text, "\\n", false); }
 
 } // namespace textentry

@@ -1,7 +1,8 @@
 #pragma once
 // What the text-entry widgets share: the key codes they edit with, which typed characters they
-// take, clipboard pastes, and the key-repeat clock they run from their update.
+// take, clipboard pastes (taken as typing), and the key-repeat clock they run from their update.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/key_event.h"
@@ -24,16 +25,24 @@ constexpr std::uint32_t keyDelete = 211;
 // The character a layout gives for Ctrl+V, wherever it puts the V.
 constexpr unsigned char ctrlVCharacter = 0x16;
 
-// Numeric boxes take digits, '-' and '.'; others the characters the fonts have glyphs for.
-bool acceptsCharacter(const RenderInterface* renderInterface, char character, bool numericOnly);
+// The characters a box takes: those the fonts have glyphs for, a number's (digits, '-' and '.'),
+// or digits alone.
+enum class Accepted { glyphs, numbers, digits };
+// How a box takes the line breaks of a paste: as typed spaces (one-line boxes) or as the stored
+// line break "\n" that Return types (multi-line boxes).
+enum class PastedLineBreaks { asSpaces, stored };
+
+// What typing the character puts into a box: nothing when the box refuses it, and '/' for '\',
+// so that no one can start the stored line break "\n" by hand.
+std::optional<char> typedCharacter(const RenderInterface* renderInterface, char character, Accepted accepted);
 // Whether the record asks for a paste.
 bool isPaste(const KeyEvent::Data& event);
 // The clipboard's text (already Windows-1252), empty without an OS interface.
 std::string clipboardText(const UIContext* owner);
-// A paste into a one-line box: each CR LF, LF, CR and tab becomes one space.
-std::string asOneLine(const std::string& text);
-// A paste into a multi-line box: each CR LF, LF and CR becomes the stored line break "\n".
-std::string withStoredLineBreaks(const std::string& text);
+// What a paste of text puts into a box: each character as typing it would (typedCharacter), each
+// CR LF, LF and CR as lineBreaks says; in a one-line box a tab is a space too.
+std::string pastedText(const RenderInterface* renderInterface, const std::string& text, Accepted accepted,
+                       PastedLineBreaks lineBreaks);
 
 // A held key acts once at the press, again after the delay, then at the interval; the clock
 // runs only in update, so the frame time drives it.

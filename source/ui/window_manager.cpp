@@ -80,6 +80,7 @@ void WindowManager::setActiveWindow(GameUIBaseElement* window) {
         if (!inside) {
             underPointer->onMouseLeave();
             underPointer = nullptr;
+            hoverLost = 1;
         }
     }
     if (window == activeWindow || !activeWindow) {
@@ -133,6 +134,7 @@ void WindowManager::loadThemes(const std::string& folder) {
 }
 
 void WindowManager::forgetElement(GameUIBaseElement* element) {
+    if (element == underPointer) hoverLost = 1;
     for (GameUIBaseElement** reference : {&newUnderPointer, &underPointer, &pendingFocusElement, &focusElement,
                                           &pendingActiveElement, &activeElement}) {
         if (*reference == element) *reference = nullptr;
@@ -181,8 +183,12 @@ bool WindowManager::dispatchMouseMove(MouseEvent::Data& event) {
     }
     if (activeWindow) {
         if (activeWindow->disabled) return true;
-        if (!activeWindow->onMouseMove(event)) return true;
-        if (toolTip) {
+        if (!activeWindow->onMouseMove(event)) {
+            // Off the window that takes every event the pointer is over nothing it could hover.
+            nothingUnderPointer = 1;
+            return true;
+        }
+        if (toolTip && !hoverLost) {
             toolTip->setText(activeWindow->getToolTipText());
             toolTip->show(true);
         }
@@ -276,7 +282,13 @@ void WindowManager::updateHover() {
         underPointer->onMouseLeave();
         underPointer = nullptr;
     }
+    const bool lost = hoverLost != 0;
+    hoverLost = 0;
     if (!toolTip) return;
+    if (lost) {
+        toolTip->show(false);
+        return;
+    }
     if (underPointer) {
         toolTip->setText(underPointer->getToolTipText());
         toolTip->show(true);

@@ -71,6 +71,10 @@ public:
     GameUIBaseElement* newUnderPointer = nullptr;
     GameUIBaseElement* underPointer = nullptr;
     std::uint8_t nothingUnderPointer = 0;
+    // The hovered element went, or a window made active took the hover from it, with no move of
+    // the pointer: its tool tip goes at the next update, even where another element takes the
+    // hover in the same cycle (that one's tip then waits its own delay).
+    std::uint8_t hoverLost = 0;
 
 private:
     void updateFocus();

@@ -73,7 +73,7 @@ protected:
         ui.step();
     }
 
-    // Letters cannot be typed into a numeric box, but a paste puts in whatever the clipboard holds.
+    // Pasted, as a player may put a number in: taken as the typing of its characters.
     void pasteInto(GameUIEditableTextLineBox& box, const std::string& text) {
         box.setText("");
         ui.step();
@@ -239,13 +239,13 @@ TEST_F(DiceRollerTest, BoxesAreValidatedBeforeTheRoll) {
         std::string shown;
     };
     const Case cases[] = {
-        {true, false, "0", "1"},           {true, true, "abc", "1"},
+        {true, false, "0", "1"},           {true, true, "abc", ""},
         {true, false, "-", "1"},           {true, false, ".", "1"},
         {true, false, "1000", "999"},      {true, false, "99999999999", "999"},
         {true, true, "4294967297", "999"}, {true, false, "12", "12"},
         {true, true, "0", "1"},            {true, true, "7", "7"},
         {false, false, "1000", "999"},     {false, false, "99999999999", "999"},
-        {false, false, ".", "0"},          {false, true, "x1", "0"},
+        {false, false, ".", "0"},          {false, true, "x1", "1"},
         {false, false, "-2", "0"},         {false, false, "3", "3"},
     };
     BRAVUIDiceRollerLine& d10 = row("D10");

@@ -147,7 +147,7 @@ TEST_F(EditLineTest, AReadOnlyBoxNeverTakesTheFocus) {
     EXPECT_TRUE(ui.events().empty());
 }
 
-TEST_F(EditLineTest, PasteFlattensLineBreaksInTextBoxesOnly) {
+TEST_F(EditLineTest, APasteIsTakenAsTypingItCharacterByCharacter) {
     struct Case {
         const char* what;
         bool numeric;
@@ -160,8 +160,10 @@ TEST_F(EditLineTest, PasteFlattensLineBreaksInTextBoxesOnly) {
     const Case cases[] = {
         {"breaks and tabs", false, ctrlV(), "one\r\ntwo\tthree\nfour\rfive", "<one two three four five>"},
         {"Ctrl+V where the layout puts it", false, layoutCtrlV, "x\ny", "<x y>"},
-        {"not filtered by the glyph set", false, ctrlV(), "\xE9", "<\xE9>"},
-        {"numeric boxes take it as it is", true, ctrlV(), "1\n2a", "<1\n2a>"},
+        {"a backslash is a slash, as typed", false, ctrlV(), "C:\\notes and D:\\new", "<C:/notes and D:/new>"},
+        {"characters typing refuses are left out", false, ctrlV(), "\xE9t\"e\x01" "a", "<tea>"},
+        {"numeric boxes keep what a number may hold", true, ctrlV(), "1\n2a-.5\\", "<12-.5>"},
+        {"nothing typeable", false, ctrlV(), "\xE9\"", "<>"},
         {"empty clipboard", false, ctrlV(), "", "<>"},
     };
     for (const Case& c : cases) {
@@ -175,7 +177,7 @@ TEST_F(EditLineTest, PasteFlattensLineBreaksInTextBoxesOnly) {
         ui.step();
         EXPECT_EQ(box->text, c.expected);
         EXPECT_EQ(box->cursorPosition, static_cast<std::int32_t>(c.expected.size()) - 1);
-        // A paste reports what a typed character does; an empty clipboard pastes nothing.
+        // A paste reports what typing does; an empty clipboard pastes nothing.
         if (c.clipboard.empty()) {
             EXPECT_TRUE(ui.events().empty());
         } else {
@@ -261,7 +263,7 @@ TEST_F(EditLineTest, EllipsisWindowsFitAndKeepTheCursorInView) {
 TEST_F(EditLineTest, RandomKeysFollowAStringAndCursorModel) {
     const std::string accepted = "abcXYZ 09\xA3<{[]*";
     const std::string refused = "\xE9\x80\x01\x7F";
-    const std::string pastes[] = {"pq", "a\r\nb", "\tq\n", "\xE9"};
+    const std::string pastes[] = {"pq", "a\r\nb", "\tq\n", "\xE9\\"};
     make("");
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
@@ -308,7 +310,9 @@ TEST_F(EditLineTest, RandomKeysFollowAStringAndCursorModel) {
                 std::string flat;
                 for (std::size_t j = 0; j < paste.size(); ++j) {
                     if (paste[j] == '\r' && j + 1 < paste.size() && paste[j + 1] == '\n') continue;
-                    flat += paste[j] == '\r' || paste[j] == '\n' || paste[j] == '\t' ? ' ' : paste[j];
+                    if (refused.find(paste[j]) != std::string::npos) continue;
+                    const bool blank = paste[j] == '\r' || paste[j] == '\n' || paste[j] == '\t';
+                    flat += blank ? ' ' : paste[j] == '\\' ? '/' : paste[j];
                 }
                 model.insert(cursor, flat);
                 cursor += flat.size();

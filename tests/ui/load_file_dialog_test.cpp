@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
 #include "platform/input/key_codes.h"
 #include "render/text_markup.h"
+#include "render/ui_dump.h"
 #include "support/temp_folder.h"
+#include "support/ui_dump_reader.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_editable_text_line_box.h"
+#include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_info_popup_dialog.h"
 #include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
@@ -20,6 +24,7 @@
 #include "ui/game_ui_scrollable_selectable_item_list.h"
 #include "ui/game_ui_text_list_item.h"
 #include "ui/game_ui_toggle_button.h"
+#include "ui/text_measure.h"
 #include "ui/window_manager.h"
 
 namespace {
@@ -81,6 +86,54 @@ protected:
     UIHarness ui;
     GameUILoadFileDialog* dialog = nullptr;
 };
+
+TEST_F(LoadFileDialogTest, ALongFileNameIsCutBeforeTheScrollBarAndChosenWhole) {
+    // Lower case, as the listing gives names.
+    std::string name = "the chronicle of aldra venn and her companions on the long road north";
+    while (name.size() < 116) name += " and back";
+    name.resize(116);
+    name += ".xml";
+    ASSERT_EQ(name.size(), 120u);
+    std::ofstream(root / name) << "<x/>";
+    TempFolder dumpFolder;
+    const std::string dump = dumpFolder.path() + "ui.txt";
+    uidump::setDumpPath(dump);
+    open();
+    ui.step();
+    uidump::setDumpPath("");
+
+    const std::vector<std::string> texts = rowTexts();
+    const auto found = std::find(texts.begin(), texts.end(), name);
+    ASSERT_NE(found, texts.end()) << ::testing::PrintToString(texts);
+    const std::size_t index = static_cast<std::size_t>(found - texts.begin());
+    const std::string caption = UIHarness::stringOf(row(index)->toggle->captionBox);
+    ASSERT_GT(caption.size(), 3u);
+    EXPECT_EQ(caption.substr(caption.size() - 3), "...");
+    EXPECT_EQ(name.rfind(caption.substr(0, caption.size() - 3), 0), 0u) << caption;
+
+    // On screen, the caption stays on its line and short of the scroll bar.
+    const float pixelsPerUnit = static_cast<float>(ui.width()) * 0.5f;
+    const long barLeft = std::lround((dialog->fileNameList->scrollBar->absTopLeft[0] + 1.0f) * pixelsPerUnit);
+    std::size_t seen = 0;
+    for (const DumpedUIObject& object : readUIDump(dump)) {
+        if (object.type != "TextBox" || object.string != caption) continue;
+        ++seen;
+        const float width = measureUIText(&ui.renderInterface(), ui.renderInterface().mainFontName(), object.string,
+                                          true, 20000.0f)
+                                .width;
+        EXPECT_LE(width * pixelsPerUnit, static_cast<float>(object.right - object.left) + 0.5f);
+        EXPECT_LE(static_cast<float>(object.left) + width * pixelsPerUnit, static_cast<float>(barLeft));
+    }
+    EXPECT_EQ(seen, 1u);
+
+    // The whole name is what the pointer's tool tip shows and what choosing the row gives.
+    ui.hoverElement(*row(index)->toggle);
+    ui.stepSeconds(1.0f);
+    EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), name);
+    pressRow(index);
+    ui.step();
+    EXPECT_EQ(dialog->currentFileTextBox->text, name);
+}
 
 TEST_F(LoadFileDialogTest, ListsFoldersWhiteThenFilteredFilesGrey) {
     struct Case {

@@ -1,7 +1,11 @@
 // The floating tool tip: its delay, where it stands beside the pointer, and when it goes.
 #include <gtest/gtest.h>
 
+#include "render/ui_dump.h"
+#include "support/temp_folder.h"
+#include "support/ui_dump_reader.h"
 #include "support/ui_harness.h"
+#include "ui/game_ui_base_window.h"
 #include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_push_button.h"
@@ -122,6 +126,75 @@ TEST_F(ToolTipTest, AWindowThatTakesEveryEventEndsTheHoverBeneathIt) {
     EXPECT_FALSE(shown()) << "the tip of the element under the new window stays up";
 }
 
+TEST_F(ToolTipTest, AWindowThatClosesTakesItsTipAndTheOneOpenedInItsPlaceShowsItsOwn) {
+    // A step of a wizard: its window closes and the next opens in its place, each with a button
+    // under the resting pointer.
+    const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, -0.5f};
+    const float buttonTopLeft[2] = {0.2f, -0.6f}, buttonBottomRight[2] = {0.9f, -0.9f};
+    auto open = [&](const std::string& name, const std::string& toolTip) {
+        auto* window = ui.addWindow(new GameUIBaseWindow(0, &ui.context(), ui.theme(), name, name, tl, br, 5, nullptr,
+                                                         false),
+                                    true);
+        auto* next = new GameUIPushButton(&ui.context(), ui.theme(), "next", "Next", toolTip, buttonTopLeft,
+                                          buttonBottomRight, window);
+        window->addChild(next);
+        return std::make_pair(window, next);
+    };
+    const auto [first, firstButton] = open("first", "First step's tip");
+    float centre[2];
+    UIHarness::centreOf(*firstButton, centre);
+    ui.movePointer(centre[0], centre[1]);
+    ui.stepSeconds(1.0f);
+    ASSERT_TRUE(shown());
+    const auto shownAt = UIHarness::vector2Of(tip->frame, "topLeft");
+
+    ui.windowManager().removeWindow(first);
+    open("second", "Second step's tip");
+    // The program polls the input, and so raises a move, at every hand-off; the pointer rests.
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ui.poll();
+            ui.step();
+        }
+    };
+    TempFolder dumpFolder;
+    const std::string dump = dumpFolder.path() + "ui.txt";
+    uidump::setDumpPath(dump);
+    frames(2);
+    uidump::setDumpPath("");
+    EXPECT_FALSE(shown()) << "the first window's tip went with it";
+    const std::vector<DumpedUIObject> objects = readUIDump(dump);
+    ASSERT_FALSE(objects.empty());
+    for (const DumpedUIObject& object : objects) {
+        const bool firstTip = object.string.find("First step") != std::string::npos;
+        EXPECT_FALSE(firstTip && object.onScreen(ui.width(), ui.height())) << object.type << " on screen";
+    }
+    frames(60);
+    ASSERT_TRUE(shown()) << "the pointer rests on the second window's button";
+    EXPECT_EQ(UIHarness::stringOf(tip->textBox), "Second step's tip");
+    EXPECT_EQ(UIHarness::vector2Of(tip->frame, "topLeft"), shownAt) << "beside the pointer, which has not moved";
+}
+
+TEST_F(ToolTipTest, LeavingAWindowThatTakesEveryEventEndsTheHoverInIt) {
+    const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, -0.5f};
+    auto* modal = ui.addWindow(new GameUIBaseWindow(0, &ui.context(), ui.theme(), "modal", "Modal", tl, br, 5, nullptr,
+                                                    false),
+                               true);
+    const float buttonTopLeft[2] = {-0.5f, 0.0f}, buttonBottomRight[2] = {0.5f, -0.5f};
+    auto* button = new GameUIPushButton(&ui.context(), ui.theme(), "ok", "OK", "Inside tip", buttonTopLeft,
+                                        buttonBottomRight, modal);
+    modal->addChild(button);
+    ui.hoverElement(*button);
+    ui.stepSeconds(1.0f);
+    ASSERT_TRUE(shown());
+    ui.movePointer(0.8f, 0.8f);
+    ui.step();
+    ui.step();
+    EXPECT_FALSE(shown()) << "the tip stays behind the pointer outside the window";
+    EXPECT_EQ(ui.windowManager().underPointer, nullptr);
+    EXPECT_EQ(ui.windowManager().activeWindow, modal) << "the window still takes every event";
+}
+
 TEST_F(ToolTipTest, MovingToAnotherElementOnlyChangesTheText) {
     button("first", "First tip", -0.4f, 0.2f, 0.0f, 0.0f);
     button("second", "Second tip, a good deal longer", 0.0f, 0.2f, 0.4f, 0.0f);
@@ -152,3 +225,4 @@ TEST_F(ToolTipTest, EmptyTextShowsNothingAndLongTextWraps) {
 }
 
 } // namespace
+

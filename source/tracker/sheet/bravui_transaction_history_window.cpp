@@ -18,9 +18,13 @@ BRAVUITransactionHistoryWindow::BRAVUITransactionHistoryWindow(std::uint32_t tag
                                          this, false, "");
     addChild(list);
     if (sheet) {
-        list->items.reserve(sheet->wealth.history.size());
-        for (const Transaction& transaction : sheet->wealth.history) {
-            list->addItem(new BRAVUITransactonHistoryListItem(tag, owner, theme, &transaction, list));
+        const std::vector<Transaction>& history = sheet->wealth.history;
+        const float amountWidth = BRAVUITransactonHistoryListItem::widestAmount(renderer, history);
+        list->items.reserve(history.size());
+        for (const Transaction& transaction : history) {
+            auto* row = new BRAVUITransactonHistoryListItem(tag, owner, theme, &transaction, list);
+            row->amountColumnWidth = amountWidth;
+            list->addItem(row);
         }
     }
 

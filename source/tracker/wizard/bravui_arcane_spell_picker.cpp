@@ -63,7 +63,7 @@ BRAVUIArcaneSpellPicker::BRAVUIArcaneSpellPicker(std::uint32_t tag, UIContext* o
     descriptionBox =
         new GameUIScrollableTextBox(tag, owner, theme, "descriptionTextBox", "", "", boxTL, boxBR, this, 0, 0, 0);
     addChild(descriptionBox);
-    nextStepButton = windowparts::addNextStepButton(*this, 0.75f, -0.8f, 0.95f, -0.95f,
+    nextStepButton = windowparts::addNextStepButton(*this, slotsLeftToolTip, 0.75f, -0.8f, 0.95f, -0.95f,
                                                     &BRAVUIArcaneSpellPicker::onNextStepButton);
 
     buildToPickList();
@@ -229,6 +229,7 @@ void BRAVUIArcaneSpellPicker::refreshNextStep() {
         }
     }
     nextStepButton->setEnabled(!choiceLeft);
+    nextStepButton->toolTipText = choiceLeft ? slotsLeftToolTip : readyToolTip;
 }
 
 void BRAVUIArcaneSpellPicker::rollRandom() {

@@ -21,6 +21,9 @@ class BRAVUIArcaneSpellPicker : public GameUIBaseWindow {
 public:
     static constexpr int firstSpellLevel = 1;
     static constexpr int lastSpellLevel = 9;
+    // Next Step's tool tip while open slots have spells to choose from, then once it may be pressed.
+    static constexpr const char* slotsLeftToolTip = "Fill the open spell slots: Pick spells, or Roll Random.";
+    static constexpr const char* readyToolTip = "Advance to the next step with these spells.";
 
     BRAVUIArcaneSpellPicker(std::uint32_t tag, UIContext* owner, const Theme* theme, const float topLeft[2],
                             const float bottomRight[2], std::uint32_t depth, const std::string& title,

@@ -59,7 +59,7 @@ BRAVUICreateBioInformation::BRAVUICreateBioInformation(std::uint32_t tag, UICont
     bioBox->editable = 1;
     addChild(bioBox);
 
-    nextStepButton = windowparts::addNextStepButton(*this, 0.75f, -0.85f, 0.95f, -0.95f,
+    nextStepButton = windowparts::addNextStepButton(*this, noNameToolTip, 0.75f, -0.85f, 0.95f, -0.95f,
                                                     &BRAVUICreateBioInformation::onNextStepButton);
     topDepth = getMaxChildDepth();
 }
@@ -130,6 +130,7 @@ void BRAVUICreateBioInformation::update(float dt) {
         nameValid = hasVisibleName() ? 1 : 0;
     }
     nextStepButton->setEnabled(nameValid && !copied);
+    nextStepButton->toolTipText = nameValid ? readyToolTip : noNameToolTip;
     if (focusLostPending) {
         focusLostPending = 0;
         if (ageBox->text.empty()) ageBox->setText("0");

@@ -17,6 +17,9 @@ class BRAVUICreateBioInformation : public GameUIBaseWindow {
 public:
     // Ages and weights are kept as signed 32-bit numbers: longer digit strings stop here.
     static constexpr std::uint32_t largestNumber = 2147483647u;
+    // Next Step's tool tip until the character has a name, then once it may be pressed.
+    static constexpr const char* noNameToolTip = "Type a name for the character.";
+    static constexpr const char* readyToolTip = "Finish the character and open it on the character sheet.";
 
     BRAVUICreateBioInformation(std::uint32_t tag, UIContext* owner, const Theme* theme, const float topLeft[2],
                                const float bottomRight[2], const std::string& title, CharacterSheet* character);

@@ -55,7 +55,7 @@ BRAVUIPickNewCharacterClass::BRAVUIPickNewCharacterClass(std::uint32_t tag, UICo
     addChild(templateCombo);
     templateCombo->disable();
 
-    nextStepButton = windowparts::addNextStepButton(*this, 0.5f, -0.75f, 0.9f, -0.95f,
+    nextStepButton = windowparts::addNextStepButton(*this, noClassToolTip, 0.5f, -0.75f, 0.9f, -0.95f,
                                                     &BRAVUIPickNewCharacterClass::onNextStepButton);
     topDepth = getMaxChildDepth();
 }
@@ -133,6 +133,7 @@ void BRAVUIPickNewCharacterClass::update(float dt) {
         clearTemplates();
     }
     nextStepButton->setEnabled(chosenClass && chosenTemplate && !applied);
+    nextStepButton->toolTipText = !chosenClass ? noClassToolTip : !chosenTemplate ? noTemplateToolTip : readyToolTip;
     if (nextStepPending) {
         nextStepPending = 0;
         // A second press before the wizard closes the window gives nothing twice.

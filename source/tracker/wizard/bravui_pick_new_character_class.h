@@ -21,6 +21,11 @@ public:
     static constexpr const char* classPlaceholderText = "Pick A Class";
     static constexpr const char* noClassPlaceholderText = "Pick Class First";
     static constexpr const char* templatePlaceholderText = "Pick A Template";
+    // Next Step's tool tip: what the step still needs, then what Next Step does.
+    static constexpr const char* noClassToolTip = "Pick a class, then one of its templates.";
+    static constexpr const char* noTemplateToolTip = "Pick one of this class's templates.";
+    static constexpr const char* readyToolTip =
+        "Advance to the next step of character creation with this class and template.";
 
     BRAVUIPickNewCharacterClass(std::uint32_t tag, UIContext* owner, const Theme* theme, const float topLeft[2],
                                 const float bottomRight[2], const CharacterClassCatalogue* classCatalogue,

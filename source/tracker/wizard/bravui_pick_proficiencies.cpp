@@ -60,7 +60,7 @@ BRAVUIPickProficiencies::BRAVUIPickProficiencies(std::uint32_t tag, UIContext* o
                                                  boxTopLeft, boxBottomRight, this, 0, 0, 0);
     addChild(descriptionBox);
 
-    nextStepButton = windowparts::addNextStepButton(*this, 0.75f, -0.85f, 0.95f, -0.95f,
+    nextStepButton = windowparts::addNextStepButton(*this, picksLeftToolTip, 0.75f, -0.85f, 0.95f, -0.95f,
                                                     &BRAVUIPickProficiencies::onNextStepButton);
     topDepth = getMaxChildDepth();
 }
@@ -337,8 +337,9 @@ void BRAVUIPickProficiencies::applyPicksLeft() {
         }
         availableList->enable();
     }
-    if (picksLeft == 0 || nothingLeftToPick()) nextStepButton->enable();
-    else nextStepButton->disable();
+    const bool done = picksLeft == 0 || nothingLeftToPick();
+    nextStepButton->setEnabled(done);
+    nextStepButton->toolTipText = done ? readyToolTip : picksLeftToolTip;
 }
 
 void BRAVUIPickProficiencies::update(float dt) {

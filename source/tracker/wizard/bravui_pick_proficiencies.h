@@ -25,6 +25,10 @@ class ProficiencyCatalogue;
 
 class BRAVUIPickProficiencies : public GameUIBaseWindow {
 public:
+    // Next Step's tool tip while picks are left, then once it may be pressed.
+    static constexpr const char* picksLeftToolTip = "Pick or upgrade proficiencies until no picks are left.";
+    static constexpr const char* readyToolTip = "Advance to the next step with these proficiencies.";
+
     // The row a list event named: its index then, and the row itself, only ever compared with
     // the rows the list holds now (it may have been deleted since).
     struct RowEvent {

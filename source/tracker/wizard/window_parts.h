@@ -16,6 +16,8 @@ namespace windowparts {
 constexpr const char* titleFont = "EBGaramond-Regular_48";
 constexpr const char* titleBoldFont = "original-garamond-bold-bt_48";
 
+// The attributes step's Next Step tool tip once the scores will do; each step's tip says what Next
+// Step does once the step is done and, until then, what the step still needs.
 constexpr const char* nextStepToolTip =
     "Advance to the next step of character creation when you have a valid set of stats.";
 
@@ -45,12 +47,12 @@ GameUIPushButton* addReportingButton(Window& window, const std::string& name, co
 }
 
 // The "Next Step" of a creation step: named "rerollStatsButton" like the attributes step's
-// Reroll All, and disabled until the step has what it needs.
+// Reroll All, and disabled until the step has what it needs, which toolTip says.
 template <class Window>
-GameUIPushButton* addNextStepButton(Window& window, float left, float top, float right, float bottom,
-                                    void (Window::*handler)(UIEvent::Data&)) {
-    GameUIPushButton* button = addReportingButton(window, "rerollStatsButton", "Next Step", nextStepToolTip, left,
-                                                  top, right, bottom, handler);
+GameUIPushButton* addNextStepButton(Window& window, const std::string& toolTip, float left, float top, float right,
+                                    float bottom, void (Window::*handler)(UIEvent::Data&)) {
+    GameUIPushButton* button = addReportingButton(window, "rerollStatsButton", "Next Step", toolTip, left, top,
+                                                  right, bottom, handler);
     button->disable();
     return button;
 }

@@ -109,8 +109,8 @@ protected:
         return ui.find<AcquireWindow>(AcquireWindow::windowName);
     }
 
-    // Replaces a box's text as a user does: click into it, delete what is there, then type what
-    // the box takes and paste anything else.
+    // Replaces a box's text as a user does: click into it, delete what is there, then type it
+    // (pasting takes no more than typing does).
     void enter(GameUIEditableTextLineBox* box, const std::string& text) {
         ui.clickElement(*box);
         ui.step();
@@ -119,19 +119,7 @@ protected:
         for (std::size_t i = box->text.size(); i > 0; --i) ui.tapKey(textentry::keyRight);
         for (std::size_t i = box->text.size(); i > 0; --i) ui.tapKey(textentry::keyBack);
         ASSERT_EQ(box->text, "");
-        const bool typeable = text.find_first_not_of(box->numericOnly ? "0123456789-." : "") == std::string::npos ||
-                              !box->numericOnly;
-        if (typeable) {
-            ui.typeString(text);
-        } else {
-            ui.osInterface().clipboard = text;
-            KeyEvent::Data paste;
-            paste.action = KeyEvent::Pressed;
-            paste.scanCode = textentry::keyV;
-            paste.character = '\x16';
-            paste.ctrl = true;
-            ui.sendKey(paste);
-        }
+        ui.typeString(text);
         ui.step();
         ASSERT_EQ(box->text, text);
     }

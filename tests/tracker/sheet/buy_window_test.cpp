@@ -120,7 +120,7 @@ TEST_F(BuyTest, PayingChargesThePriceInTheBoxesOnlyWhenThePurseCoversIt) {
          Money{}, coins(0, -5, 0, 0, 0)},
         {"a minus sign", coins(10, 0, 0, 0, 0), {"0", "-5", "0", "0", "0"}, false, invalid, coins(10, 0, 0, 0, 0),
          std::nullopt},
-        {"pasted letters", coins(10, 0, 0, 0, 0), {"0", "0", "abc", "0", "0"}, false, invalid,
+        {"a point", coins(10, 0, 0, 0, 0), {"0", "0", "1.5", "0", "0"}, false, invalid,
          coins(10, 0, 0, 0, 0), std::nullopt},
         {"ten digits", coins(10, 0, 0, 0, 0), {"0", "0", "0", "0", "1234567890"}, false, invalid,
          coins(10, 0, 0, 0, 0), std::nullopt},
@@ -271,7 +271,7 @@ TEST_F(BuyTest, AcquiringReadsTheQuantityAsACountOfAtLeastOneAndMovesNoMoney) {
         int quantity;
     };
     const Case cases[] = {
-        {"", false, "1", 1},   {"0", false, "1", 1},  {"abc", false, "1", 1},  {"30", false, "30", 30},
+        {"", false, "1", 1},   {"0", false, "1", 1},  {".", false, "1", 1},    {"30", false, "30", 30},
         {"", true, "1", 1},    {"000", true, "1", 1}, {"-4", true, "1", 1},    {"1234567890", false, "1", 1},
         {"12", true, "12", 12},
     };

@@ -2,7 +2,14 @@
 // of a placed row, and Finish.
 #include "tracker/sheet/inventory_fixture.h"
 
+#include <cmath>
+#include <map>
+
+#include "render/ui_dump.h"
+#include "support/temp_folder.h"
+#include "support/ui_dump_reader.h"
 #include "tracker/rows/bravui_transacton_history_list_item.h"
+#include "ui/text_measure.h"
 #include "tracker/sheet/bravui_transaction_history_window.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_standard_element_list.h"
@@ -67,6 +74,73 @@ TEST_F(HistoryWindowTest, RowsKeepTheOrderMadeAndShowAmountLeftDescriptionRight)
     // Ordered by worth, the rope would come first; the list keeps the stored order.
     EXPECT_TRUE(row(1)->isLessThan(row(2)));
     EXPECT_EQ(ui.windowManager().activeWindow, window);
+}
+
+TEST_F(HistoryWindowTest, EveryRowKeepsToItsLineWithItsAmountWholeInTheDump) {
+    for (std::int32_t i = 0; i < 200; ++i) {
+        const std::string description = "Tithe " + std::to_string(i) +
+                                        " to the Guild of Cartographers and Surveyors of the Northern Marches, "
+                                        "paid in whatever coin was to hand";
+        const Money amount = coins(i % 7 + 1, 100 + i * 37 % 900, i % 3 + 1, i * 7 % 100 + 1, i % 10 + 1);
+        if (i % 2) character->wealth.spendMoney(description, amount);
+        else character->wealth.earnMoney(description, amount);
+    }
+    TempFolder folder;
+    const std::string dump = folder.path() + "ui.txt";
+    uidump::setDumpPath(dump);
+    open();
+    ui.step();
+    uidump::setDumpPath("");
+
+    // The rows' texts: the text boxes inside the list.
+    const float pixelsPerUnit = static_cast<float>(ui.width()) * 0.5f;
+    const float halfHeight = static_cast<float>(ui.height()) * 0.5f;
+    const GameUIBaseElement& list = *window->list;
+    const long listLeft = std::lround((list.absTopLeft[0] + 1.0f) * pixelsPerUnit);
+    const long listRight = std::lround((list.absBottomRight[0] + 1.0f) * pixelsPerUnit);
+    const long listTop = std::lround((1.0f - list.absTopLeft[1]) * halfHeight);
+    const long listBottom = std::lround((1.0f - list.absBottomRight[1]) * halfHeight);
+    std::vector<DumpedUIObject> texts;
+    for (const DumpedUIObject& object : readUIDump(dump)) {
+        const bool inList = object.left >= listLeft && object.right <= listRight && object.top >= listTop &&
+                            object.bottom <= listBottom;
+        // The scroll bar's slider is a button without a caption.
+        if (object.type == "TextBox" && inList && !object.string.empty()) texts.push_back(object);
+    }
+    std::size_t placed = 0;
+    while (placed < window->list->items.size() && row(placed)->textObject) ++placed;
+    ASSERT_GT(placed, 10u);
+    ASSERT_EQ(texts.size(), 2 * placed) << "an amount and a description for every placed row";
+    // The font each text is drawn in: the main font unless the row chose a smaller one.
+    std::map<std::string, std::string> fonts;
+    for (std::size_t i = 0; i < placed; ++i) {
+        for (const auto* object : {row(i)->textObject, row(i)->descriptionObject}) {
+            const std::string font = UIHarness::stringOf(object, "font");
+            fonts[UIHarness::stringOf(object)] = font.empty() ? ui.renderInterface().mainFontName() : font;
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const DumpedUIObject& text = texts[i];
+        SCOPED_TRACE(text.string);
+        ASSERT_EQ(fonts.count(text.string), 1u);
+        // Wider than its box, a text box wraps its text onto the row below.
+        const float width =
+            measureUIText(&ui.renderInterface(), fonts[text.string], text.string, true, 20000.0f).width;
+        EXPECT_LE(width * pixelsPerUnit, static_cast<float>(text.right - text.left) + 0.5f) << "on one line";
+        for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(text.overlaps(texts[j])) << texts[j].string;
+    }
+    for (std::size_t i = 0; i < placed; ++i) {
+        SCOPED_TRACE(i);
+        const Row* shown = row(i);
+        ASSERT_NE(shown->textObject, nullptr);
+        EXPECT_EQ(UIHarness::stringOf(shown->textObject), Row::amountText(shown->transaction->amount))
+            << "amounts are never cut";
+        const std::string description = UIHarness::stringOf(shown->descriptionObject);
+        EXPECT_EQ(description.substr(description.size() - 3), "...") << "the long description is cut";
+        // The amounts line up in one column.
+        EXPECT_FLOAT_EQ(UIHarness::vector2Of(shown->textObject, "bottomRight")[0],
+                        UIHarness::vector2Of(row(0)->textObject, "bottomRight")[0]);
+    }
 }
 
 TEST_F(HistoryWindowTest, NoTransactionsGiveAnEmptyListAndFinishClosesAFrameLater) {

@@ -234,6 +234,38 @@ TEST_F(SheetMainMenuTest, TextPastedIntoNotesAndBioReachesTheCharacterAndAsksToB
     EXPECT_NE(menu->status(), static_cast<std::uint32_t>(BaseState::Quit));
 }
 
+TEST_F(SheetMainMenuTest, APastedBackslashInTheNotesIsASlashAndNeverALineBreak) {
+    const std::string path = writeCharacter("hero.xml", "Aldra Venn", "fighter");
+    writeSettings(path);
+    start();
+    frame();
+    auto* tab = find<GameUIToggleButton>("notesTab");
+    ASSERT_NE(tab, nullptr);
+    click(*tab);
+    frames(2);
+    auto* notes = find<GameUIScrollableTextBox>("notesTextBox");
+    ASSERT_NE(notes, nullptr);
+    click(*notes);
+    frames(2);
+    ASSERT_TRUE(notes->active);
+    harness.osInterface().clipboard = "C:\\notes and D:\\new";
+    harness.pressKey(platform::key::LeftControl);
+    frame();
+    harness.pressKey(platform::key::V);
+    frame();
+    harness.releaseKey(platform::key::V);
+    harness.releaseKey(platform::key::LeftControl);
+    frame();
+    EXPECT_EQ(notes->text, "C:/notes and D:/new");
+    EXPECT_EQ(UIHarness::stringOf(notes->textObject).find("\\n"), std::string::npos) << "no line break shown";
+    click(*menu->saveButton);
+    frames(2);
+    const RulesCatalogues& c = *menu->catalogues;
+    CharacterSheet reread(nullptr, c.classes, c.proficiencies, c.equipment, c.spells);
+    ASSERT_TRUE(reread.load(path));
+    EXPECT_EQ(reread.notes, "C:/notes and D:/new");
+}
+
 TEST_F(SheetMainMenuTest, NewTakesTheSheetAwayAndTheFinishedCharacterOpensOnANewOne) {
     writeSettings(writeCharacter("hero.xml", "Aldra Venn", "fighter"));
     start();

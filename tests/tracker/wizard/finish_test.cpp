@@ -151,7 +151,8 @@ TEST_F(NewCharacterTest, TheFinishedCharacterIsSavedUnderThePerUserFolderAndBeco
     EXPECT_EQ(savedLastPath(), second);
     EXPECT_EQ(reread(first)->name, "Sir Bob 2");
 
-    createNamed("Zo\xEB");
+    // A character that is no letter, beyond ASCII too, is a "_" in the file name.
+    createNamed("Zo\xA3");
     EXPECT_TRUE(platform::isRegularFile(charactersFolder() + "zo_.xml"));
 }
 

@@ -78,8 +78,12 @@ protected:
         choose(*step->templateCombo, templateIndex + 1);
         press(*step->nextStepButton);
     }
-    // The first row of the upper list, as long as picks are left and a row can take one.
+    // The first row of the upper list, as long as picks are left and a row can take one; then Next Step.
     void pickProficiencies(BRAVUIPickProficiencies& step) {
+        spendPicks(step);
+        press(*step.nextStepButton);
+    }
+    void spendPicks(BRAVUIPickProficiencies& step) {
         for (int domain = 1; step.picksLeft > 0 && domain < 100; ++domain) {
             if (step.domainPicker) {
                 ++domainsTyped;
@@ -93,7 +97,6 @@ protected:
             ASSERT_NE(row->pickDumpButton, nullptr) << row->text;
             press(*row->pickDumpButton);
         }
-        press(*step.nextStepButton);
     }
     void walkPickers(BRAVSubStateCharacterCreation& wizard) {
         for (int guard = 0; guard < 10 && !wizard.bioWindow; ++guard) {
@@ -128,7 +131,7 @@ protected:
         ASSERT_FALSE(wizard.classWindow->classOptions.empty());
         pickClass(wizard, *wizard.classWindow->classOptions.front(), 0);
         walkPickers(wizard);
-        // Pasted, so that a name no key types (accented letters) goes in as it is.
+        // Pasted, as a player may put a name in: taken as the typing of its characters.
         BRAVUICreateBioInformation* bio = wizard.bioWindow;
         ASSERT_NE(bio, nullptr);
         press(*bio->nameBox);
