@@ -336,6 +336,7 @@ void Static2DFlatTileRenderable::onResetDevice() {
 }
 
 void Static2DFlatTileRenderable::releaseAssets() {
+    forgetBatchesInTree();
     for (StaticFlatTileRenderableBatch* batch : batches_) delete batch;
     batches_.clear();
     tileBatches_.clear();

@@ -106,6 +106,7 @@ void StaticMeshRenderable::refreshFrameParameters() { setFrameParameters(); }
 
 void StaticMeshRenderable::releaseAssets() {
     for (RenderableAsset* asset : assets) asset->unload();
+    forgetBatchesInTree();
     for (StaticRenderableBatch* batch : batches_) delete batch;
     batches_.clear();
     for (AssetTextureSharingGroup* group : groups_) delete group;
@@ -209,6 +210,10 @@ void StaticMeshRenderable::toggleLightmapTechnique(const std::vector<RenderableP
 
 void StaticMeshRenderable::rebuildLightmaps() {
     for (StaticRenderableBatch* batch : batches_) batch->rebuildLightmap();
+}
+
+void StaticMeshRenderable::forgetPointLight(const RenderablePointLight* light) {
+    for (StaticRenderableBatch* batch : batches_) batch->forgetLight(light);
 }
 
 void StaticMeshRenderable::drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context,

@@ -54,6 +54,8 @@ public:
     // Flips between lightmapped and vertex-lit batches; every batch is rebuilt at the next pass.
     void toggleLightmapTechnique(const std::vector<RenderablePointLight*>& pointLights) override;
     void rebuildLightmaps() override;
+    // Every batch's charts let go of it.
+    void forgetPointLight(const RenderablePointLight* light) override;
     bool usesLightmaps() const override { return true; }
 
     // Flips vertexLit and returns its new value.
