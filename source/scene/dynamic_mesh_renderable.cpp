@@ -37,11 +37,13 @@ bool DynamicMeshRenderable::instancing() const {
 void DynamicMeshRenderable::onLostDevice() {
     folders_.onLostDevice();
     BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
 }
 
 void DynamicMeshRenderable::onResetDevice() {
     folders_.onResetDevice();
     BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
 }
 
 void DynamicMeshRenderable::loadAssets() {

@@ -53,6 +53,7 @@ void StaticMeshRenderable::onLostDevice() {
         if (group->atlas().normalLoader()) group->atlas().normalLoader()->onLostDevice();
     }
     BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
 }
 
 void StaticMeshRenderable::onResetDevice() {
@@ -61,6 +62,7 @@ void StaticMeshRenderable::onResetDevice() {
         if (group->atlas().normalLoader()) group->atlas().normalLoader()->onResetDevice();
     }
     BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
 }
 
 void StaticMeshRenderable::loadAssets() {
