@@ -40,9 +40,8 @@ public:
     void loadAtlasIndex() override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
-    // Builds the batches waiting for it, then draws every group's visible batches (or, for a group
-    // that draws no batches, its instances one by one); the colour pass empties the visible
-    // lists. Nothing when an effect failed.
+    // Builds the batches waiting for it, then draws every group's visible batches; the colour
+    // pass empties the visible lists. Nothing when an effect failed.
     void drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context, DrawPass pass,
                   float frameTime) override;
     void prepareInstancedArrays() override;
