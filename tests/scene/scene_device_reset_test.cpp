@@ -21,7 +21,7 @@ using scenetest::SceneSettings;
 
 // Every mesh class of the program over the shipped folders, post-processed, shadowed and with
 // ambient occlusion, the textured meshes in view.
-class ResetScene : public MeshScene {
+class DeviceResetReadBack : public MeshScene {
 protected:
     void startTextured() {
         open(settings_);
@@ -64,7 +64,7 @@ protected:
     SceneSettings settings_{.shadows = true, .ssao = true, .postProcessing = true, .instancing = true};
 };
 
-TEST_F(ResetScene, ALostDeviceResetsWhileATexturedShadowedSceneShowsAndDrawsTheSamePicture) {
+TEST_F(DeviceResetReadBack, ALostDeviceResetsWhileATexturedShadowedSceneShowsAndDrawsTheSamePicture) {
     startTextured();
     ASSERT_FALSE(HasFatalFailure());
     const std::vector<std::uint32_t> before = readPixels();
@@ -86,7 +86,7 @@ TEST_F(ResetScene, ALostDeviceResetsWhileATexturedShadowedSceneShowsAndDrawsTheS
     EXPECT_LE(pixelsDifferingFrom(before), before.size() / 200);
 }
 
-TEST_F(ResetScene, ANewResolutionResetsTheDeviceAndTheMeshEffectsTakeTheNewSize) {
+TEST_F(DeviceResetReadBack, ANewResolutionResetsTheDeviceAndTheMeshEffectsTakeTheNewSize) {
     startTextured();
     ASSERT_FALSE(HasFatalFailure());
     auto* statics = renderable<StaticMeshRenderable>(StaticMeshRenderable::kClassName);
