@@ -1,6 +1,7 @@
 #include "render/base_renderable.h"
 
 #include "render/renderable_asset.h"
+#include "render/renderable_instance_tree.h"
 #include "render/renderable_manager.h"
 
 BaseRenderable::BaseRenderable(ThreadResourcePool* renderContext, const std::string& className,
@@ -49,6 +50,7 @@ void BaseRenderable::registerBatch(UnloadableBatchInterface*) {}
 void BaseRenderable::toggleLightmapTechnique(const std::vector<RenderablePointLight*>&) {}
 void BaseRenderable::rebuildLightmaps() {}
 bool BaseRenderable::usesLightmaps() const { return false; }
+void BaseRenderable::forgetPointLight(const RenderablePointLight*) {}
 
 void BaseRenderable::clearAssetInstances() {
     for (RenderableAsset* asset : assets) asset->visibleInstances.clear();
@@ -63,6 +65,11 @@ void BaseRenderable::updateAssetInstances(float frameTime) {
 void BaseRenderable::deleteAssets() {
     for (RenderableAsset* asset : assets) delete asset;
     assets.clear();
+}
+
+void BaseRenderable::forgetBatchesInTree() {
+    // At shutdown the tree goes before the renderables, and its cells with it.
+    if (manager_ && manager_->tree()) manager_->tree()->forgetBatchesOf(this);
 }
 
 const std::vector<RenderablePointLight*>& BaseRenderable::scenePointLights() const {

@@ -82,6 +82,9 @@ public:
     virtual void toggleLightmapTechnique(const std::vector<RenderablePointLight*>& pointLights);
     virtual void rebuildLightmaps();
     virtual bool usesLightmaps() const;
+    // The point light leaves the scene and is destroyed after this call: nothing the class keeps
+    // for later (a lightmap's lists of the lights that reach it) may still hold it.
+    virtual void forgetPointLight(const RenderablePointLight* light);
 
     // Empties every asset's visibleInstances; the instances stay attached.
     void clearAssetInstances();
@@ -89,6 +92,8 @@ public:
     void updateAssetInstances(float frameTime);
     // Deletes every asset and empties the list.
     void deleteAssets();
+    // Before a class frees its static batches: the visibility tree's cells let go of them.
+    void forgetBatchesInTree();
 
     RenderableManager* manager() const { return manager_; }
     // The scene's point lights as the manager holds them; none without a manager.

@@ -125,6 +125,12 @@ bool QuadTreeNode::removeInstance(InstanceTreeRecord* record) {
     return true;
 }
 
+void QuadTreeNode::forgetBatchesOf(const BaseRenderable* owner) {
+    std::erase_if(batches_, [owner](const UnloadableBatchInterface* batch) { return batch->getOwner() == owner; });
+    for (QuadTreeNode* child : children_)
+        if (child) child->forgetBatchesOf(owner);
+}
+
 void QuadTreeNode::insertLight(LightTreeRecord* record) {
     // Edges belong to both cells that share them: a box lying on a split line (a light of
     // radius 0, say) goes into the first child only, where removal will find it.

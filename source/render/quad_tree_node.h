@@ -8,6 +8,7 @@
 #include "platform/gfx/math_types.h"
 #include "render/bounding_record.h"
 
+class BaseRenderable;
 class InstanceTreeRecord;
 class LightTreeRecord;
 class RegionRecord;
@@ -50,6 +51,8 @@ public:
     bool eraseLight(LightTreeRecord* record);
     bool eraseRegion(RegionRecord* record);
     void markSubtreeDirty();
+    // The owner is about to free its batches: this cell and every one below let go of them.
+    void forgetBatchesOf(const BaseRenderable* owner);
 
     // Visits the children the frustum may see (with tests while partly visible), then gathers
     // this cell's instances and lights. Every batch of a visited cell is unloaded (queued for

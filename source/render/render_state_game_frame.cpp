@@ -144,11 +144,13 @@ void RenderStateGame::renderFrame(float dt) {
     }
 
     if (settings.shadows && shadowTarget_ && shadowBlurTarget_) {
-        shadowTarget_->bind(0, 0, true);
-        shadowTarget_->clear(0);
+        // Red 1, the far plane: where nothing was drawn nothing casts a shadow, also into the
+        // blur around the edges of what was drawn (and everywhere when there is no blur).
+        shadowTarget_->bind(0xFFFFFFFF, 0, true);
+        shadowTarget_->clear(0xFFFFFFFF);
         drawScene(DrawPass::Shadow);
         shadowTarget_->unbind(0);
-        shadowBlurTarget_->bind(0, 0, true);
+        shadowBlurTarget_->bind(0xFFFFFFFF, 0, true);
         if (post) {
             setTexture("gSSAOUnblurredTexture", shadowTarget_.get());
             drawFullScreen("VSMShadowBlurTech");

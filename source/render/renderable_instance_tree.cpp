@@ -29,6 +29,8 @@ RenderableInstanceTree::~RenderableInstanceTree() {
     for (RegionRecord* record : regionRecords_) delete record;
 }
 
+void RenderableInstanceTree::forgetBatchesOf(const BaseRenderable* owner) { root_->forgetBatchesOf(owner); }
+
 void RenderableInstanceTree::fileInstance(InstanceTreeRecord* record) {
     QuadTreeNode* node = root_->findDeepestContaining(record->box());
     (node ? node : root_)->addInstance(record);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class BaseRenderable;
 class InstanceTreeRecord;
 class LightTreeRecord;
 class QuadTreeNode;
@@ -50,6 +51,8 @@ public:
 
     // Into the deepest cell that contains the record's box, or the root.
     void fileInstance(InstanceTreeRecord* record);
+    // The owner is about to free its batches: no cell keeps them.
+    void forgetBatchesOf(const BaseRenderable* owner);
 
     QuadTreeNode* root() const { return root_; }
     RenderInterface* renderInterface() const { return renderInterface_; }

@@ -167,7 +167,11 @@ bool RenderableManager::removeLight(RenderObject* object) {
     lights_.erase(found);
     if (!tree_) return true;
     if (record->light == directionalLight_) directionalLight_ = nullptr;
-    pointLights_.erase(std::remove(pointLights_.begin(), pointLights_.end(), record->light), pointLights_.end());
+    const auto point = std::find(pointLights_.begin(), pointLights_.end(), record->light);
+    if (point != pointLights_.end()) {
+        for (BaseRenderable* renderable : renderables_) renderable->forgetPointLight(*point);
+        pointLights_.erase(point);
+    }
     tree_->removeLight(record);
     return true;
 }

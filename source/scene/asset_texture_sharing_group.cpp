@@ -7,11 +7,11 @@ AssetTextureSharingGroup::AssetTextureSharingGroup(ThreadResourcePool* renderCon
     : atlas_(renderContext, renderInterface, folder) {}
 
 void AssetTextureSharingGroup::queueVisible(StaticRenderableBatch* batch) {
-    if (batch && drawBatches && !batchesSuspended) visibleBatches.push_back(batch);
+    if (batch && !batchesSuspended) visibleBatches.push_back(batch);
 }
 
 void AssetTextureSharingGroup::queuePending(StaticRenderableBatch* batch) {
-    if (!batch || !drawBatches || batchesSuspended) return;
+    if (!batch || batchesSuspended) return;
     if (std::find(pendingBatches.begin(), pendingBatches.end(), batch) == pendingBatches.end())
         pendingBatches.push_back(batch);
 }

@@ -20,14 +20,13 @@ public:
     MeshAtlasGroup& atlas() { return atlas_; }
     const MeshAtlasGroup& atlas() const { return atlas_; }
 
-    // A batch whose cell the culling reached: drawn this frame, unless the group draws no
-    // batches or has them suspended.
+    // A batch whose cell the culling reached: drawn this frame, unless the group has its batches
+    // suspended.
     void queueVisible(StaticRenderableBatch* batch);
     // A batch to build again, once however often it is asked (same conditions).
     void queuePending(StaticRenderableBatch* batch);
 
     std::vector<StaticMeshRenderableAsset*> assets;
-    bool drawBatches = true;
     bool batchesSuspended = false;
     // Emptied after each colour pass.
     std::vector<StaticRenderableBatch*> visibleBatches;

@@ -37,11 +37,13 @@ BoneRenderable::~BoneRenderable() { releaseAssets(); }
 void BoneRenderable::onLostDevice() {
     folders_.onLostDevice();
     BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
 }
 
 void BoneRenderable::onResetDevice() {
     folders_.onResetDevice();
     BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
 }
 
 void BoneRenderable::loadAssets() {

@@ -180,14 +180,12 @@ void DynamicMeshRenderableAsset::copyVertices(std::vector<std::array<float, 3>>&
 void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePointLight*>& sceneLights) {
     preparedCount_ = 0;
     preparedLightSlots_ = 0;
-    preparedLight_ = nullptr;
     if (absent() || !deviceGlobal) return;
     std::vector<MeshInstanceRecord> records;
     records.reserve(visibleInstances.size());
     for (RenderableInstance* instance : visibleInstances) {
         const SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
         if (!declared::read(parameters, DynamicMeshParameters::shouldRender) || !instance->directionalLight()) continue;
-        if (!preparedLight_) preparedLight_ = instance->directionalLight();
         const Vector4Value highlight = declared::read(parameters, DynamicMeshParameters::highlightColour);
         const MeshInstanceRecord record = meshInstanceRecord(*instance, highlight.data(), sceneLights);
         for (std::int32_t k = 0; k < 4; ++k)
@@ -203,12 +201,12 @@ void DynamicMeshRenderableAsset::prepareInstances(const std::vector<RenderablePo
     preparedCount_ = std::uint32_t(records.size());
 }
 
-void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& view) {
+void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& view,
+                                               const RenderableDirectionalLight& light) {
     if (absent() || !preparedCount_ || !instanceStream_.buffer() || !instancedDeclaration_ || !deviceGlobal) return;
     gfx::Effect* effect = pass == DrawPass::Shadow ? shadow_ : pass == DrawPass::Depth ? depth_ : colour_;
     if (!effect) return;
-    const gfx::Matrix lightViewProjection =
-        preparedLight_ ? preparedLight_->shadowViewProjection() : gfx::identityMatrix();
+    const gfx::Matrix& lightViewProjection = light.shadowViewProjection();
     if (pass == DrawPass::Depth) {
         effect->setMatrix(effect->getParameterByName("gDepthViewProj"), view.viewProjection);
         effect->setMatrix(effect->getParameterByName("gDepthView"), view.view);
@@ -217,8 +215,7 @@ void DynamicMeshRenderableAsset::drawInstanced(DrawPass pass, const ViewBlock& v
     }
     if (pass == DrawPass::Colour) {
         effect->setMatrix(effect->getParameterByName("gViewProj"), view.viewProjection);
-        if (preparedLight_)
-            effect->setValue(colourHandles_.light, &preparedLight_->record(), sizeof(DirectionalLightRecord));
+        effect->setValue(colourHandles_.light, &light.record(), sizeof(DirectionalLightRecord));
         effect->setInt(colourHandles_.lightSlots, preparedLightSlots_);
     }
     effect->commitChanges();

@@ -70,8 +70,9 @@ public:
     void prepareInstances(const std::vector<RenderablePointLight*>& sceneLights);
     // Every prepared instance in one draw per subset, after the pass's matrices: the camera's
     // view-projection (colour, depth) and view (depth) or the light's view-projection (shadow,
-    // colour); the first drawn instance's directional light is the colour pass's light.
-    void drawInstanced(DrawPass pass, const ViewBlock& view);
+    // colour). The light is the one the pass draws with: the one the instances had at the
+    // culling may have been deleted since.
+    void drawInstanced(DrawPass pass, const ViewBlock& view, const RenderableDirectionalLight& light);
     std::uint32_t preparedInstances() const { return preparedCount_; }
 
     bool absent() const { return !file_.mesh; }
@@ -103,5 +104,4 @@ private:
     std::uint32_t preparedCount_ = 0;
     // The light indices any prepared record uses (the last one not -1, plus one).
     std::int32_t preparedLightSlots_ = 0;
-    const RenderableDirectionalLight* preparedLight_ = nullptr;
 };

@@ -88,15 +88,12 @@ public:
     void fillTextures() {
         for (Group* group : groups_) fill(*group);
     }
+    // Every group's textures, the groups of files still loading too.
     void onLostDevice() {
-        for (Group* group : groups_)
-            for (DDSTextureLoader* loader : {group->colourLoader(), group->normalLoader()})
-                if (loader) loader->onLostDevice();
+        forEachLoader([](DDSTextureLoader& loader) { loader.onLostDevice(); });
     }
     void onResetDevice() {
-        for (Group* group : groups_)
-            for (DDSTextureLoader* loader : {group->colourLoader(), group->normalLoader()})
-                if (loader) loader->onResetDevice();
+        forEachLoader([](DDSTextureLoader& loader) { loader.onResetDevice(); });
     }
     // Every group, set up or not, with its textures.
     void release() {
@@ -160,6 +157,15 @@ private:
         owner.assets.push_back(asset);
         group.assets.push_back(asset);
         return asset;
+    }
+    template <class Visit>
+    void forEachLoader(Visit visit) {
+        auto visitGroup = [&visit](Group& group) {
+            for (DDSTextureLoader* loader : {group.colourLoader(), group.normalLoader()})
+                if (loader) visit(*loader);
+        };
+        for (Group* group : groups_) visitGroup(*group);
+        for (const Pending& pending : pending_) visitGroup(*pending.group);
     }
     static void fill(Group& group) {
         if (group.colourLoader()) group.colourLoader()->fillData();

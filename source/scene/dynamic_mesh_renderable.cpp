@@ -37,11 +37,13 @@ bool DynamicMeshRenderable::instancing() const {
 void DynamicMeshRenderable::onLostDevice() {
     folders_.onLostDevice();
     BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
 }
 
 void DynamicMeshRenderable::onResetDevice() {
     folders_.onResetDevice();
     BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
 }
 
 void DynamicMeshRenderable::loadAssets() {
@@ -119,9 +121,9 @@ void DynamicMeshRenderable::prepareInstancedArrays() {
     for (RenderableAsset* asset : assets) static_cast<DynamicMeshRenderableAsset*>(asset)->prepareInstances(lights);
 }
 
-void DynamicMeshRenderable::drawPass(RenderableDirectionalLight*, const ViewBlock& view, const PassContext& context,
-                                     DrawPass pass, float) {
-    if (!effects_.ready() || !deviceGlobal) return;
+void DynamicMeshRenderable::drawPass(RenderableDirectionalLight* light, const ViewBlock& view,
+                                     const PassContext& context, DrawPass pass, float) {
+    if (!effects_.ready() || !deviceGlobal || !light) return;
     const bool instanced = instancing();
     // The stream drawn now was prepared after the last culling; this asks for the next one.
     if (instanced && manager() && pass == DrawPass::Colour) manager()->queueForInstancedDrawing(this);
@@ -138,7 +140,7 @@ void DynamicMeshRenderable::drawPass(RenderableDirectionalLight*, const ViewBloc
     }
     auto drawAsset = [&](DynamicMeshRenderableAsset& mesh) {
         if (instanced) {
-            mesh.drawInstanced(pass, view);
+            mesh.drawInstanced(pass, view, *light);
         } else {
             for (RenderableInstance* instance : mesh.visibleInstances) mesh.renderInstance(instance, view, context, pass);
         }

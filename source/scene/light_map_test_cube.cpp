@@ -192,3 +192,7 @@ void LightmapTestCubeRenderable::toggleLightmapTechnique(const std::vector<Rende
     if (!baked_) return;
     for (RenderableAsset* asset : assets) static_cast<LightmapTestCubeRenderableAsset*>(asset)->bake(pointLights);
 }
+
+void LightmapTestCubeRenderable::forgetPointLight(const RenderablePointLight* light) {
+    for (RenderableAsset* asset : assets) static_cast<LightmapTestCubeRenderableAsset*>(asset)->forgetLight(light);
+}

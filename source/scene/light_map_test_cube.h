@@ -61,6 +61,8 @@ public:
     void bake(const std::vector<RenderablePointLight*>& pointLights);
 
     gfx::Texture* lightmapTexture() const { return lightmap_; }
+    // The light leaves the scene: the charts of the last bake let go of it.
+    void forgetLight(const RenderablePointLight* light) { lightmapData_.forgetLight(light); }
     // Draw calls since the asset was made, for tests.
     std::uint32_t draws() const { return draws_; }
 
@@ -93,6 +95,7 @@ public:
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     // To the baked picture (baking every asset first) or back to the live one.
     void toggleLightmapTechnique(const std::vector<RenderablePointLight*>& pointLights) override;
+    void forgetPointLight(const RenderablePointLight* light) override;
     bool usesLightmaps() const override { return true; }
 
     bool baked() const { return baked_; }

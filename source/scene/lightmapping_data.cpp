@@ -245,6 +245,10 @@ void LightmapData::buildLightmapTexels(std::uint32_t& width, std::uint32_t& heig
     for (std::uint32_t c = 0; c < charts_.size(); ++c) rasteriseChart(c, width, height);
 }
 
+void LightmapData::forgetLight(const RenderablePointLight* light) {
+    for (LightmapChart& chart : charts_) std::erase(chart.lights, light);
+}
+
 void LightmapData::clearLightmapColours(std::uint32_t width, std::uint32_t height) {
     for (std::uint32_t y = 0; y < std::min<std::size_t>(height, texels_.size()); ++y)
         for (std::uint32_t x = 0; x < std::min<std::size_t>(width, texels_[y].size()); ++x) texels_[y][x].colour = {};

@@ -94,6 +94,8 @@ public:
     void dilateLightmap(std::uint32_t width, std::uint32_t height);
     // Writes the colours into level 0 of the texture; nothing without a texture.
     void uploadLightmap(std::uint32_t width, std::uint32_t height, gfx::Texture* texture) const;
+    // The light leaves the scene: no chart may reach it at a later lighting.
+    void forgetLight(const RenderablePointLight* light);
 
     // 16 x int(max(1, f / 16) + 0.5) texels, at most kMaxChartSide.
     static std::uint32_t chartSide(float sizeFactor);

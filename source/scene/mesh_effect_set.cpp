@@ -62,11 +62,27 @@ void MeshEffectSet::takeEffects() {
     const float mapSize = settings.shadowDetail == "High" ? 2048.0f : settings.shadowDetail == "Medium" ? 1024.0f : 512.0f;
     colour_->setFloat(colour_->getParameterByName("gShadowMapSize"), mapSize);
     colour_->setTexture(colour_->getParameterByName("gEnvTex"), environment_);
-    if (settings.shaderLevel >= 3 && settings.width && settings.height) {
-        const auto height = std::uint32_t(float(settings.height) * 0.002f * 402.0f);
-        const float inverse[4] = {1.0f / float(settings.width), height ? 1.0f / float(height) : 0.0f, 0.0f, 0.0f};
-        colour_->setVector(colour_->getParameterByName("gInvRenderDim"), inverse);
-    }
+    setInverseRenderSize();
+}
+
+void MeshEffectSet::setInverseRenderSize() {
+    if (!colour_ || !renderInterface_) return;
+    const RenderSettings& settings = renderInterface_->renderSettings();
+    if (settings.shaderLevel < 3 || !settings.width || !settings.height) return;
+    const auto height = std::uint32_t(float(settings.height) * 0.002f * 402.0f);
+    const float inverse[4] = {1.0f / float(settings.width), height ? 1.0f / float(height) : 0.0f, 0.0f, 0.0f};
+    colour_->setVector(colour_->getParameterByName("gInvRenderDim"), inverse);
+}
+
+void MeshEffectSet::onLostDevice() {
+    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+        if (effect) effect->onLostDevice();
+}
+
+void MeshEffectSet::onResetDevice() {
+    for (gfx::Effect* effect : {colour_, shadow_, depth_})
+        if (effect) effect->onResetDevice();
+    setInverseRenderSize();
 }
 
 void MeshEffectSet::release(bool logCounts) {

@@ -72,8 +72,16 @@ public:
     // The colour pass's eye position and, as the settings allow, the shadow map and the depth
     // pass's targets.
     void bindColourPassInputs(const ViewBlock& view, const PassContext& context);
+    // Device loss: the effects let go of the targets and textures of the default pool they hold
+    // (the colour pass binds them again). Reset: the inverse render size again, which a new
+    // resolution changes.
+    void onLostDevice();
+    void onResetDevice();
 
 private:
+    // "gInvRenderDim" of the colour effect from the render settings, at shader level 3 and up.
+    void setInverseRenderSize();
+
     RenderInterface* renderInterface_;
     const char* colourFile_;
     FXShaderLoader* loaders_[3] = {};

@@ -257,6 +257,7 @@ void SkinnedMeshRenderableAsset::updateInstanceData(RenderableInstance* instance
     // Every instance shows the mesh's one pose: the animation moves once a frame.
     if (instance == instances.front()) animation_->update(state_, frameTime);
     SimpleParameterGroup* parameters = instance->pair() ? instance->pair()->renderGroup() : nullptr;
+    if (declared::read(parameters, SkinnedMeshParameters::usingPremultipliedAnims)) return;
     if (MatrixVectorParameter* skeleton = declared::find(parameters, SkinnedMeshParameters::skeleton)) {
         skeleton->value.resize(state_.finalBones.size());
         for (std::size_t b = 0; b < state_.finalBones.size(); ++b)
@@ -273,6 +274,14 @@ void SkinnedMeshRenderableAsset::sendBones(gfx::Effect* effect, gfx::EffectHandl
         const std::size_t held = std::min<std::size_t>(count, skeleton->value.size());
         for (std::size_t b = 0; b < held; ++b)
             std::copy(skeleton->value[b].begin(), skeleton->value[b].end(), bonesToSend_[b].data());
+        if (animation_ && declared::read(parameters, SkinnedMeshParameters::usingPremultipliedAnims)) {
+            outsidePoses_.assign(bonesToSend_.begin(), bonesToSend_.begin() + std::ptrdiff_t(held));
+            outside_.external = true;
+            outside_.externalBones = &outsidePoses_;
+            animation_->update(outside_, 0.0f);
+            for (std::size_t b = 0; b < std::min<std::size_t>(count, outside_.finalBones.size()); ++b)
+                bonesToSend_[b] = outside_.finalBones[b];
+        }
     }
     effect->setMatrixArray(handle, bonesToSend_.data(), count);
 }

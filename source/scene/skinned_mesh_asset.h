@@ -58,7 +58,9 @@ public:
     void unload() override;
     void releaseInstanceData() override {}
     // Once a frame (with the first instance) plays the animation; then writes the final bone
-    // matrices into the instance's "skeleton" on the render side.
+    // matrices into the instance's "skeleton" on the render side. An instance whose
+    // "UsingPremultipliedAnims" is set keeps the "skeleton" the update side wrote: its bones'
+    // poses in the world (as a rag doll gives them), which the draw takes instead.
     void updateInstanceData(RenderableInstance* instance, float frameTime) override;
     void beginRender(DrawPass, const PassContext&, const ViewBlock&) override { drawnSubsets_ = 0; }
     // Nothing before the swap, for an absent mesh, a pass without its effect, an instance whose
@@ -94,7 +96,9 @@ private:
     bool setUpMeshContainer(mesh::XFrame& frame);
     void makeTextureLoaders(const std::string& textureFile);
     // The instance's "skeleton" as the pass's "gFinalXForms": the bone count of matrices (at
-    // least one, at most kMaxBones), identity where the instance holds fewer.
+    // least one, at most kMaxBones), identity where the instance holds fewer. With premultiplied
+    // bones the "skeleton" holds poses from outside, which the animation turns into skinning
+    // matrices (bone offset times pose) without moving its own.
     void sendBones(gfx::Effect* effect, gfx::EffectHandle handle, const RenderableInstance& instance);
     void drawSubsets(bool colour);
 
@@ -124,6 +128,9 @@ private:
     // The asset's one playing state: the controller and frames are the mesh's, so its instances
     // share the pose.
     AnimationState state_;
+    // The bones of one premultiplied instance at a time, taken from outside.
+    AnimationState outside_;
+    std::vector<gfx::Matrix> outsidePoses_;
     const gfx::Matrix fixedWorld_;
 
     LitEffects lit_;

@@ -33,6 +33,16 @@ SkinnedMeshRenderable::SkinnedMeshRenderable(ThreadResourcePool* renderContext, 
 
 SkinnedMeshRenderable::~SkinnedMeshRenderable() { releaseAssets(); }
 
+void SkinnedMeshRenderable::onLostDevice() {
+    BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
+}
+
+void SkinnedMeshRenderable::onResetDevice() {
+    BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
+}
+
 void SkinnedMeshRenderable::loadAssets() {
     for (const std::string& folder : assetFolders) {
         for (const std::string& baseName : meshFileNames(folder)) {

@@ -21,6 +21,9 @@ public:
                           RenderableManager* manager);
     ~SkinnedMeshRenderable() override;
 
+    // Every asset's textures, then the three effects (the reset sets their render size again).
+    void onLostDevice() override;
+    void onResetDevice() override;
     void loadAssets() override;
     void fillLoadedTextures() override;
     void unloadInstances() override;

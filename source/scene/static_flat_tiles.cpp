@@ -336,6 +336,7 @@ void Static2DFlatTileRenderable::onResetDevice() {
 }
 
 void Static2DFlatTileRenderable::releaseAssets() {
+    forgetBatchesInTree();
     for (StaticFlatTileRenderableBatch* batch : batches_) delete batch;
     batches_.clear();
     tileBatches_.clear();
@@ -400,6 +401,9 @@ void Static2DFlatTileRenderable::drawStaticBatches(UnloadableBatchInterface* bat
 void Static2DFlatTileRenderable::drawPass(RenderableDirectionalLight*, const ViewBlock& view, const PassContext&,
                                           DrawPass pass, float) {
     if (pass != DrawPass::Colour) return;
+    // Built here too: with instancing off the manager prepares nothing, so tiles placed then
+    // would wait for a build that never comes (and keep the renderable from queueing again).
+    prepareInstancedArrays();
     if (!effect_ || !deviceGlobal) {
         for (FlatTileTextureSharingGroup* group : groups_) group->drawQueue.clear();
         return;

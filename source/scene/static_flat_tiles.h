@@ -194,7 +194,8 @@ public:
     // One atlas page per ".tai" file of the folders; a type per entry.
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
-    // The colour pass: every page's queued batches, with the effect's first technique.
+    // The colour pass: the batches waiting to be built, then every page's queued batches, with
+    // the effect's first technique.
     void drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context, DrawPass pass,
                   float frameTime) override;
     // Builds the batches queued since the last call.

@@ -53,6 +53,7 @@ void StaticMeshRenderable::onLostDevice() {
         if (group->atlas().normalLoader()) group->atlas().normalLoader()->onLostDevice();
     }
     BaseRenderable::onLostDevice();
+    effects_.onLostDevice();
 }
 
 void StaticMeshRenderable::onResetDevice() {
@@ -61,6 +62,7 @@ void StaticMeshRenderable::onResetDevice() {
         if (group->atlas().normalLoader()) group->atlas().normalLoader()->onResetDevice();
     }
     BaseRenderable::onResetDevice();
+    effects_.onResetDevice();
 }
 
 void StaticMeshRenderable::loadAssets() {
@@ -106,6 +108,7 @@ void StaticMeshRenderable::refreshFrameParameters() { setFrameParameters(); }
 
 void StaticMeshRenderable::releaseAssets() {
     for (RenderableAsset* asset : assets) asset->unload();
+    forgetBatchesInTree();
     for (StaticRenderableBatch* batch : batches_) delete batch;
     batches_.clear();
     for (AssetTextureSharingGroup* group : groups_) delete group;
@@ -211,6 +214,10 @@ void StaticMeshRenderable::rebuildLightmaps() {
     for (StaticRenderableBatch* batch : batches_) batch->rebuildLightmap();
 }
 
+void StaticMeshRenderable::forgetPointLight(const RenderablePointLight* light) {
+    for (StaticRenderableBatch* batch : batches_) batch->forgetLight(light);
+}
+
 void StaticMeshRenderable::drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context,
                                     DrawPass pass, float) {
     if (techniqueChanged_) {
@@ -255,30 +262,14 @@ void StaticMeshRenderable::drawPass(RenderableDirectionalLight* light, const Vie
             effect->setTexture(effect->getParameterByName("gNormalTex"),
                                atlas.normalLoader() ? atlas.normalLoader()->texture() : nullptr);
         }
-        if (group->drawBatches) {
-            for (StaticRenderableBatch* batch : group->visibleBatches) {
-                if (pass == DrawPass::Colour && batch->lightmapTexture())
-                    effect->setTexture(batch->lightmapLookup(), batch->lightmapTexture());
-                drawStaticBatches(batch, effect, view);
-            }
-            if (pass == DrawPass::Colour) group->visibleBatches.clear();
-            continue;
+        // The only way a static instance is drawn: the tree files batchable instances in its cells'
+        // batches and never in their assets' visible lists.
+        for (StaticRenderableBatch* batch : group->visibleBatches) {
+            if (pass == DrawPass::Colour && batch->lightmapTexture())
+                effect->setTexture(batch->lightmapLookup(), batch->lightmapTexture());
+            drawStaticBatches(batch, effect, view);
         }
-        // Instance by instance, in the mesh technique.
-        endPass(effect);
-        if (pass == DrawPass::Colour) effect->setTechnique(effect->getTechniqueByName("LightShadowTech"));
-        if (pass == DrawPass::Shadow) effect->setMatrix(effect->getParameterByName("gLightVP"), gfx::identityMatrix());
-        beginFirstPass(effect);
-        for (StaticMeshRenderableAsset* asset : group->assets) {
-            if (asset->visibleInstances.empty()) continue;
-            asset->beginRender(pass, context, view);
-            for (RenderableInstance* instance : asset->visibleInstances) asset->renderInstance(instance, view, context, pass);
-            asset->endRender(pass, context, view);
-        }
-        endPass(effect);
-        if (pass == DrawPass::Colour) effect->setTechnique(effect->getTechniqueByName(colourTechnique));
-        if (pass == DrawPass::Shadow) effect->setMatrix(effect->getParameterByName("gLightVP"), lightViewProjection);
-        beginFirstPass(effect);
+        if (pass == DrawPass::Colour) group->visibleBatches.clear();
     }
     endPass(effect);
     if (pass == DrawPass::Colour) gfx::endPerfEvent();

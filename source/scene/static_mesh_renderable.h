@@ -40,9 +40,8 @@ public:
     void loadAtlasIndex() override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
-    // Builds the batches waiting for it, then draws every group's visible batches (or, for a group
-    // that draws no batches, its instances one by one); the colour pass empties the visible
-    // lists. Nothing when an effect failed.
+    // Builds the batches waiting for it, then draws every group's visible batches; the colour
+    // pass empties the visible lists. Nothing when an effect failed.
     void drawPass(RenderableDirectionalLight* light, const ViewBlock& view, const PassContext& context, DrawPass pass,
                   float frameTime) override;
     void prepareInstancedArrays() override;
@@ -54,6 +53,8 @@ public:
     // Flips between lightmapped and vertex-lit batches; every batch is rebuilt at the next pass.
     void toggleLightmapTechnique(const std::vector<RenderablePointLight*>& pointLights) override;
     void rebuildLightmaps() override;
+    // Every batch's charts let go of it.
+    void forgetPointLight(const RenderablePointLight* light) override;
     bool usesLightmaps() const override { return true; }
 
     // Flips vertexLit and returns its new value.

@@ -76,6 +76,8 @@ public:
     void bakeLightmap(const std::vector<RenderablePointLight*>& pointLights);
     // The same charts lit again from the lights' current values, into a new texture.
     void rebuildLightmap();
+    // The light leaves the scene: later rebuilds light the charts without it.
+    void forgetLight(const RenderablePointLight* light) { lightmap_.forgetLight(light); }
     // The chunks made again from the instances (after any lightmap bake, whose charts the
     // lightmapped layout maps into): world-space vertices, atlas coordinates placed by each
     // subset's texture under the atlas group's name, 16-bit indices per chunk. False, with no

@@ -255,6 +255,38 @@ technique SimpleTech { pass P0 { vertex = QuadVS; fragment = LightFS; } }
 
 namespace {
 
+// A reset waits for every default-pool object: on loss an effect lets go of a render-target
+// texture it was given, and keeps a managed one.
+TEST_F(GfxEffectTest, OnLossAnEffectLetsGoOfItsDefaultPoolTexturesAndTheResetSucceeds) {
+    gfx::Effect* effect = nullptr;
+    std::string errors;
+    ASSERT_EQ(gfx::createEffectFromFile(device_, std::string(ZODERUD_TEST_DATA_DIR) + "/gfx/textured.fx", {}, &effect,
+                                        &errors),
+              Result::Ok)
+        << errors;
+    const gfx::EffectHandle image = effect->getParameterByName("gImageTexture");
+    gfx::Texture* target = nullptr;
+    gfx::Texture* managed = nullptr;
+    ASSERT_EQ(device_->createTexture(8, 8, 1, gfx::Usage::RenderTarget, gfx::Format::A8R8G8B8, gfx::Pool::Default, &target),
+              Result::Ok);
+    ASSERT_EQ(device_->createTexture(8, 8, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &managed), Result::Ok);
+    effect->setTexture(image, target);
+    target->release();
+    EXPECT_EQ(device_->liveDefaultPoolObjects(), 1) << "the effect holds the target";
+
+    device_->simulateDeviceLoss();
+    EXPECT_EQ(device_->testCooperativeLevel(), Result::DeviceLost);
+    EXPECT_EQ(effect->onLostDevice(), Result::Ok);
+    EXPECT_EQ(device_->liveDefaultPoolObjects(), 0);
+    EXPECT_EQ(device_->reset(parameters_), Result::Ok);
+    EXPECT_EQ(effect->onResetDevice(), Result::Ok);
+
+    effect->setTexture(image, managed);
+    effect->onLostDevice();
+    EXPECT_EQ(managed->release(), 1u) << "the effect still holds the managed texture";
+    effect->release();
+}
+
 TEST_F(GfxEffectTest, AnEffectFileIsFoundWhateverTheCaseOfItsName) {
     gfx::Effect* effect = nullptr;
     std::string errors;

@@ -2,6 +2,7 @@
 // light face by face with the whole crate on each face, and the sphere blended by its alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -72,6 +73,7 @@ protected:
 
     const gfx::Vector3 eye_{-3.0f, 3.5f, -4.5f};
     RenderInterface::RenderableObject* cube_ = nullptr;
+    gfx::Matrix viewProjection_;
 };
 
 TEST_F(BasicShapesReadBack, ALitCubesTopIsBrighterThanItsFrontAndItsFrontThanItsSideByTheirLightAngles) {
@@ -136,6 +138,59 @@ TEST_F(BasicShapesReadBack, ASphereWithAlphaOneHalfBlendsHalfWayOverRed) {
     readPixels();
     EXPECT_TRUE(pixelNear(80, 48, 0xFF9F4680, 2)) << "half the sphere over half the red";
     EXPECT_TRUE(pixelNear(5, 5, 0xFFFF0000, 1)) << "the red around it";
+}
+
+// A cube of side 1 standing on a wide flat cube, with shadows on and off: the lit faces show the
+// same picture both ways (no face shadows itself), and the standing cube's shadow reaches its
+// foot on the ground.
+TEST_F(BasicShapesReadBack, AShadowedCubesLitFacesAreEvenAndItsShadowTouchesItsFoot) {
+    const gfx::Vector3 eye{3.0f, 4.0f, -4.0f}, toGround = gfx::normalize(gfx::Vector3{0.6f, -1.0f, 0.8f});
+    const gfx::Matrix ground = gfx::scalingMatrix(8.0f, 0.5f, 8.0f) * gfx::translationMatrix(0.0f, -0.25f, 0.0f);
+    const gfx::Matrix standing = gfx::translationMatrix(0.0f, 0.5f, 0.0f);
+    std::vector<std::uint32_t> pictures[2];
+    for (bool shadows : {false, true}) {
+        openScene({"BasicCubeRenderable"}, SceneSettings{.shadows = shadows, .postProcessing = false});
+        ASSERT_FALSE(HasFatalFailure());
+        addShape(kBasicCubeType, ground);
+        addShape(kBasicCubeType, standing);
+        addDirectionalLight();
+        setCamera(eye, {0.0f, 0.3f, 0.0f}, toGround);
+        frames(3);
+        pictures[shadows] = readPixels();
+        viewProjection_ = gameState().renderableManager()->frustum()->viewProjection();
+        saveFrame(shadows ? "shadowed_cube" : "unshadowed_cube");
+        close();
+    }
+    auto at = [&](const std::vector<std::uint32_t>& picture, const gfx::Vector3& world) {
+        const gfx::Vector3 ndc = gfx::transformCoord(world, viewProjection_);
+        const int x = int(std::floor((ndc.x * 0.5f + 0.5f) * 160.0f)), y = int(std::floor((0.5f - ndc.y * 0.5f) * kSceneRows));
+        EXPECT_TRUE(x >= 0 && x < 160 && y >= 0 && y < int(kSceneRows)) << world.x << ", " << world.z << " is in view";
+        return green(picture[std::size_t(std::clamp(y, 0, int(kSceneRows) - 1)) * 160 + std::size_t(std::clamp(x, 0, 159))]);
+    };
+    // The lit faces' interiors: the standing cube's top (y 1) and front (z -0.5), and the ground
+    // on the side away from the shadow, which falls toward +x and +z.
+    int worst = 0;
+    auto compare = [&](const gfx::Vector3& corner, const gfx::Vector3& across, const gfx::Vector3& down) {
+        for (int i = 1; i < 10; ++i)
+            for (int j = 1; j < 10; ++j) {
+                const gfx::Vector3 point = corner + across * (float(i) / 10.0f) + down * (float(j) / 10.0f);
+                worst = std::max(worst, std::abs(at(pictures[1], point) - at(pictures[0], point)));
+            }
+    };
+    compare({-0.5f, 1.0f, -0.5f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    compare({-0.5f, 1.0f, -0.5f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    compare({-2.5f, 0.0f, -2.5f}, {1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.5f});
+    EXPECT_LE(worst, 6) << "a lit face differs by up to " << worst << " with shadows on";
+    // The ground's edge: past it nothing is drawn into the shadow map, which casts nothing.
+    worst = 0;
+    compare({-2.0f, 0.0f, 3.7f}, {2.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.28f});
+    EXPECT_LE(worst, 6) << "the ground's edge differs by up to " << worst << " with shadows on";
+
+    // Just past the standing cube's foot on its unlit +x side, the ground is shadowed.
+    for (float beyond : {0.06f, 0.3f}) {
+        const gfx::Vector3 point{0.5f + beyond, 0.0f, 0.2f};
+        EXPECT_LT(at(pictures[1], point), at(pictures[0], point) * 3 / 4) << beyond << " past the foot";
+    }
 }
 
 } // namespace

@@ -300,7 +300,7 @@ TEST_F(DynamicMeshAssetTest, InstancedAndPerInstanceDrawingGiveTheSamePicture) {
         if (instancedDraw) {
             setScenePointLights(effect, sceneLights);
             crate->prepareInstances(sceneLights);
-            crate->drawInstanced(DrawPass::Colour, view_);
+            crate->drawInstanced(DrawPass::Colour, view_, light_);
         } else {
             for (RenderableInstance* each : crate->visibleInstances) crate->renderInstance(each, view_, context_, DrawPass::Colour);
         }

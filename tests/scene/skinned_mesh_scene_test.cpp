@@ -229,6 +229,42 @@ TEST_F(SkinnedScene, PremultipliedBonesIgnoreTheInstanceMatrix) {
     EXPECT_TRUE(covered(origin));
 }
 
+// The update side switches to bones from outside and writes a pose (the strip's upright pose,
+// moved 1.5 along -x): the strip shows there, not where its matrix or its animation would put it.
+TEST_F(SkinnedScene, PremultipliedBonesTakeThePoseTheUpdateSideWrites) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    RenderInterface::RenderableObject* strip = skinned("SkinnedMesh_strip", gfx::translationMatrix(1.5f, 0.0f, 0.0f));
+    still();
+    SkinnedMeshRenderableAsset* mesh = asset("SkinnedMesh_strip");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->boneCount(), 1u);
+    MatrixVectorValue pose;
+    for (const gfx::Matrix* upright : mesh->boneMatrixPointers()) {
+        ASSERT_NE(upright, nullptr);
+        const gfx::Matrix moved = *upright * gfx::translationMatrix(-1.5f, 0.0f, 0.0f);
+        MatrixValue value;
+        std::copy(moved.data(), moved.data() + 16, value.begin());
+        pose.push_back(value);
+    }
+    SimpleParameterGroup* update = strip->pair()->updateGroup();
+    declared::set(update, SkinnedMeshParameters::usingPremultipliedAnims, true);
+    declared::set(update, SkinnedMeshParameters::skeleton, pose);
+    still();
+    const gfx::Vector3 lower{-1.5f, 0.5f, 0.0f}, upper{-1.5f, 1.5f, 0.0f};
+    EXPECT_TRUE(covered(lower));
+    EXPECT_TRUE(covered(upper));
+    EXPECT_FALSE(covered({1.5f, 0.5f, 0.0f})) << "not where the instance matrix places it";
+    EXPECT_FALSE(covered({0.0f, 0.5f, 0.0f})) << "not where the played bones alone put it";
+    saveFrame("strip_posed_from_outside");
+
+    // The whole cycle, which bends the played strip over: the pose from outside stays.
+    frames(8, 0.25f);
+    still(1);
+    EXPECT_TRUE(covered(lower));
+    EXPECT_TRUE(covered(upper)) << "still upright";
+}
+
 // Bones past the old palette of 42 move their vertices by their own matrices; past 128 the list
 // is cut, with a line in the log, and a bone beyond the cut leaves its vertices in the bind pose.
 TEST_F(SkinnedScene, BonesFarDownTheListSkinAndMoreThan128AreCutWithALogLine) {

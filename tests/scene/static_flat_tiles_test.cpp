@@ -298,33 +298,72 @@ TEST_F(StaticTilesOnDevice, ABatchQueuedTwiceIsDrawnTwiceInTheColourPassOnly) {
 
 // In a running scene, through the visibility tree's batches: a stone tile (the right half of a
 // page of four stripes, red, green, blue, white) facing the camera shows blue, then white.
-class StaticTileReadBack : public scenetest::SceneHarness {};
+class StaticTileReadBack : public scenetest::SceneHarness {
+protected:
+    void start(const scenetest::SceneSettings& settings, const gfx::Vector3& eye) {
+        open(settings);
+        ASSERT_FALSE(HasFatalFailure());
+        image::Image page(16, 16);
+        const std::uint32_t stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) page.at(x, y) = stripes[x / 4];
+        ASSERT_TRUE(image::saveDdsFile(folder().path() + "tiles.dds", {page}));
+        folder().write("tiles.tai", kIndex);
+        loadScene(writeRenderPaths({"Static2DFlatTileRenderable"}));
+        ASSERT_FALSE(HasFatalFailure());
+        enterScene();
+        ASSERT_FALSE(HasFatalFailure());
+        addDirectionalLight();
+        setCamera(eye, {eye.x, eye.y, 0.0f});
+    }
+    void placeStone(const gfx::Vector3& at) {
+        ASSERT_NE(renderInterface().createRenderObject("static_2d_tile_stone", gfx::translationMatrix(at).data()),
+                  nullptr);
+    }
+    // The stone tile placed at `at` shows blue on its left half and white on its right.
+    void expectStone(const gfx::Vector3& at) {
+        const gfx::Matrix& viewProjection = gameState().renderableManager()->frustum()->viewProjection();
+        for (auto [x, expected] : {std::pair{0.25f, 0xFF0000FFu}, std::pair{0.75f, 0xFF0000FFu},
+                                   std::pair{1.25f, 0xFFFFFFFFu}, std::pair{1.75f, 0xFFFFFFFFu}}) {
+            const gfx::Vector3 ndc = gfx::transformCoord({at.x + x, at.y + 1.0f, at.z}, viewProjection);
+            const int px = int((ndc.x * 0.5f + 0.5f) * float(settings().width));
+            const int py = int((0.5f - ndc.y * 0.5f) * 96.0f);
+            ASSERT_TRUE(px >= 0 && px < int(settings().width) && py >= 0 && py < 96) << "x " << x << " is in view";
+            EXPECT_TRUE(pixelNear(px, py, expected, 3)) << "tile at x " << at.x << ", x " << x;
+        }
+    }
+};
 
 TEST_F(StaticTileReadBack, ABakedTileShowsItsAtlasPlace) {
-    open(scenetest::SceneSettings{.postProcessing = false, .instancing = true});
+    start(scenetest::SceneSettings{.postProcessing = false, .instancing = true}, {1.0f, 1.0f, -3.0f});
     ASSERT_FALSE(HasFatalFailure());
-    image::Image page(16, 16);
-    const std::uint32_t stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) page.at(x, y) = stripes[x / 4];
-    ASSERT_TRUE(image::saveDdsFile(folder().path() + "tiles.dds", {page}));
-    folder().write("tiles.tai", kIndex);
-    loadScene(writeRenderPaths({"Static2DFlatTileRenderable"}));
-    ASSERT_FALSE(HasFatalFailure());
-    enterScene();
-    ASSERT_FALSE(HasFatalFailure());
-    addDirectionalLight();
-    setCamera({1.0f, 1.0f, -3.0f}, {1.0f, 1.0f, 0.0f});
-    ASSERT_NE(renderInterface().createRenderObject("static_2d_tile_stone", gfx::identityMatrix().data()), nullptr);
+    placeStone({0.0f, 0.0f, 0.0f});
     frames(4);
     readPixels();
-    const gfx::Matrix& viewProjection = gameState().renderableManager()->frustum()->viewProjection();
-    for (auto [x, expected] : {std::pair{0.25f, 0xFF0000FFu}, std::pair{0.75f, 0xFF0000FFu}, std::pair{1.25f, 0xFFFFFFFFu},
-                               std::pair{1.75f, 0xFFFFFFFFu}}) {
-        const gfx::Vector3 ndc = gfx::transformCoord({x, 1.0f, 0.0f}, viewProjection);
-        const int px = int((ndc.x * 0.5f + 0.5f) * float(settings().width));
-        const int py = int((0.5f - ndc.y * 0.5f) * 96.0f);
-        EXPECT_TRUE(pixelNear(px, py, expected, 3)) << "x " << x;
+    expectStone({0.0f, 0.0f, 0.0f});
+}
+
+// Starting in either mode, a tile is placed, then instancing is switched twice with a new tile
+// placed after each switch: every tile placed so far shows after every switch.
+TEST_F(StaticTileReadBack, TilesShowWithInstancingOnOrOffAndAfterEverySwitch) {
+    for (bool instancing : {false, true}) {
+        SCOPED_TRACE(instancing ? "starting with instancing on" : "starting with instancing off");
+        scenetest::SceneSettings settings{.postProcessing = false, .instancing = instancing};
+        start(settings, {1.0f, 1.0f, -7.0f});
+        ASSERT_FALSE(HasFatalFailure());
+        const gfx::Vector3 places[3] = {{-2.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {2.5f, 0.0f, 0.0f}};
+        for (int placed = 0; placed < 3; ++placed) {
+            if (placed > 0) {
+                settings.instancing = !settings.instancing;
+                changeSettings(settings);
+            }
+            placeStone(places[placed]);
+            frames(4);
+            readPixels();
+            for (int shown = 0; shown <= placed; ++shown) expectStone(places[shown]);
+            saveFrame(std::string(settings.instancing ? "instanced_" : "not_instanced_") + std::to_string(placed));
+        }
+        close();
     }
 }
 

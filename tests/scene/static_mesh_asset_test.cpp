@@ -300,7 +300,7 @@ TEST_F(StaticBatchBuildTest, AnEmptyBatchBuildsNoChunks) {
     EXPECT_TRUE(batch->chunks().empty());
 }
 
-TEST(AssetTextureSharingGroup, QueuesBatchesOnlyWhileItDrawsThemAndPendingOnesOnce) {
+TEST(AssetTextureSharingGroup, QueuesBatchesOnlyWhileNotSuspendedAndPendingOnesOnce) {
     AssetTextureSharingGroup group(nullptr, nullptr, "Data/graphics/3d/meshes/static/");
     EXPECT_EQ(group.getName(), "static");
     StaticRenderableBatch made(nullptr, 0, nullptr, &group, nullptr);
@@ -312,14 +312,11 @@ TEST(AssetTextureSharingGroup, QueuesBatchesOnlyWhileItDrawsThemAndPendingOnesOn
     EXPECT_EQ(group.visibleBatches.size(), 1u);
     group.pendingBatches.clear();
     group.visibleBatches.clear();
-    for (auto [draw, suspended] : {std::pair{false, false}, std::pair{true, true}}) {
-        group.drawBatches = draw;
-        group.batchesSuspended = suspended;
-        group.queuePending(batch);
-        group.queueVisible(batch);
-        EXPECT_TRUE(group.pendingBatches.empty());
-        EXPECT_TRUE(group.visibleBatches.empty());
-    }
+    group.batchesSuspended = true;
+    group.queuePending(batch);
+    group.queueVisible(batch);
+    EXPECT_TRUE(group.pendingBatches.empty());
+    EXPECT_TRUE(group.visibleBatches.empty());
 }
 
 TEST_F(StaticBatchBuildTest, EveryLayoutDrawsTheSlabBrighterNearItsPointLight) {

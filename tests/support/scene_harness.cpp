@@ -109,6 +109,17 @@ void SceneHarness::applySettings() {
                                         settings_.shadowDetail, "", "", 0, 0);
 }
 
+void SceneHarness::changeSettings(const SceneSettings& settings) {
+    const bool resized = settings.width != settings_.width || settings.height != settings_.height;
+    settings_ = settings;
+    applySettings();
+    if (!resized || !task_) return;
+    task_->backBufferWidth = settings.width;
+    task_->backBufferHeight = settings.height;
+    if (RenderStateManager* manager = task_->renderStateManager()) manager->setScreenSize(settings.width, settings.height);
+    task_->resizePending = true;
+}
+
 std::string SceneHarness::writeRenderPaths(const std::vector<std::string>& classNames) {
     std::string text = "<RenderPaths>";
     for (const std::string& name : classNames) text += "<" + name + "><Path path=\"" + folder_.path() + "\"/></" + name + ">";

@@ -90,6 +90,9 @@ protected:
     void setCamera(const gfx::Vector3& eye, const gfx::Vector3& target,
                    const gfx::Vector3& lightDirection = {0.0f, -1.0f, 0.5f});
     void setGameStateStatus(std::uint32_t status) { renderInterface_->setGameStateStatus(status); }
+    // New settings from the update side, taken over at the next hand-off; a new size also resizes
+    // the back buffer then (a reset of the device), as the program's display change does.
+    void changeSettings(const SceneSettings& settings);
 
     // The back buffer after the last frame.
     const std::vector<std::uint32_t>& readPixels();

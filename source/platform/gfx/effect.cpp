@@ -402,6 +402,12 @@ Result Effect::setValue(EffectHandle handle, const void* data, uint32_t bytes) {
     return writeFloats(handle, floats.data(), count);
 }
 
+Result Effect::onLostDevice() {
+    for (Parameter& parameter : parameters_)
+        if (parameter.texture && parameter.texture->pool() == Pool::Default) safeRelease(parameter.texture);
+    return Result::Ok;
+}
+
 Result Effect::setTexture(EffectHandle handle, BaseTexture* texture) {
     Parameter* target = parameter(handle);
     if (!target || componentCount(target->decl.type) != 0) return Result::InvalidCall;

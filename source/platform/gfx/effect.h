@@ -46,9 +46,10 @@ public:
     Result endPass();
     Result end();
 
-    // GL programs outlive a reset, so nothing is released or made again around one; these keep
-    // the engine's lost/reset sequence the same for effects as for other resources.
-    Result onLostDevice() { return Result::Ok; }
+    // GL programs outlive a reset. A reset waits for every default-pool object to go, so on loss
+    // the parameters let go of the default-pool textures they hold (render targets, textures
+    // made from a staging copy); the owner sets them again once the device is reset.
+    Result onLostDevice();
     Result onResetDevice() { return Result::Ok; }
 
     // Setters write as many components as the parameter holds and ignore the rest; arrays are

@@ -137,13 +137,17 @@ void main() {
 }
 
 // Five taps each way over the shadow map's own texels.
+// The 5 x 5 texels around the one written, fetched by index: the quad's texture coordinates
+// carry the back buffer's half-pixel offset, which in a shadow map of another size would move
+// every blurred depth several texels off the surface that wrote it.
 fragment ShadowBlurFS {
 in vec2 uv;
 void main() {
-    vec2 texel = 1.0 / vec2(textureSize(UnblurredSampler, 0));
+    ivec2 last = textureSize(UnblurredSampler, 0) - ivec2(1);
+    ivec2 centre = ivec2(gl_FragCoord.xy);
     float sum = 0.0;
     for (int y = -2; y <= 2; ++y) {
-        for (int x = -2; x <= 2; ++x) sum += texture(UnblurredSampler, uv + vec2(float(x), float(y)) * texel).r;
+        for (int x = -2; x <= 2; ++x) sum += texelFetch(UnblurredSampler, clamp(centre + ivec2(x, y), ivec2(0), last), 0).r;
     }
     outColour = vec4(sum / 25.0, 0.0, 0.0, 1.0);
 }
