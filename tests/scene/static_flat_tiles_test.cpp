@@ -30,6 +30,7 @@
 #include "render/render_state_game.h"
 #include "render/renderable_manager.h"
 #include "render/view_frustum.h"
+#include "support/fifo_gate.h"
 #include "support/scene_harness.h"
 #include "support/scene_test_assets.h"
 #include "support/temp_folder.h"
@@ -298,34 +299,69 @@ TEST_F(StaticTilesOnDevice, ABatchQueuedTwiceIsDrawnTwiceInTheColourPassOnly) {
 
 // In a running scene, through the visibility tree's batches: a stone tile (the right half of a
 // page of four stripes, red, green, blue, white) facing the camera shows blue, then white.
-class StaticTileReadBack : public scenetest::SceneHarness {};
+class StaticTileReadBack : public scenetest::SceneHarness {
+protected:
+    void startStripes() {
+        open(scenetest::SceneSettings{.postProcessing = false, .instancing = true});
+        ASSERT_FALSE(HasFatalFailure());
+        image::Image page(16, 16);
+        const std::uint32_t stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) page.at(x, y) = stripes[x / 4];
+        ASSERT_TRUE(image::saveDdsFile(folder().path() + "tiles.dds", {page}));
+        folder().write("tiles.tai", kIndex);
+        loadScene(writeRenderPaths({"Static2DFlatTileRenderable"}));
+        ASSERT_FALSE(HasFatalFailure());
+        enterScene();
+        ASSERT_FALSE(HasFatalFailure());
+        addDirectionalLight();
+        setCamera({1.0f, 1.0f, -3.0f}, {1.0f, 1.0f, 0.0f});
+    }
+    // The stone tile at the origin: blue over its left half, white over its right.
+    void expectStone(const char* when) {
+        readPixels();
+        const gfx::Matrix& viewProjection = gameState().renderableManager()->frustum()->viewProjection();
+        for (auto [x, expected] : {std::pair{0.25f, 0xFF0000FFu}, std::pair{0.75f, 0xFF0000FFu},
+                                   std::pair{1.25f, 0xFFFFFFFFu}, std::pair{1.75f, 0xFFFFFFFFu}}) {
+            const gfx::Vector3 ndc = gfx::transformCoord({x, 1.0f, 0.0f}, viewProjection);
+            const int px = int((ndc.x * 0.5f + 0.5f) * float(settings().width));
+            const int py = int((0.5f - ndc.y * 0.5f) * 96.0f);
+            EXPECT_TRUE(pixelNear(px, py, expected, 3)) << when << ", x " << x;
+        }
+    }
+};
 
 TEST_F(StaticTileReadBack, ABakedTileShowsItsAtlasPlace) {
-    open(scenetest::SceneSettings{.postProcessing = false, .instancing = true});
+    startStripes();
     ASSERT_FALSE(HasFatalFailure());
-    image::Image page(16, 16);
-    const std::uint32_t stripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) page.at(x, y) = stripes[x / 4];
-    ASSERT_TRUE(image::saveDdsFile(folder().path() + "tiles.dds", {page}));
-    folder().write("tiles.tai", kIndex);
-    loadScene(writeRenderPaths({"Static2DFlatTileRenderable"}));
-    ASSERT_FALSE(HasFatalFailure());
-    enterScene();
-    ASSERT_FALSE(HasFatalFailure());
-    addDirectionalLight();
-    setCamera({1.0f, 1.0f, -3.0f}, {1.0f, 1.0f, 0.0f});
     ASSERT_NE(renderInterface().createRenderObject("static_2d_tile_stone", gfx::identityMatrix().data()), nullptr);
     frames(4);
-    readPixels();
-    const gfx::Matrix& viewProjection = gameState().renderableManager()->frustum()->viewProjection();
-    for (auto [x, expected] : {std::pair{0.25f, 0xFF0000FFu}, std::pair{0.75f, 0xFF0000FFu}, std::pair{1.25f, 0xFFFFFFFFu},
-                               std::pair{1.75f, 0xFFFFFFFFu}}) {
-        const gfx::Vector3 ndc = gfx::transformCoord({x, 1.0f, 0.0f}, viewProjection);
-        const int px = int((ndc.x * 0.5f + 0.5f) * float(settings().width));
-        const int py = int((0.5f - ndc.y * 0.5f) * 96.0f);
-        EXPECT_TRUE(pixelNear(px, py, expected, 3)) << "x " << x;
-    }
+    expectStone("baked");
+}
+
+// A texture-quality reload reads the atlas index again on a worker while the render thread goes
+// on baking batches: they bake from the index in use until the render thread adopts the new one
+// (the worker is held at the index file while a tile joins and the batch is baked again).
+TEST_F(StaticTileReadBack, BatchesBakedDuringAQualityReloadKeepTheirAtlasPlace) {
+    startStripes();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(renderInterface().createRenderObject("static_2d_tile_stone", gfx::identityMatrix().data()), nullptr);
+    frames(4);
+    expectStone("before the reload");
+    FifoGate gate(folder().path() + "tiles.tai", kIndex);
+    const scenetest::SceneSettings& s = settings();
+    renderInterface().setRenderSettings(s.width, s.height, 0, s.shadows, s.ssao, 0, s.postProcessing, s.instancing, 0,
+                                        s.multisampling, s.multisamplingType, 0, s.textureDetail, s.shadowDetail, "",
+                                        "", 0, 1);
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the reload never read the index";
+    // Another stone over it: their cell's batch is baked again while the worker reads.
+    ASSERT_NE(renderInterface().createRenderObject("static_2d_tile_stone", gfx::identityMatrix().data()), nullptr);
+    frames(4);
+    expectStone("while the index is read");
+    gate.release();
+    ASSERT_TRUE(framesUntil([this] { return gameState().renderableManager()->qualityReloadDone(); }, 2000));
+    frames(4);
+    expectStone("after the reload");
 }
 
 } // namespace
