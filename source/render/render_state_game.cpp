@@ -159,7 +159,8 @@ void RenderStateGame::update(float dt) {
             effectReloadPending_ = false;
             manager_->queueEffectReload();
             RenderableManager* manager = manager_.get();
-            effectReloadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadReloadQueue(); }, renderInterface_);
+            effectReloadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadReloadQueue(); },
+                    renderInterface_);
         }
     }
     // After drawing, while the update thread runs: nothing refers to these pairs any more.
@@ -179,7 +180,8 @@ void RenderStateGame::advanceQualityReload() {
         } else if (!manager_->qualityFillStarted()) {
             manager_->setQualityFillStarted();
             RenderableManager* manager = manager_.get();
-            qualityFillWorker_ = std::make_unique<LoaderWorker>([manager] { manager->fillQualityLoadables(); }, renderInterface_);
+            qualityFillWorker_ = std::make_unique<LoaderWorker>([manager] { manager->fillQualityLoadables(); },
+                    renderInterface_);
         } else if (qualityFillWorker_) {
             if (qualityFillWorker_->isDone()) qualityFillWorker_.reset();
         } else if (!manager_->qualityReloadDone()) {
@@ -190,7 +192,8 @@ void RenderStateGame::advanceQualityReload() {
         qualityReloadPending_ = false;
         manager_->queueQualityReload();
         RenderableManager* manager = manager_.get();
-        qualityLoadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadQualityReloadQueue(); }, renderInterface_);
+        qualityLoadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadQualityReloadQueue(); },
+                renderInterface_);
     }
 }
 
@@ -258,8 +261,8 @@ void RenderStateGame::setScreenSize(std::uint32_t width, std::uint32_t height) {
 }
 
 void RenderStateGame::waitForWorkers() {
-    for (const std::unique_ptr<LoaderWorker>* worker : {&firstWorker_, &secondWorker_, &unloadWorker_, &effectReloadWorker_,
-                                                        &qualityLoadWorker_, &qualityFillWorker_})
+    for (const std::unique_ptr<LoaderWorker>* worker : {&firstWorker_, &secondWorker_, &unloadWorker_,
+                                                        &effectReloadWorker_, &qualityLoadWorker_, &qualityFillWorker_})
         if (*worker) (*worker)->wait();
     for (auto& entry : meshWorkers_)
         if (entry.second) entry.second->wait();

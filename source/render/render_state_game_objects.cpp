@@ -32,7 +32,8 @@ void RenderStateGame::processPendingObjects() {
         if (registry_) manager_->registerDescriptions(*registry_);
         loadStartPending_ = false;
         RenderableManager* manager = manager_.get();
-        firstWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueRenderAssetLoading(); }, renderInterface_);
+        firstWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueRenderAssetLoading(); },
+                renderInterface_);
     }
     switch (status()) {
     case Running:
