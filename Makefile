@@ -31,11 +31,12 @@ test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
 
-# The threading tests again under ThreadSanitizer.
+# Every test that starts a thread again, under ThreadSanitizer (Mesa's own threads are not
+# checked: tests/tsan.supp).
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_TSAN=ON -DZODERUD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
+	cd $(TSAN_DIR) && $(TEST_ENV) TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
 BENCH_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(LSAN_ENV)
 

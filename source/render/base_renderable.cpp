@@ -19,6 +19,7 @@ void BaseRenderable::onResetDevice() {
 }
 
 void BaseRenderable::loadMeshAsset(const std::string&, const std::string&) {}
+void BaseRenderable::adoptMeshAsset(const std::string&, const std::string&) {}
 void BaseRenderable::fillMeshTextures(const std::string&, const std::string&) {}
 void BaseRenderable::loadMeshOnDevice(const std::string&, const std::string&) {}
 void BaseRenderable::setUpMeshEffect(const std::string&, const std::string&) {}
@@ -26,6 +27,7 @@ void BaseRenderable::queueLoadables() {}
 void BaseRenderable::refreshFrameParameters() {}
 void BaseRenderable::loadQualityTextures() {}
 void BaseRenderable::loadAtlasIndex() {}
+void BaseRenderable::adoptAtlasIndex() {}
 
 void BaseRenderable::drawPass(RenderableDirectionalLight*, const ViewBlock& view, const PassContext& context,
                               DrawPass pass, float) {

@@ -46,8 +46,12 @@ public:
     // After the unload worker has finished; ends with deleteAssets.
     virtual void releaseAssets() = 0;
     // A render object that needs one more mesh file at run time, by (folder, file name): the
-    // first and the third on a worker, the others on the render thread.
+    // first and the third on a worker, the others on the render thread. The render thread draws
+    // this renderable while the workers run, so loadMeshAsset builds the asset and its loaders
+    // apart from every list; adoptMeshAsset, first on the render thread once it has ended, adds
+    // them to the manager's registry, assets and loadables.
     virtual void loadMeshAsset(const std::string& folder, const std::string& fileName);
+    virtual void adoptMeshAsset(const std::string& folder, const std::string& fileName);
     virtual void fillMeshTextures(const std::string& folder, const std::string& fileName);
     virtual void loadMeshOnDevice(const std::string& folder, const std::string& fileName);
     virtual void setUpMeshEffect(const std::string& folder, const std::string& fileName);
@@ -55,9 +59,11 @@ public:
     virtual void queueLoadables();
     virtual void refreshFrameParameters();
     // Texture-quality reload: refills loadables from the atlas folder of the texture detail;
-    // loadAtlasIndex (worker) reads that folder's "atlas_texture.tai".
+    // loadAtlasIndex (worker) reads that folder's "atlas_texture.tai" beside the index in use,
+    // which adoptAtlasIndex (render thread, once the worker has ended) replaces with it.
     virtual void loadQualityTextures();
     virtual void loadAtlasIndex();
+    virtual void adoptAtlasIndex();
     // Registers, and at shutdown removes, the parameter description of each render-object type
     // the class draws.
     virtual void setUpParamDescriptions(ParameterDescriptionRegistry& registry) = 0;

@@ -36,15 +36,8 @@ void FXShaderLoader::report(const std::string& errors) const {
 void FXShaderLoader::loadFile() {
     gfx::safeRelease(compiled_);
     std::string errors;
-    // Only the four switches are read: the hand-off may rewrite the settings' strings meanwhile.
-    RenderSettings settings;
-    if (renderInterface_) {
-        const RenderSettings& current = renderInterface_->renderSettings();
-        settings.shaderLevel = current.shaderLevel;
-        settings.shadows = current.shadows;
-        settings.ssao = current.ssao;
-        settings.instancing = current.instancing;
-    }
+    // On a loader worker, the settings the worker started with.
+    const RenderSettings settings = renderInterface_ ? renderInterface_->renderSettings() : RenderSettings{};
     if (gfx::failed(gfx::compileEffectFromFile(path_, macroTable(settings, instanced_), &compiled_, &errors))) {
         gfx::safeRelease(compiled_);
     }

@@ -33,14 +33,29 @@ bool GameRenderTask::checkDeviceCaps() {
     return true;
 }
 
+namespace {
+
+// The states that hold device objects: loading, loaded, running or unloading, current or linked.
+// A reset needs every default-pool object released, so all of them hear a loss and a reset.
+template <class Call>
+void eachLoadedState(RenderStateManager* manager, Call call) {
+    if (!manager) return;
+    for (BaseState* state : manager->states()) {
+        if (state->status() == BaseState::LoadRequested || state->status() >= BaseState::Unloaded) continue;
+        call(*static_cast<BaseRenderState*>(state));
+    }
+}
+
+} // namespace
+
 void GameRenderTask::onLostDevice() {
     if (uiManager_) uiManager_->onLostDevice();
-    if (renderStateManager_ && renderStateManager_->current()) renderStateManager_->current()->onLostDevice();
+    eachLoadedState(renderStateManager_, [](BaseRenderState& state) { state.onLostDevice(); });
 }
 
 void GameRenderTask::onResetDevice() {
     if (uiManager_) uiManager_->onResetDevice();
-    if (renderStateManager_ && renderStateManager_->current()) renderStateManager_->current()->onResetDevice();
+    eachLoadedState(renderStateManager_, [](BaseRenderState& state) { state.onResetDevice(); });
 }
 
 bool GameRenderTask::initialise() {

@@ -4,11 +4,19 @@
 // nothing it works on is freed under it.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+
+#include "render/render_settings.h"
+
+class RenderInterface;
 
 class LoaderWorker {
 public:
-    explicit LoaderWorker(std::function<void()> job);
+    // With a render interface, the worker copies its render-side settings here, on the render
+    // thread, and the job reads that copy through renderSettings(): the hand-off rewrites the live
+    // settings every frame while the job runs.
+    explicit LoaderWorker(std::function<void()> job, RenderInterface* settingsSource = nullptr);
     ~LoaderWorker();
     LoaderWorker(const LoaderWorker&) = delete;
     LoaderWorker& operator=(const LoaderWorker&) = delete;
@@ -16,8 +24,16 @@ public:
     // Never blocks: false while the job runs; once it has finished, joins the thread and answers
     // true from then on.
     bool isDone();
+    // Blocks until the job has finished and joins the thread.
+    void wait();
+
+    // On a worker's thread, the settings it started with when they were copied from source; null
+    // on any other thread.
+    static RenderSettings* startSettings(const RenderInterface* source);
 
 private:
     std::atomic<bool> done_{false};
+    const RenderInterface* settingsSource_;
+    std::unique_ptr<RenderSettings> settings_;
     std::thread thread_;
 };

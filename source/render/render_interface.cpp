@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "render/hand_off_task.h"
 #include "render/light_parameters.h"
+#include "render/loader_worker.h"
 #include "render/render_camera.h"
 #include "render/ui_dump.h"
 
@@ -357,4 +358,9 @@ void RenderInterface::swapFrame() {
         lightmapDelayedRebuildRequest = 0;
         lightmapRebuildRequest = 1;
     }
+}
+
+RenderSettings& RenderInterface::renderSettings() {
+    if (RenderSettings* started = LoaderWorker::startSettings(this)) return *started;
+    return renderSettings_;
 }

@@ -246,7 +246,8 @@ public:
     ParameterManager* parameterManager() const { return parameterManager_; }
     ThreadResourcePool* renderPool() const { return renderPool_; }
     const RenderSettings& updateSettings() const { return updateSettings_; }
-    RenderSettings& renderSettings() { return renderSettings_; }
+    // On a loader worker started with this interface, the settings it started with.
+    RenderSettings& renderSettings();
     const std::string& workingDirectory() const { return workingDirectory_; }
     const std::string& glyphCharacterSet() const { return glyphCharacterSet_; }
     const std::string& mainFontName() const { return mainFontName_; }

@@ -53,6 +53,15 @@ bool RenderStateGame::workerRunning() const {
     return false;
 }
 
+bool RenderStateGame::loadInFlight() const {
+    if (workerRunning()) return true;
+    if (manager_ && (manager_->effectReloadQueued() || manager_->qualityReloadQueued())) return true;
+    for (const auto& entry : meshWorkers_) {
+        if (entry.second) return true;
+    }
+    return false;
+}
+
 void RenderStateGame::joinWorkers() {
     // A worker's destructor waits for its job: nothing it works on is freed under it.
     firstWorker_.reset();
@@ -99,7 +108,7 @@ void RenderStateGame::onLoadFinished() {
     publishProgress(75);
     firstWorker_.reset();
     RenderableManager* manager = manager_.get();
-    secondWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueAssetFinishing(); });
+    secondWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueAssetFinishing(); }, renderInterface_);
     setStatus(FinishingOnRenderThread);
 }
 
@@ -145,12 +154,13 @@ void RenderStateGame::update(float dt) {
             for (BaseRenderable* renderable : manager_->renderables()) renderable->refreshFrameParameters();
         }
         advanceQualityReload();
-        // Reloads work on the renderables: never beside another worker that does.
-        if (renderInterface_ && renderInterface_->renderSettings().effectReloadRequested &&
-            !manager_->effectReloadQueued() && !workerRunning()) {
+        // Reloads work on the renderables: never beside another load.
+        if (effectReloadPending_ && !loadInFlight()) {
+            effectReloadPending_ = false;
             manager_->queueEffectReload();
             RenderableManager* manager = manager_.get();
-            effectReloadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadReloadQueue(); });
+            effectReloadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadReloadQueue(); },
+                    renderInterface_);
         }
     }
     // After drawing, while the update thread runs: nothing refers to these pairs any more.
@@ -161,29 +171,35 @@ void RenderStateGame::update(float dt) {
 void RenderStateGame::advanceQualityReload() {
     if (manager_->qualityReloadQueued()) {
         if (qualityLoadWorker_) {
-            if (qualityLoadWorker_->isDone()) qualityLoadWorker_.reset();
+            if (qualityLoadWorker_->isDone()) {
+                qualityLoadWorker_.reset();
+                manager_->adoptReloadedAtlasIndexes();
+            }
         } else if (!manager_->qualityReloadPrepared()) {
             manager_->prepareNextQualityLoadable();
         } else if (!manager_->qualityFillStarted()) {
             manager_->setQualityFillStarted();
             RenderableManager* manager = manager_.get();
-            qualityFillWorker_ = std::make_unique<LoaderWorker>([manager] { manager->fillQualityLoadables(); });
+            qualityFillWorker_ = std::make_unique<LoaderWorker>([manager] { manager->fillQualityLoadables(); },
+                    renderInterface_);
         } else if (qualityFillWorker_) {
             if (qualityFillWorker_->isDone()) qualityFillWorker_.reset();
         } else if (!manager_->qualityReloadDone()) {
             manager_->finishNextQualityLoadable();
         }
     }
-    if (renderInterface_ && renderInterface_->renderSettings().qualityReloadRequested &&
-        !manager_->qualityReloadQueued() && !workerRunning()) {
+    if (qualityReloadPending_ && !loadInFlight()) {
+        qualityReloadPending_ = false;
         manager_->queueQualityReload();
         RenderableManager* manager = manager_.get();
-        qualityLoadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadQualityReloadQueue(); });
+        qualityLoadWorker_ = std::make_unique<LoaderWorker>([manager] { manager->loadQualityReloadQueue(); },
+                renderInterface_);
     }
 }
 
 void RenderStateGame::unloadData() {
     scenePopulated_ = false;
+    effectReloadPending_ = qualityReloadPending_ = false;
     // Nothing may still load into what the unload frees.
     joinWorkers();
     setStatus(Unloading);
@@ -192,7 +208,7 @@ void RenderStateGame::unloadData() {
     unloadWorker_ = std::make_unique<LoaderWorker>([manager] {
         for (BaseRenderable* renderable : manager->renderables()) renderable->unloadInstances();
         manager->setAssetsLoaded(false);
-    });
+    }, renderInterface_);
 }
 
 void RenderStateGame::continueUnload() {
@@ -229,6 +245,7 @@ void RenderStateGame::shutdown() {
     gfx::safeRelease(backBuffer_);
     loadStartPending_ = false;
     scenePopulated_ = false;
+    effectReloadPending_ = qualityReloadPending_ = false;
 }
 
 void RenderStateGame::linkNextState() {
@@ -243,7 +260,18 @@ void RenderStateGame::setScreenSize(std::uint32_t width, std::uint32_t height) {
     if (manager_) manager_->setScreenSize(width, height);
 }
 
+void RenderStateGame::waitForWorkers() {
+    for (const std::unique_ptr<LoaderWorker>* worker : {&firstWorker_, &secondWorker_, &unloadWorker_,
+                                                        &effectReloadWorker_, &qualityLoadWorker_, &qualityFillWorker_})
+        if (*worker) (*worker)->wait();
+    for (auto& entry : meshWorkers_)
+        if (entry.second) entry.second->wait();
+}
+
 void RenderStateGame::onLostDevice() {
+    // A loss can come while the scene loads behind the front end: every default-pool object must
+    // go now, and the renderables a worker fills may be touched only once it has ended.
+    waitForWorkers();
     if (manager_) {
         for (BaseRenderable* renderable : manager_->renderables()) renderable->onLostDevice();
     }

@@ -84,6 +84,12 @@ public:
     float uiFade() const { return fades_[1]; }
     // Whether a worker of the scene still runs (loading, meshes, reloads, unloading).
     bool workerRunning() const;
+    // Whether a worker runs, a reload has not finished or a mesh request is between its workers:
+    // a reload or a mesh request starts only when nothing is under way.
+    bool loadInFlight() const;
+    // Reload requests that arrived and have not started yet.
+    bool effectReloadPending() const { return effectReloadPending_; }
+    bool qualityReloadPending() const { return qualityReloadPending_; }
 
 private:
     struct MeshRequest;
@@ -96,6 +102,8 @@ private:
     void removePendingUIObjects();
     // Every worker ended and joined, waiting when one still runs.
     void joinWorkers();
+    // Waits for every running worker to end; the polls then find them done.
+    void waitForWorkers();
 
     void advanceQualityReload();
     void createPostResources();
@@ -133,6 +141,10 @@ private:
     std::map<RenderInterface::RenderableObject*, std::unique_ptr<LoaderWorker>> meshWorkers_;
     // Set in loadData: the next hand-off registers the scene's descriptions, then the load starts.
     bool loadStartPending_ = false;
+
+    // A request crosses the hand-off once: it is kept here until nothing else loads.
+    bool effectReloadPending_ = false;
+    bool qualityReloadPending_ = false;
 
     std::string sceneName_;
     std::uint32_t progress_ = 0;

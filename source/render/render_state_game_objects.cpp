@@ -23,11 +23,17 @@ void purge(std::list<T*>& list, const std::unordered_set<T*>& doomed) {
 
 void RenderStateGame::processPendingObjects() {
     if (!renderInterface_) return;
+    if (manager_) {
+        const RenderSettings& settings = renderInterface_->renderSettings();
+        effectReloadPending_ = effectReloadPending_ || settings.effectReloadRequested;
+        qualityReloadPending_ = qualityReloadPending_ || settings.qualityReloadRequested;
+    }
     if (manager_ && loadStartPending_) {
         if (registry_) manager_->registerDescriptions(*registry_);
         loadStartPending_ = false;
         RenderableManager* manager = manager_.get();
-        firstWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueRenderAssetLoading(); });
+        firstWorker_ = std::make_unique<LoaderWorker>([manager] { manager->queueRenderAssetLoading(); },
+                renderInterface_);
     }
     switch (status()) {
     case Running:
@@ -82,10 +88,11 @@ void RenderStateGame::advanceMeshRequests() {
         const std::string className = object->renderableClassName, folder = object->folder, file = object->fileName;
         switch (object->meshLoadStage) {
         case 0:
-            // Mesh loads fill the renderables: one worker at a time works on them.
-            if (!workerRunning()) {
+            // Mesh loads fill the renderables: one load at a time works on them.
+            if (!loadInFlight()) {
                 worker = std::make_unique<LoaderWorker>(
-                    [manager, className, folder, file] { manager->loadMeshAssetByName(className, folder, file); });
+                    [manager, className, folder, file] { manager->loadMeshAssetByName(className, folder, file); },
+                    renderInterface_);
                 object->meshLoadStage = 1;
             }
             ++it;
@@ -94,7 +101,8 @@ void RenderStateGame::advanceMeshRequests() {
             if (worker && worker->isDone()) {
                 manager->prepareMeshByName(className, folder, file);
                 worker = std::make_unique<LoaderWorker>(
-                    [manager, className, folder, file] { manager->fillMeshTexturesByName(className, folder, file); });
+                    [manager, className, folder, file] { manager->fillMeshTexturesByName(className, folder, file); },
+                    renderInterface_);
                 object->meshLoadStage = 2;
             }
             ++it;

@@ -73,6 +73,9 @@ public:
     // one loadable per poll; fill on a worker; finish one per poll.
     void queueQualityReload();
     void loadQualityReloadQueue();
+    // Render thread, once loadQualityReloadQueue's worker has ended: the indexes it read replace
+    // the ones in use.
+    void adoptReloadedAtlasIndexes();
     void prepareNextQualityLoadable();
     void fillQualityLoadables();
     void finishNextQualityLoadable();
@@ -83,7 +86,7 @@ public:
     bool qualityReloadDone() const { return qualityDone_; }
 
     // A render object's extra mesh, by renderable class name: load and fill on a worker, the
-    // other two on the render thread.
+    // other two on the render thread (prepare first adopts what the load built).
     void loadMeshAssetByName(const std::string& className, const std::string& folder, const std::string& fileName);
     void fillMeshTexturesByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool prepareMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);

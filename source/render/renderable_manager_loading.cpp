@@ -128,6 +128,10 @@ void RenderableManager::loadQualityReloadQueue() {
     for (BaseRenderable* renderable : renderables_) renderable->loadAtlasIndex();
 }
 
+void RenderableManager::adoptReloadedAtlasIndexes() {
+    for (BaseRenderable* renderable : renderables_) renderable->adoptAtlasIndex();
+}
+
 void RenderableManager::prepareNextQualityLoadable() {
     if (qualityReload_.empty()) {
         qualityPrepared_ = true;
@@ -173,6 +177,7 @@ bool RenderableManager::prepareMeshByName(const std::string& className, const st
                                           const std::string& fileName) {
     for (BaseRenderable* renderable : renderables_) {
         if (renderable->className() != className) continue;
+        renderable->adoptMeshAsset(folder, fileName);
         for (LoadableAsset* loadable : renderable->loadables) {
             if (loadable->getState() == LoadableAsset::FileLoaded) loadable->prepare();
         }

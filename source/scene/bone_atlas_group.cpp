@@ -1,6 +1,5 @@
 #include "scene/bone_atlas_group.h"
 
-#include "render/base_renderable.h"
 #include "render/dds_texture_loader.h"
 
 BoneAtlasGroup::BoneAtlasGroup(ThreadResourcePool* renderContext, RenderInterface*, const std::string& folder)
@@ -14,11 +13,11 @@ BoneAtlasGroup::~BoneAtlasGroup() {
     }
 }
 
-void BoneAtlasGroup::loadAtlas(BaseRenderable& owner) {
+void BoneAtlasGroup::loadAtlas(std::list<LoadableAsset*>& loadables) {
     if (!colourLoader_) colourLoader_ = new DDSTextureLoader(folder_ + kColourFile, renderContext_);
     if (!normalLoader_) normalLoader_ = new DDSTextureLoader(folder_ + kNormalFile, renderContext_);
     for (DDSTextureLoader* loader : {colourLoader_, normalLoader_}) {
         loader->loadFile();
-        owner.loadables.push_back(loader);
+        loadables.push_back(loader);
     }
 }

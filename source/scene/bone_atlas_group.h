@@ -2,11 +2,12 @@
 // The two textures the bone models of one folder share: "atlas_texture.dds" and
 // "atlas_texture_normal.dds" of the folder itself (bones have no texture-detail subfolders and
 // keep their own texture coordinates).
+#include <list>
 #include <string>
 #include <vector>
 
-class BaseRenderable;
 class DDSTextureLoader;
+class LoadableAsset;
 class RenderableAsset;
 class RenderInterface;
 class ThreadResourcePool;
@@ -22,9 +23,9 @@ public:
     BoneAtlasGroup(const BoneAtlasGroup&) = delete;
     BoneAtlasGroup& operator=(const BoneAtlasGroup&) = delete;
 
-    // Worker: makes both loaders, reads their files at once and hands them to the owner's
-    // loadables. A missing file is logged by its loader and leaves its texture empty.
-    void loadAtlas(BaseRenderable& owner);
+    // Worker: makes both loaders, reads their files at once and appends them to loadables. A
+    // missing file is logged by its loader and leaves its texture empty.
+    void loadAtlas(std::list<LoadableAsset*>& loadables);
 
     const std::string& folder() const { return folder_; }
     DDSTextureLoader* colourLoader() const { return colourLoader_; }

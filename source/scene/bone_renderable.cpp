@@ -82,6 +82,10 @@ void BoneRenderable::loadMeshAsset(const std::string& folder, const std::string&
     folders_.loadFile(*this, folder, fileName);
 }
 
+void BoneRenderable::adoptMeshAsset(const std::string& folder, const std::string& fileName) {
+    folders_.adoptFile(*this, folder, fileName);
+}
+
 void BoneRenderable::fillMeshTextures(const std::string& folder, const std::string& fileName) {
     folders_.fillFile(folder, fileName);
 }

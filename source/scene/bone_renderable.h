@@ -43,6 +43,7 @@ public:
     void releaseAssets() override;
     // One more file, "Bone_" + its name before the first "."; see MeshFolderSet.
     void loadMeshAsset(const std::string& folder, const std::string& fileName) override;
+    void adoptMeshAsset(const std::string& folder, const std::string& fileName) override;
     void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;

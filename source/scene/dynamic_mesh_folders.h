@@ -2,10 +2,11 @@
 // The folder groups of a mesh renderable and the run-time pipeline that loads one more ".x" file
 // as a group of its own, shared by the dynamic mesh renderable (atlas groups) and the bone
 // renderable (a folder's two textures). A Group is made from (render context, render interface,
-// folder) and gives `assets`, `folder()`, `loadAtlas(owner)`, `colourLoader()` and
+// folder) and gives `assets`, `folder()`, `loadAtlas(loadables)`, `colourLoader()` and
 // `normalLoader()`.
 #include <algorithm>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,12 @@ public:
     void loadFolders(BaseRenderable& owner) {
         for (const std::string& folder : owner.assetFolders) {
             auto* group = new Group(owner.renderContext(), renderInterface_, folder);
-            for (const std::string& name : meshFileNames(folder)) addAsset(owner, *group, folder, name);
-            group->loadAtlas(owner);
+            for (const std::string& name : meshFileNames(folder)) {
+                DynamicMeshRenderableAsset* asset = makeFileAsset(*group, folder, name);
+                if (owner.manager()) owner.manager()->registerAsset(asset);
+                owner.assets.push_back(asset);
+            }
+            group->loadAtlas(owner.loadables);
             groups_.push_back(group);
         }
     }
@@ -98,24 +103,43 @@ public:
     // Every group, set up or not, with its textures.
     void release() {
         for (Group* group : groups_) delete group;
-        for (const Pending& pending : pending_) delete pending.group;
+        for (const Pending& pending : pending_) {
+            // An asset never adopted is in no list that deletes it.
+            if (!pending.adopted) delete pending.asset;
+            delete pending.group;
+        }
         groups_.clear();
         pending_.clear();
     }
 
-    // One more file at run time, in four steps (the first two on a worker). Its base name is the
-    // file name before the first ".", so "crate.old.x" loads "crate.x" as prefix + "crate". A
-    // file whose asset the renderable already has adds nothing: its objects join that asset.
-    void loadFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
+    // One more file at run time, in steps: load (worker), adopt, load on the device, fill
+    // (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
+    // loads "crate.x" as prefix + "crate". A file whose asset the renderable already has adds
+    // nothing: its objects join that asset. The render thread draws the owner while the workers
+    // run, so the load touches none of its lists (it only reads the owner's assets, which change
+    // only while no load runs): the file's asset, group and loaders wait in the pending list,
+    // which only the file's own steps read.
+    void loadFile(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
         const std::string baseName = baseNameOfFile(fileName);
         const std::string name = meshAssetName(prefix_, baseName);
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
         if (known) return;
         auto* group = new Group(owner.renderContext(), renderInterface_, folder);
-        DynamicMeshRenderableAsset* asset = addAsset(owner, *group, folder, baseName);
-        group->loadAtlas(owner);
-        pending_.push_back({group, asset});
+        Pending pending{group, makeFileAsset(*group, folder, baseName), {}, false};
+        group->loadAtlas(pending.loadables);
+        pending_.push_back(std::move(pending));
+    }
+    // Render thread, once the load's worker has ended and before the owner's read loaders are
+    // prepared: the asset joins the manager's registry and the owner's assets, the group's
+    // loaders the owner's loadables.
+    void adoptFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
+        Pending* pending = find(folder, fileName);
+        if (!pending || pending->adopted) return;
+        pending->adopted = true;
+        if (owner.manager()) owner.manager()->registerAsset(pending->asset);
+        owner.assets.push_back(pending->asset);
+        owner.loadables.splice(owner.loadables.end(), pending->loadables);
     }
     void fillFile(const std::string& folder, const std::string& fileName) {
         if (Pending* pending = find(folder, fileName)) {
@@ -147,14 +171,15 @@ private:
     struct Pending {
         Group* group;
         DynamicMeshRenderableAsset* asset;
+        // The group's loaders until the file is adopted.
+        std::list<LoadableAsset*> loadables;
+        bool adopted;
     };
 
-    DynamicMeshRenderableAsset* addAsset(BaseRenderable& owner, Group& group, const std::string& folder,
-                                         const std::string& baseName) {
+    // A file's asset, loaded and in its group's list.
+    DynamicMeshRenderableAsset* makeFileAsset(Group& group, const std::string& folder, const std::string& baseName) {
         DynamicMeshRenderableAsset* asset = makeAsset_(meshAssetName(prefix_, baseName), folder, baseName, group);
         asset->loadStage1();
-        if (owner.manager()) owner.manager()->registerAsset(asset);
-        owner.assets.push_back(asset);
         group.assets.push_back(asset);
         return asset;
     }

@@ -82,6 +82,10 @@ void DynamicMeshRenderable::loadMeshAsset(const std::string& folder, const std::
     folders_.loadFile(*this, folder, fileName);
 }
 
+void DynamicMeshRenderable::adoptMeshAsset(const std::string& folder, const std::string& fileName) {
+    folders_.adoptFile(*this, folder, fileName);
+}
+
 void DynamicMeshRenderable::fillMeshTextures(const std::string& folder, const std::string& fileName) {
     folders_.fillFile(folder, fileName);
 }
@@ -102,6 +106,10 @@ void DynamicMeshRenderable::loadQualityTextures() {
 
 void DynamicMeshRenderable::loadAtlasIndex() {
     for (MeshAtlasGroup* group : folders_.groups()) group->reloadAtlasIndex();
+}
+
+void DynamicMeshRenderable::adoptAtlasIndex() {
+    for (MeshAtlasGroup* group : folders_.groups()) group->adoptReloadedIndex();
 }
 
 void DynamicMeshRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {

@@ -31,6 +31,7 @@ public:
     void releaseAssets() override;
     // One more file, "Mesh_" + its name before the first "."; see MeshFolderSet.
     void loadMeshAsset(const std::string& folder, const std::string& fileName) override;
+    void adoptMeshAsset(const std::string& folder, const std::string& fileName) override;
     void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
@@ -38,6 +39,7 @@ public:
     void refreshFrameParameters() override;
     void loadQualityTextures() override;
     void loadAtlasIndex() override;
+    void adoptAtlasIndex() override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
     // Nothing when an effect failed. With instancing on, each asset draws what the last culling

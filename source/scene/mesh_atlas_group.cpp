@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/mesh/mesh.h"
 #include "render/base_renderable.h"
@@ -39,7 +40,7 @@ std::string MeshAtlasGroup::atlasFolder() const {
     return folder_ + atlasSubfolder(detail);
 }
 
-void MeshAtlasGroup::loadAtlas(BaseRenderable& owner) {
+void MeshAtlasGroup::loadAtlas(std::list<LoadableAsset*>& loadables) {
     const std::string atlas = atlasFolder();
     atlasIndex_ = TextureAtlasIndex();
     atlasIndex_.loadTextureAtlasIndex(atlas + "atlas_texture.tai", name_);
@@ -47,7 +48,7 @@ void MeshAtlasGroup::loadAtlas(BaseRenderable& owner) {
     if (!normalLoader_) normalLoader_ = new DDSTextureLoader(atlas + "atlas_normal_texture0.dds", renderContext_);
     for (DDSTextureLoader* loader : {colourLoader_, normalLoader_}) {
         loader->loadFile();
-        owner.loadables.push_back(loader);
+        loadables.push_back(loader);
     }
 }
 
@@ -61,8 +62,16 @@ void MeshAtlasGroup::reloadAtlasTextures(BaseRenderable& owner) {
 }
 
 void MeshAtlasGroup::reloadAtlasIndex() {
-    atlasIndex_ = TextureAtlasIndex();
-    atlasIndex_.loadTextureAtlasIndex(atlasFolder() + "atlas_texture.tai", name_);
+    reloadedIndex_ = TextureAtlasIndex();
+    reloadedIndex_.loadTextureAtlasIndex(atlasFolder() + "atlas_texture.tai", name_);
+    reloaded_ = true;
+}
+
+void MeshAtlasGroup::adoptReloadedIndex() {
+    if (!reloaded_) return;
+    atlasIndex_ = std::move(reloadedIndex_);
+    reloadedIndex_ = TextureAtlasIndex();
+    reloaded_ = false;
 }
 
 const AtlasPlacement& MeshAtlasGroup::placement(const std::string& textureName) const {

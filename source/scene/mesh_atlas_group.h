@@ -2,6 +2,7 @@
 // The textures the meshes of one folder share: a colour and a normal atlas at the resolution the
 // texture detail picks, and the atlas index that says where each texture lies in them. Meshes
 // move their texture coordinates into the atlas once, when they load.
+#include <list>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct AttributeRange;
 }
 class BaseRenderable;
 class DDSTextureLoader;
+class LoadableAsset;
 class RenderableAsset;
 class RenderInterface;
 class ThreadResourcePool;
@@ -33,13 +35,17 @@ public:
     MeshAtlasGroup& operator=(const MeshAtlasGroup&) = delete;
 
     // Worker: reads the atlas index of the current detail's subfolder, makes both atlas loaders,
-    // reads their files at once and hands them to the owner's loadables.
-    void loadAtlas(BaseRenderable& owner);
-    // Worker: points both loaders at the current detail's atlas files and hands them to the
-    // owner again; the loaders stay the same objects, so what holds their textures stays valid.
+    // reads their files at once and appends them to loadables (the owner's, or a list of the
+    // worker's own that the render thread hands on).
+    void loadAtlas(std::list<LoadableAsset*>& loadables);
+    // Points both loaders at the current detail's atlas files and hands them to the owner again;
+    // the loaders stay the same objects, so what holds their textures stays valid.
     void reloadAtlasTextures(BaseRenderable& owner);
-    // Worker: reads the current detail's atlas index again.
+    // Worker: reads the current detail's atlas index again, beside the one in use: the render
+    // thread looks placements up while the worker runs.
     void reloadAtlasIndex();
+    // Render thread, once the reload's worker has ended: the index it read replaces the one in use.
+    void adoptReloadedIndex();
 
     // Where a texture base name lies, looked up under the group's name; a name the index lacks,
     // an empty name or a group the index lacks give the default placement.
@@ -64,6 +70,8 @@ private:
     DDSTextureLoader* colourLoader_ = nullptr;
     DDSTextureLoader* normalLoader_ = nullptr;
     TextureAtlasIndex atlasIndex_;
+    TextureAtlasIndex reloadedIndex_;
+    bool reloaded_ = false;
 };
 
 // Moves the texture coordinates (two floats at uvOffset of each stride-byte vertex) of every

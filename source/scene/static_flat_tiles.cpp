@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/directory_lister.h"
 #include "app/log.h"
@@ -56,6 +57,20 @@ FlatTileTextureSharingGroup::~FlatTileTextureSharingGroup() { releaseLoader(); }
 void FlatTileTextureSharingGroup::loadAtlasIndex() {
     index_ = TextureAtlasIndex{};
     index_.loadTextureAtlasIndex(folder_ + name_ + ".tai", name_);
+}
+
+void FlatTileTextureSharingGroup::reloadAtlasIndex() {
+    reloadedIndex_ = TextureAtlasIndex{};
+    reloadedIndex_.loadTextureAtlasIndex(folder_ + name_ + ".tai", name_);
+    reloaded_ = true;
+}
+
+bool FlatTileTextureSharingGroup::adoptReloadedIndex() {
+    if (!reloaded_) return false;
+    index_ = std::move(reloadedIndex_);
+    reloadedIndex_ = TextureAtlasIndex{};
+    reloaded_ = false;
+    return true;
 }
 
 std::vector<std::string> FlatTileTextureSharingGroup::keys() const {
@@ -318,7 +333,15 @@ void Static2DFlatTileRenderable::loadQualityTextures() {
 }
 
 void Static2DFlatTileRenderable::loadAtlasIndex() {
-    for (FlatTileTextureSharingGroup* group : groups_) group->loadAtlasIndex();
+    for (FlatTileTextureSharingGroup* group : groups_) group->reloadAtlasIndex();
+}
+
+void Static2DFlatTileRenderable::adoptAtlasIndex() {
+    for (FlatTileTextureSharingGroup* group : groups_) {
+        if (!group->adoptReloadedIndex()) continue;
+        for (StaticFlatTileRenderableBatch* batch : batches_)
+            if (batch->getTextureSharingGroup() == group) addToBatch(batch);
+    }
 }
 
 void Static2DFlatTileRenderable::onLostDevice() {

@@ -49,8 +49,14 @@ public:
 
     const std::string& getName() const override { return name_; }
     const std::string& folder() const { return folder_; }
-    // Reads folder + name + ".tai" again.
+    // Reads folder + name + ".tai" into the index in use.
     void loadAtlasIndex();
+    // Worker: reads folder + name + ".tai" again, beside the index in use: the render thread
+    // bakes batches from that one while the worker runs.
+    void reloadAtlasIndex();
+    // Render thread, once the reload's worker has ended: the index it read replaces the one in
+    // use; false when there was none.
+    bool adoptReloadedIndex();
     const TextureAtlasIndex& atlasIndex() const { return index_; }
     // The keys of the index's entries, in key order.
     std::vector<std::string> keys() const;
@@ -66,6 +72,8 @@ public:
 private:
     std::string folder_, name_;
     TextureAtlasIndex index_;
+    TextureAtlasIndex reloadedIndex_;
+    bool reloaded_ = false;
     DDSTextureLoader* loader_ = nullptr;
 };
 
@@ -191,6 +199,8 @@ public:
     void refreshFrameParameters() override { setFrameParameters(); }
     void loadQualityTextures() override;
     void loadAtlasIndex() override;
+    // The reloaded indexes replace the ones in use, and every batch of their pages is baked again.
+    void adoptAtlasIndex() override;
     // One atlas page per ".tai" file of the folders; a type per entry.
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;

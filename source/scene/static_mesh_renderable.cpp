@@ -68,7 +68,7 @@ void StaticMeshRenderable::onResetDevice() {
 void StaticMeshRenderable::loadAssets() {
     for (const std::string& folder : assetFolders) {
         auto* group = new AssetTextureSharingGroup(renderContext(), renderInterface_, folder);
-        group->atlas().loadAtlas(*this);
+        group->atlas().loadAtlas(loadables);
         for (const std::string& baseName : meshFileNames(folder)) {
             auto* asset = new StaticMeshRenderableAsset("Mesh_" + baseName, renderContext(), this, group, folder,
                                                         baseName, 0);
@@ -125,6 +125,10 @@ void StaticMeshRenderable::loadQualityTextures() {
 
 void StaticMeshRenderable::loadAtlasIndex() {
     for (AssetTextureSharingGroup* group : groups_) group->atlas().reloadAtlasIndex();
+}
+
+void StaticMeshRenderable::adoptAtlasIndex() {
+    for (AssetTextureSharingGroup* group : groups_) group->atlas().adoptReloadedIndex();
 }
 
 void StaticMeshRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {

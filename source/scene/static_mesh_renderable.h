@@ -38,6 +38,7 @@ public:
     void refreshFrameParameters() override;
     void loadQualityTextures() override;
     void loadAtlasIndex() override;
+    void adoptAtlasIndex() override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
     // Builds the batches waiting for it, then draws every group's visible batches; the colour

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/log.h"
+#include "scene/skeleton.h"
 #include "world/camera_frame.h"
 #include "world/dynamic_body.h"
 #include "world/new_physics_rag_doll.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr btScalar worldExtent = 10000.0f;
-constexpr unsigned short maxBroadphaseHandles = 16384;
 // The ground: a flat slab of 400 by 400 with no thickness, in collision group 2 and colliding
 // with every other group.
 constexpr int groundGroup = 2;
@@ -62,7 +62,7 @@ bool NewPhysicsManager::init() {
         return true;
     }
     broadphase_ = new btAxisSweep3(btVector3(-worldExtent, -worldExtent, -worldExtent),
-                                   btVector3(worldExtent, worldExtent, worldExtent), maxBroadphaseHandles, nullptr,
+                                   btVector3(worldExtent, worldExtent, worldExtent), broadphaseHandles, nullptr,
                                    false);
     collisionConfiguration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
@@ -150,10 +150,17 @@ void NewPhysicsManager::deleteShapes(bool keepGround) {
     namedShapes_.clear();
 }
 
+bool NewPhysicsManager::roomFor(int bodies, const char* what) const {
+    if (objectCount() + bodies <= objectCapacity) return true;
+    LOG_MESSAGE("No %s added: the physics world holds %d of its %d objects", what, objectCount(), objectCapacity);
+    return false;
+}
+
 RigidBodyHandle* NewPhysicsManager::addRigidBody(const std::string& shapeName) {
     if (!world_) return nullptr;
     auto found = namedShapes_.find(shapeName);
     if (found == namedShapes_.end()) return nullptr;
+    if (!roomFor(1, "body")) return nullptr;
     auto* handle = new RigidBodyHandle;
     handle->motionState = new btDefaultMotionState(btTransform::getIdentity());
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, handle->motionState, found->second,
@@ -190,6 +197,8 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         LOG_MESSAGE("No rag doll made: it needs a physics world and a skeleton");
         return nullptr;
     }
+    // A body per bone.
+    if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), "rag doll")) return nullptr;
     auto* ragDoll = new NewPhysicsRagDoll(world_, skeleton, ragDollValue_);
     ragDolls_.push_back(ragDoll);
     return ragDoll;
@@ -256,6 +265,7 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
         LOG_MESSAGE("No box launched on a screen of %d by %d", screenWidth, screenHeight);
         return nullptr;
     }
+    if (!roomFor(1, "launched box")) return nullptr;
     const btVector3 target = pickingTarget(mouseX, mouseY, camera, screenWidth, screenHeight);
     const btVector3 position = toBullet(camera.position);
     btTransform start;

@@ -19,6 +19,10 @@ public:
     static constexpr btScalar fixedStep = 1.0f / 60.0f;
     static constexpr int maxFixedSteps = 5;
     static constexpr btScalar launchSpeed = 40.0f;
+    // The broadphase's handles; it reserves one, so the world holds one object fewer, the ground
+    // included. A body past that is refused: Bullet's sweep arrays do not grow.
+    static constexpr unsigned short broadphaseHandles = 16384;
+    static constexpr int objectCapacity = broadphaseHandles - 1;
 
     // No world until init; the owner pool is kept for the caller and not used here.
     explicit NewPhysicsManager(ThreadResourcePool* ownerPool);
@@ -53,9 +57,13 @@ public:
     // The names that resolve to a shape, sorted.
     std::vector<std::string> shapeNames() const;
     const std::vector<NewPhysicsRagDoll*>& ragDolls() const { return ragDolls_; }
+    // The objects in the world: the ground, bodies, launched boxes and rag-doll bones.
+    int objectCount() const { return world_ ? world_->getNumCollisionObjects() : 0; }
 
 private:
     void deleteShapes(bool keepGround);
+    // Whether `bodies` more objects fit in the broadphase; logs what was refused when not.
+    bool roomFor(int bodies, const char* what) const;
 
     ThreadResourcePool* ownerPool_;
     btAxisSweep3* broadphase_ = nullptr;

@@ -2,6 +2,7 @@
 // through the named renderable's mesh steps, each worker on its own, and then adds its instance.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -40,7 +41,10 @@ class TreeRenderable : public BaseRenderable {
 public:
     TreeRenderable(ThreadResourcePool* pool, RenderInterface*, RenderableManager* manager)
         : BaseRenderable(pool, "TreeRenderable", manager) {}
-    ~TreeRenderable() override { deleteAssets(); }
+    ~TreeRenderable() override {
+        deleteAssets();
+        delete loaded_;
+    }
     void loadAssets() override {}
     void fillLoadedTextures() override {}
     void unloadInstances() override {}
@@ -54,13 +58,20 @@ public:
     void loadMeshAsset(const std::string& folder, const std::string& file) override {
         note("loadMeshAsset " + folder + file);
         // The asset exists once its file is read; the instance waits for the last stage.
-        auto* asset = new TreeAsset(this);
-        manager()->registerAsset(asset);
-        assets.push_back(asset);
+        loaded_ = new TreeAsset(this);
+    }
+    void adoptMeshAsset(const std::string&, const std::string&) override {
+        if (!loaded_) return;
+        manager()->registerAsset(loaded_);
+        assets.push_back(loaded_);
+        loaded_ = nullptr;
     }
     void loadMeshOnDevice(const std::string&, const std::string&) override { note("loadMeshOnDevice"); }
     void fillMeshTextures(const std::string&, const std::string&) override { note("fillMeshTextures"); }
     void setUpMeshEffect(const std::string&, const std::string&) override { note("setUpMeshEffect"); }
+
+private:
+    TreeAsset* loaded_ = nullptr;
 };
 
 RenderableFactory<TreeRenderable> treeFactory("TreeRenderable");
@@ -162,6 +173,12 @@ public:
         loadables.push_back(&second_);
     }
     void loadAtlasIndex() override { note("loadAtlasIndex"); }
+    // A mesh worker the test holds until it opens the gate.
+    void loadMeshAsset(const std::string&, const std::string&) override {
+        note("loadMeshAsset");
+        while (!meshGateOpen) std::this_thread::yield();
+    }
+    static inline std::atomic<bool> meshGateOpen{true};
 
 private:
     ReloadLoadable effect_{"effect"}, first_{"first"}, second_{"second"};
@@ -202,6 +219,47 @@ TEST_F(Reloads, AQualityReloadRunsItsPhasesInOrder) {
                                                    "fillData second", "finishLoad first", "finishLoad second"}));
     EXPECT_TRUE(gameState().renderableManager()->qualityReloadDone());
     EXPECT_FALSE(gameState().renderableManager()->qualityReloadQueued());
+}
+
+// A request crosses the hand-off once. Asked for while a mesh request's worker runs, a reload
+// waits for that load to end and then runs, instead of being lost.
+class ReloadsBehindAMesh : public Reloads {
+protected:
+    struct OpenGateAtEnd {
+        ~OpenGateAtEnd() { ReloadRenderable::meshGateOpen = true; }
+    };
+
+    void requestWhileAMeshLoads(bool effect, bool quality, const std::string& lastStep) {
+        openScene({"TreeRenderable", "ReloadRenderable"});
+        ASSERT_FALSE(HasFatalFailure());
+        meshJournal.clear();
+        OpenGateAtEnd openAtEnd;
+        ReloadRenderable::meshGateOpen = false;
+        RenderInterface::RenderableObject* object = renderInterface().createRenderObject("tree_mesh", nullptr);
+        ASSERT_NE(object, nullptr);
+        renderInterface().objectsToAdd().remove(object);
+        object->renderableClassName = "ReloadRenderable";
+        renderInterface().meshObjectsToLoad().push_back(object);
+        ASSERT_TRUE(framesUntil([] { return !journal().empty(); }, 600));
+        request(effect, quality);
+        frames(3);
+        EXPECT_EQ(journal(), std::vector<std::string>{"loadMeshAsset"}) << "nothing starts beside the mesh worker";
+        EXPECT_TRUE(gameState().effectReloadPending() == effect && gameState().qualityReloadPending() == quality);
+        ReloadRenderable::meshGateOpen = true;
+        EXPECT_TRUE(framesUntil([&] { return !journal().empty() && journal().back() == lastStep; }, 600))
+            << "the reload never ran; the last step was " << journal().back();
+        EXPECT_FALSE(gameState().effectReloadPending() || gameState().qualityReloadPending());
+        renderInterface().destroyRenderObject(object);
+        frames(2);
+    }
+};
+
+TEST_F(ReloadsBehindAMesh, AnEffectReloadWaitsForTheMeshWorker) {
+    requestWhileAMeshLoads(true, false, "refreshFrameParameters");
+}
+
+TEST_F(ReloadsBehindAMesh, AQualityReloadWaitsForTheMeshWorker) {
+    requestWhileAMeshLoads(false, true, "finishLoad second");
 }
 
 } // namespace

@@ -118,11 +118,17 @@ public:
         for (int i = 0; i < setup_.assets; ++i) registry.remove(assetName(i));
     }
     std::string assetName(int i) const { return className() + "_asset" + std::to_string(i); }
+    // The loader is made and read on the worker, and joins the loadables when adopted.
     void loadMeshAsset(const std::string& folder, const std::string& file) override {
         note("loadMeshAsset " + className() + " " + folder + file);
-        owned_.push_back(std::make_unique<RecordingLoadable>(className() + "_mesh"));
-        owned_.back()->loadFile();
-        loadables.push_back(owned_.back().get());
+        meshLoader_ = std::make_unique<RecordingLoadable>(className() + "_mesh");
+        meshLoader_->loadFile();
+    }
+    void adoptMeshAsset(const std::string& folder, const std::string& file) override {
+        note("adoptMeshAsset " + className() + " " + folder + file);
+        if (!meshLoader_) return;
+        loadables.push_back(meshLoader_.get());
+        owned_.push_back(std::move(meshLoader_));
     }
     void fillMeshTextures(const std::string& folder, const std::string& file) override {
         note("fillMeshTextures " + className() + " " + folder + file);
@@ -160,6 +166,7 @@ public:
 private:
     ClassSetup setup_;
     std::vector<std::unique_ptr<RecordingLoadable>> owned_;
+    std::unique_ptr<RecordingLoadable> meshLoader_;
 };
 
 // One registered class name per number.

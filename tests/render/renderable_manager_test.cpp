@@ -258,7 +258,8 @@ TEST_F(RenderableManagerTest, MeshStepsReachOnlyTheNamedClassAndItsLoadersInTheR
     manager_.fillMeshTexturesByName(name(1), "meshes/", "tree.x");
     EXPECT_TRUE(manager_.finishMeshByName(name(1), "meshes/", "tree.x"));
     const std::string mesh = name(1) + "_mesh";
-    EXPECT_EQ(journal(), (Lines{"loadMeshAsset " + name(1) + " meshes/tree.x", "loadFile " + mesh, "prepare " + mesh,
+    EXPECT_EQ(journal(), (Lines{"loadMeshAsset " + name(1) + " meshes/tree.x", "loadFile " + mesh,
+                                "adoptMeshAsset " + name(1) + " meshes/tree.x", "prepare " + mesh,
                                 "loadMeshOnDevice " + name(1) + " meshes/tree.x",
                                 "fillMeshTextures " + name(1) + " meshes/tree.x", "finishLoad " + mesh,
                                 "setUpMeshEffect " + name(1) + " meshes/tree.x"}));

@@ -112,6 +112,29 @@ TEST_F(SceneReadBack, ASimulatedLossAndResetDrawsTheSameFrame) {
     EXPECT_EQ(before, after);
 }
 
+// The scene loading behind the running front end holds device objects of its own (the reflection
+// texture, its renderables' loaders): a loss then reaches it as well, the device is reset and the
+// front end goes on presenting, and the scene entered later draws.
+TEST_F(SceneReadBack, ALossWhileTheSceneLoadsBehindTheFrontEndReachesItAndFramesGoOn) {
+    open(SceneSettings{.shadows = true, .ssao = true});
+    ASSERT_FALSE(HasFatalFailure());
+    loadScene(writeRenderPaths({scenetest::kFlatBoxClass}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(gameState().reflectionTexture(), nullptr);
+    const std::uint64_t presents = deviceGlobal->presentCount();
+    deviceGlobal->simulateDeviceLoss();
+    frames(3);
+    EXPECT_EQ(deviceGlobal->testCooperativeLevel(), gfx::Result::Ok) << "the reset was refused";
+    EXPECT_GT(deviceGlobal->presentCount(), presents) << "no frame was presented after the loss";
+    wallInView(kBoxColour);
+    enterScene();
+    ASSERT_FALSE(HasFatalFailure());
+    setGameStateStatus(BaseState::Running);
+    frames(2, 7.0f);
+    readPixels();
+    EXPECT_TRUE(pixelNear(80, 40, kBoxColour));
+}
+
 gfx::Surface* levelOf(RenderTarget* target) {
     gfx::Surface* surface = nullptr;
     target->sampledTexture()->getSurfaceLevel(0, &surface);

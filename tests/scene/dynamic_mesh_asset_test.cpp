@@ -60,7 +60,7 @@ protected:
         deviceGlobal = device_;
         createVertexDeclarations();
         registerDynamicMeshDescription(registry_, &pool_, "Mesh_crate");
-        group_.loadAtlas(owner_);
+        group_.loadAtlas(owner_.loadables);
         std::vector<gfx::EffectMacro> macros;
         for (const char* name : {"SHADOWS_ENABLED", "SSAO_ENABLED", "SM3_ENABLED", "SHADER_INSTANCED"})
             macros.push_back({name, "0"});

@@ -53,7 +53,7 @@ TEST_F(MeshAtlasGroupTest, LoadReadsTheShippedAtlasOfTheDetailAndHandsItsLoaders
     LogCapture log;
     renderInterface_.renderSettings().textureDetail = "Low";
     MeshAtlasGroup group(&pool_, &renderInterface_, kDynamic);
-    group.loadAtlas(owner_);
+    group.loadAtlas(owner_.loadables);
     EXPECT_EQ(group.name(), "dynamic");
     ASSERT_NE(group.colourLoader(), nullptr);
     EXPECT_EQ(group.colourLoader()->path(), kDynamic + "small_tex/atlas_texture0.dds");
@@ -75,7 +75,7 @@ TEST_F(MeshAtlasGroupTest, ReloadsFollowTheNewDetailWithTheSameLoaders) {
     data.write("crates/medium_tex/atlas_texture.tai", indexFile("crate.dds", 0.5f));
     renderInterface_.renderSettings().textureDetail = "High";
     MeshAtlasGroup group(&pool_, &renderInterface_, data.path() + "crates/");
-    group.loadAtlas(owner_);
+    group.loadAtlas(owner_.loadables);
     DDSTextureLoader* colour = group.colourLoader();
     EXPECT_FLOAT_EQ(group.placement("crate").offsetU, 0.25f);
     owner_.loadables.clear();
@@ -87,6 +87,8 @@ TEST_F(MeshAtlasGroupTest, ReloadsFollowTheNewDetailWithTheSameLoaders) {
     EXPECT_EQ(owner_.loadables.size(), 2u);
     EXPECT_FLOAT_EQ(group.placement("crate").offsetU, 0.25f) << "the index waits for its own reload";
     group.reloadAtlasIndex();
+    EXPECT_FLOAT_EQ(group.placement("crate").offsetU, 0.25f) << "the reloaded index waits to be adopted";
+    group.adoptReloadedIndex();
     EXPECT_FLOAT_EQ(group.placement("crate").offsetU, 0.5f);
 }
 
@@ -95,7 +97,7 @@ TEST_F(MeshAtlasGroupTest, CoordinatesMoveByTheTextureOfTheirRangesAttributeId) 
     // "red" lies in the right half; the untextured material keeps the default placement.
     data.write("mixed/large_tex/atlas_texture.tai", indexFile("red.dds", 0.5f));
     MeshAtlasGroup group(&pool_, &renderInterface_, data.path() + "mixed/");
-    group.loadAtlas(owner_);
+    group.loadAtlas(owner_.loadables);
     // Two vertices per range, 8-byte vertices of only (u, v); range order and ids differ.
     float uv[] = {0.5f, -0.25f, 1.25f, 1.0f, -0.25f, 0.5f, 1.0f, 0.0f};
     const std::vector<mesh::AttributeRange> ranges = {{1, 0, 1, 0, 2}, {2, 1, 1, 2, 2}};

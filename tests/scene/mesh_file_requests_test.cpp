@@ -3,6 +3,7 @@
 // drawn like a mesh of the renderable's folders. Read back through the scene harness.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "scene/dynamic_mesh_renderable.h"
 #include "scene/mesh_atlas_group.h"
 #include "scene/mesh_scene.h"
+#include "support/fifo_gate.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -169,6 +172,74 @@ TEST_F(MeshFileRequests, ABoneFileLoadedOnRequestIsDrawn) {
     settle();
     saveFrame("bone_on_request");
     EXPECT_FALSE(pixelNear(project({0.0f, 1.0f, 0.0f}).first, project({0.0f, 1.0f, 0.0f}).second, clear, 10));
+}
+
+// A copy of the shipped dynamic folder (meshes and every detail's atlases) at target.
+void copyDynamicFolder(const std::string& target) {
+    std::filesystem::copy(kDynamicFolder, target,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
+// The render thread draws the renderable while its mesh worker runs: the worker builds the file's
+// asset on its own, and the asset joins the manager's registry and the renderable's lists on the
+// render thread once the worker has ended. A worker held at the folder's atlas index shows it.
+TEST_F(MeshFileRequests, AFileBeingLoadedJoinsNoListBeforeItsWorkerHasEnded) {
+    const std::string held = folder().path() + "held/";
+    copyDynamicFolder(held);
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    auto* dynamics = renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName);
+    ASSERT_NE(dynamics, nullptr);
+    const std::size_t assets = dynamics->assets.size();
+    const std::string index = held + "large_tex/atlas_texture.tai";
+    FifoGate gate(index, readFile(index));
+    ASSERT_NE(request(DynamicMeshRenderable::kClassName, "Mesh_crate", held, "crate.x", gfx::identityMatrix()), nullptr);
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the worker never read the index";
+    frames(3);
+    EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr) << "registered while its worker still builds it";
+    EXPECT_EQ(dynamics->assets.size(), assets) << "in the renderable's assets while its worker still builds it";
+    EXPECT_TRUE(dynamics->loadables.empty());
+    gate.release();
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(manager().findAsset("Mesh_crate"), nullptr);
+    EXPECT_EQ(dynamics->assets.size(), assets + 1);
+    EXPECT_EQ(manager().instanceCount(), 1u);
+    settle();
+    EXPECT_FALSE(pixelNear(project({0.0f, 0.0f, 0.0f}).first, project({0.0f, 0.0f, 0.0f}).second, clear, 10))
+        << "the crate is drawn";
+}
+
+// A worker reads the settings it started with: a texture detail changed while a quality reload's
+// worker runs leaves the atlas index it reads in the folder of the textures it reloads.
+TEST_F(MeshFileRequests, AQualityReloadWorkerReadsTheDetailItStartedWith) {
+    copyDynamicFolder(folder().path());
+    start({}, writeRenderPaths({DynamicMeshRenderable::kClassName}));
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dynamics = renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName);
+    ASSERT_NE(dynamics, nullptr);
+    ASSERT_EQ(dynamics->groups().size(), 1u);
+    const MeshAtlasGroup& group = *dynamics->groups()[0];
+    EXPECT_EQ(group.atlasIndex().lastPath(), folder().path() + "large_tex/atlas_texture.tai");
+    const auto detail = [this](const char* level, bool reload) {
+        const SceneSettings& s = settings();
+        renderInterface().setRenderSettings(s.width, s.height, 0, s.shadows, s.ssao, 0, s.postProcessing, s.instancing,
+                                            0, s.multisampling, s.multisamplingType, 0, level, s.shadowDetail, "", "",
+                                            0, reload);
+    };
+    const std::string page = folder().path() + "medium_tex/atlas_texture0.dds";
+    FifoGate gate(page, readFile(page));
+    detail("Medium", true);
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the reload never read the atlas";
+    detail("Low", false);
+    frames(3);
+    gate.release();
+    ASSERT_TRUE(framesUntil([this] { return manager().qualityReloadDone(); }, 2000));
+    EXPECT_EQ(group.colourLoader()->path(), page);
+    EXPECT_EQ(group.atlasIndex().lastPath(), folder().path() + "medium_tex/atlas_texture.tai");
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "render/render_state_game.h"
 #include "render/renderable_manager.h"
 #include "render/view_frustum.h"
+#include "support/fifo_gate.h"
 #include "support/scene_harness.h"
 #include "support/scene_test_assets.h"
 #include "support/temp_folder.h"
@@ -364,6 +365,44 @@ TEST_F(StaticTileReadBack, TilesShowWithInstancingOnOrOffAndAfterEverySwitch) {
             saveFrame(std::string(settings.instancing ? "instanced_" : "not_instanced_") + std::to_string(placed));
         }
         close();
+    }
+}
+
+// A texture-quality reload reads the atlas index again on a worker while the render thread goes
+// on baking batches: they bake from the index in use until the render thread adopts the new one
+// (the worker is held at the index file while a tile joins and the batch is baked again).
+TEST_F(StaticTileReadBack, BatchesBakedDuringAQualityReloadKeepTheirAtlasPlace) {
+    start(scenetest::SceneSettings{.postProcessing = false, .instancing = true}, {1.0f, 1.0f, -3.0f});
+    ASSERT_FALSE(HasFatalFailure());
+    const gfx::Vector3 origin{0.0f, 0.0f, 0.0f};
+    placeStone(origin);
+    frames(4);
+    readPixels();
+    {
+        SCOPED_TRACE("before the reload");
+        expectStone(origin);
+    }
+    FifoGate gate(folder().path() + "tiles.tai", kIndex);
+    const scenetest::SceneSettings& s = settings();
+    renderInterface().setRenderSettings(s.width, s.height, 0, s.shadows, s.ssao, 0, s.postProcessing, s.instancing, 0,
+                                        s.multisampling, s.multisamplingType, 0, s.textureDetail, s.shadowDetail, "",
+                                        "", 0, 1);
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the reload never read the index";
+    // Another stone over it: their cell's batch is baked again while the worker reads.
+    placeStone(origin);
+    frames(4);
+    readPixels();
+    {
+        SCOPED_TRACE("while the index is read");
+        expectStone(origin);
+    }
+    gate.release();
+    ASSERT_TRUE(framesUntil([this] { return gameState().renderableManager()->qualityReloadDone(); }, 2000));
+    frames(4);
+    readPixels();
+    {
+        SCOPED_TRACE("after the reload");
+        expectStone(origin);
     }
 }
 

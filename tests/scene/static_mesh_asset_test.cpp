@@ -205,7 +205,7 @@ class StaticBatchBuildTest : public StaticMeshTest {
 protected:
     void SetUp() override {
         StaticMeshTest::SetUp();
-        sharing_.atlas().loadAtlas(*owner_);
+        sharing_.atlas().loadAtlas(owner_->loadables);
     }
     StaticRenderableBatch* batchOf(const std::vector<RenderableInstance*>& instances) {
         auto* batch = static_cast<StaticRenderableBatch*>(

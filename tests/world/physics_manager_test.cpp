@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "humanoid_skeleton.h"
 #include "physics_test_world.h"
 #include "support/log_capture.h"
 #include "world/camera_frame.h"
@@ -346,3 +347,45 @@ TEST(PhysicsTearDown, SecondInitKeepsTheWorld) {
 }
 
 } // namespace
+
+// Bullet's sweep broadphase has a fixed number of handles: a body past them would write beyond its
+// arrays. Every kind of body is refused with a log line once the world is full, and the world
+// stays sound (bodies removed, another added, the world torn down).
+TEST(PhysicsCapacity, BodiesPastTheBroadphaseAreRefusedWhateverTheirKind) {
+    NewPhysicsManager manager(nullptr);
+    ASSERT_TRUE(manager.init());
+    std::vector<RigidBodyHandle*> bodies;
+    while (manager.objectCount() < NewPhysicsManager::objectCapacity) {
+        RigidBodyHandle* body = manager.addRigidBody("Box");
+        ASSERT_NE(body, nullptr) << "refused at " << manager.objectCount() << " objects";
+        bodies.push_back(body);
+    }
+    EXPECT_EQ(bodies.size(), std::size_t(NewPhysicsManager::objectCapacity - 1)) << "the ground takes one handle";
+
+    Skeleton skeleton = humanoidSkeleton(1.0f);
+    LogCapture log;
+    EXPECT_EQ(manager.addRigidBody("Sphere"), nullptr);
+    EXPECT_TRUE(log.contains("No body added"));
+    EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    EXPECT_TRUE(log.contains("No launched box added"));
+    EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
+    EXPECT_TRUE(log.contains("No rag doll added"));
+    EXPECT_EQ(manager.objectCount(), NewPhysicsManager::objectCapacity);
+
+    // A rag doll needs a body per bone: room for one fewer is not enough.
+    const std::size_t bones = skeleton.boneMatrices.size();
+    for (std::size_t i = 0; i < bones - 1; ++i) {
+        manager.removeRigidBody(&bodies.back());
+        bodies.pop_back();
+    }
+    EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
+    manager.removeRigidBody(&bodies.back());
+    bodies.pop_back();
+    EXPECT_NE(manager.createRagDoll(&skeleton), nullptr);
+    EXPECT_EQ(manager.objectCount(), NewPhysicsManager::objectCapacity);
+    EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+
+    for (RigidBodyHandle*& body : bodies) manager.removeRigidBody(&body);
+    EXPECT_NE(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    manager.destroyAll();
+}
