@@ -113,15 +113,25 @@ bool GameUIBaseWindow::containsPoint(float x, float y) {
 void GameUIBaseWindow::onEnabled() {
     GameUIStandardElement::onEnabled();
     setTitleText("TitleBarText");
-    frameRectangle->setColour(enabledFill);
-    frameRectangle->setBorderColour(enabledOutline);
-    titleBarRectangle->setColour(enabledOutline);
+    setColours(enabledFill, enabledOutline);
 }
 
 void GameUIBaseWindow::onDisabled() {
     GameUIStandardElement::onDisabled();
     setTitleText("TitleBarTextDisabled");
-    frameRectangle->setColour(disabledFill);
-    frameRectangle->setBorderColour(disabledOutline);
-    titleBarRectangle->setColour(disabledOutline);
+    setColours(disabledFill, disabledOutline);
+}
+
+void GameUIBaseWindow::makeOpaque() {
+    opaque_ = 1;
+    if (disabled) setColours(disabledFill, disabledOutline);
+    else setColours(enabledFill, enabledOutline);
+}
+
+void GameUIBaseWindow::setColours(const float fill[4], const float outline[4]) {
+    const float frame[4] = {fill[0], fill[1], fill[2], opaque_ ? 1.0f : fill[3]};
+    const float edge[4] = {outline[0], outline[1], outline[2], opaque_ ? 1.0f : outline[3]};
+    frameRectangle->setColour(frame);
+    frameRectangle->setBorderColour(edge);
+    titleBarRectangle->setColour(edge);
 }

@@ -30,6 +30,9 @@ public:
     bool containsPoint(float x, float y) override;
     void onEnabled() override;
     void onDisabled() override;
+    // Draws the frame and the title bar opaque from now on: a window opened over another must not
+    // let the text beneath show through its own.
+    void makeOpaque();
 
     sigslot::signal1<UIEvent::Data&> windowSignal;
     sigslot::signal1<UIEvent::Data&> secondSignal;
@@ -48,4 +51,7 @@ public:
 
 private:
     void setTitleText(const char* colourId);
+    void setColours(const float fill[4], const float outline[4]);
+
+    std::uint8_t opaque_ = 0;
 };

@@ -39,12 +39,7 @@ GameUIConfirmationDialog::GameUIConfirmationDialog(std::uint32_t tag, UIContext*
         addChild(button);
     }
     topDepth = getMaxChildDepth();
-    frameRectangle->setColour(opaqueFill);
-}
-
-void GameUIConfirmationDialog::onEnabled() {
-    GameUIBaseWindow::onEnabled();
-    frameRectangle->setColour(opaqueFill);
+    makeOpaque();
 }
 
 GameUIConfirmationDialog::~GameUIConfirmationDialog() {

@@ -15,9 +15,6 @@ public:
     ~GameUIConfirmationDialog() override;
 
     void onButton(UIEvent::Data& event);
-    void onEnabled() override;
-
-    static constexpr float opaqueFill[4] = {0.15f, 0.15f, 0.15f, 1.0f};
 
     sigslot::signal1<UIEvent::Data&> eventSignal;
     GameUILabel* message = nullptr;

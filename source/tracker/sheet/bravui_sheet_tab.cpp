@@ -20,6 +20,8 @@ std::uint32_t BRAVUISheetTab::windowDepthOver(const GameUIElementGroup* panel, c
 void BRAVUISheetTab::showTabWindow(UIContext* owner, GameUIBaseWindow* window) {
     WindowManager* manager = owner ? owner->windowManager : nullptr;
     if (!manager) return;
+    // It opens over the sheet, whose texts must not show through it.
+    window->makeOpaque();
     manager->addWindow(window);
     manager->setActiveWindow(window);
 }

@@ -16,6 +16,7 @@
 #include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_payment_window.h"
 #include "tracker/sheet/bravui_transaction_history_window.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_label.h"
 #include "ui/game_ui_push_button.h"
 
@@ -284,6 +285,9 @@ TEST_F(InventoryWindowsTest, TheCloseButtonClosesTheHistoryAndPackingWindowsWhic
         click(tab()->*button);
         auto* window = ui.find<GameUIBaseWindow>(name);
         ASSERT_NE(window, nullptr);
+        // Opaque over the sheet: its tab captions never show through the title bar or the frame.
+        EXPECT_EQ(UIHarness::colourOf(window->titleBarRectangle->rectangle)[3], 1.0f);
+        EXPECT_EQ(UIHarness::colourOf(window->frameRectangle->rectangle)[3], 1.0f);
         click(tab()->earnButton);
         EXPECT_EQ(ui.find<BRAVUIPaymentWindow>("paymentWindow"), nullptr);
         click(window->closeButton);
