@@ -136,6 +136,82 @@ TEST(XmlFile, AttributeBreaksSurviveASaveAndLoad) {
     EXPECT_EQ(std::string(loaded.RootElement()->Attribute("v")), "a\rb\r\nc\tde");
 }
 
+// A quote outside any tag (in a comment, a declaration, a text) says nothing about where an
+// attribute value begins: line breaks are escaped only inside values, and what is saved reads
+// back and saves again the same.
+TEST(XmlFile, StrayQuotesOutsideTagsDoNotSpoilTheSave) {
+    const struct {
+        const char* name;
+        const char* beforeRoot;
+        const char* inRoot;
+    } rows[] = {
+        {"Comment", "", "<!-- the \"old one -->"},
+        {"Declaration", "<?note say \"hi?>", ""},
+        {"Text", "", "<Before>6\" of rope</Before>"},
+        {"SingleQuotedValue", "", "<Before v='6\" of rope'/>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write(
+            "in.xml", std::string("<?xml version=\"1.0\"?>") + row.beforeRoot + "<Root>" + row.inRoot +
+                          "<Entry v=\"one&#10;two\">first\nsecond</Entry><Entry v=\"three&#9;four\"/></Root>");
+        for (const bool inPlace : {false, true}) {
+            tinyxml2::XMLDocument document(!inPlace);
+            ASSERT_TRUE(loadXmlFile(document, path));
+            const std::string first = folder.path() + "first.xml";
+            ASSERT_TRUE(saveXmlFile(document, first));
+            tinyxml2::XMLDocument reloaded(!inPlace);
+            ASSERT_TRUE(loadXmlFile(reloaded, first)) << readFile(first);
+            const tinyxml2::XMLElement* entry = reloaded.RootElement()->FirstChildElement("Entry");
+            ASSERT_NE(entry, nullptr);
+            EXPECT_STREQ(entry->Attribute("v"), "one\ntwo");
+            EXPECT_STREQ(entry->GetText(), "first\nsecond");
+            EXPECT_STREQ(entry->NextSiblingElement("Entry")->Attribute("v"), "three\tfour");
+            const std::string second = folder.path() + "second.xml";
+            ASSERT_TRUE(saveXmlFile(reloaded, second));
+            EXPECT_EQ(readFile(second), readFile(first));
+        }
+    }
+}
+
+// A name is written back as it was read, or the file is refused: a name with a character the
+// program can't hold would come back as "?", which is no name of the file's.
+TEST(XmlFile, NamesTheProgramCannotHoldAreRefused) {
+    const struct {
+        const char* name;
+        std::string file;
+    } refused[] = {
+        {"ByteOrderMarkInAnAttributeName", "<Root a\xEF\xBB\xBF" "b=\"1\"/>"},
+        {"ByteOrderMarkInAnElementName", "<Root><E\xEF\xBB\xBF/></Root>"},
+        {"GreekElementName", "<Root>\n<\xCE\xBB/></Root>"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write("in.xml", row.file);
+        for (const bool inPlace : {false, true}) {
+            LogCapture capture;
+            tinyxml2::XMLDocument document(!inPlace);
+            EXPECT_FALSE(loadXmlFile(document, path));
+            EXPECT_TRUE(capture.contains("XML File at path " + path + " could not be read: the name at line"));
+            EXPECT_TRUE(capture.contains("holds a character that Windows-1252 lacks"));
+            EXPECT_EQ(document.FirstChild(), nullptr);
+        }
+    }
+
+    // Names in the code page are kept, in their order, and written back in UTF-8.
+    TempFolder folder;
+    const std::string path = folder.write("in.xml", "<Caf\xC3\xA9 a=\"1\" na\xC3\xAFve=\"2\" z=\"3\"/>");
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    EXPECT_STREQ(document.RootElement()->Name(), "Caf\xE9");
+    const tinyxml2::XMLAttribute* second = document.RootElement()->FirstAttribute()->Next();
+    EXPECT_STREQ(second->Name(), "na\xEFve");
+    EXPECT_STREQ(second->Value(), "2");
+    EXPECT_EQ(xmlFileText(document), "<Caf\xC3\xA9 a=\"1\" na\xC3\xAFve=\"2\" z=\"3\"/>\n");
+}
+
 TEST(XmlFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     TempFolder folder;
     LogCapture capture;
