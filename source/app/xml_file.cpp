@@ -52,10 +52,9 @@ std::optional<char32_t> referencedCharacter(std::string_view body) {
 }
 
 // Whether a text read from the file is already the program's text as it stands.
-bool isPlain(std::string_view bytes, bool references) {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || isForbiddenControl(byte) || (references && c == '&')) return false;
+bool isPlain(const char* text, bool references) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c >= 0x80 || (*c < 0x20 && isForbiddenControl(*c)) || (references && *c == '&')) return false;
     }
     return true;
 }
@@ -69,7 +68,8 @@ public:
     // False, logged, when a name holds a character the program can't hold: written back, it
     // would no longer be the name the file gave.
     bool convertChildren(XMLNode& node) {
-        for (XMLNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        for (XMLNode* child = node.FirstChild(), *next = nullptr; child; child = next) {
+            next = child->NextSibling();
             if (XMLElement* element = child->ToElement()) {
                 if (!isPlain(element->Name(), false)) {
                     std::string name;
@@ -80,8 +80,10 @@ public:
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
                 trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
-                // A CDATA section holds no references.
+                // A CDATA section holds no references. A text left empty is none: saved, it
+                // would read back as nothing.
                 convertValue(*text, !text->CData(), "text");
+                if (!text->CData() && *text->Value() == '\0') node.DeleteChild(text);
             } else {
                 convertValue(*child, false, nullptr);
             }
@@ -211,19 +213,18 @@ std::size_t treeBytesAtMost(std::string_view bytes) {
     std::size_t attributes = 0;
     std::size_t texts = 1;
     std::size_t converted = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        const auto c = static_cast<unsigned char>(bytes[at]);
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = at + bytes.size();
+    for (; at < end; ++at) {
+        const unsigned char c = *at;
         if (c == '<') {
             ++nodes;
         } else if (c == '=') {
             ++attributes;
         } else if (c == '>') {
-            std::size_t next = at + 1;
-            while (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '\n' || bytes[next] == '\r' ||
-                                           bytes[next] == '\t')) {
-                ++next;
-            }
-            if (next < bytes.size() && bytes[next] != '<') ++texts;
+            const unsigned char* next = at + 1;
+            while (next < end && (*next == ' ' || *next == '\n' || *next == '\r' || *next == '\t')) ++next;
+            if (next < end && *next != '<') ++texts;
         } else if (c >= 0x80 || c == '&' || isForbiddenControl(c)) {
             ++converted;
         }
@@ -234,7 +235,8 @@ std::size_t treeBytesAtMost(std::string_view bytes) {
 
 // Prints a document as its file holds it: UTF-8, tabs and line breaks inside attribute values
 // as references (known from the document's structure, not from the printed text), and no
-// control character XML forbids. Past the limit it keeps nothing more and says so.
+// control character XML forbids, so that every reader reads back what was printed. Past the
+// limit it keeps nothing more and says so.
 class FilePrinter final : public tinyxml2::XMLPrinter {
 public:
     explicit FilePrinter(std::size_t limit) : limit_(limit) {}
@@ -254,25 +256,59 @@ public:
         return !over_;
     }
 
+    // A reader keeps no text of white space alone, and reads a carriage return as a line feed:
+    // such characters of a text are written as references.
+    bool Visit(const tinyxml2::XMLText& text) override {
+        if (text.CData()) return XMLPrinter::Visit(text);
+        const char* value = text.Value();
+        bool blank = *value != '\0';
+        for (const char* c = value; *c && blank; ++c) blank = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
+        if (!blank) {
+            inText_ = true;
+            PushText(value, false);
+            inText_ = false;
+            return true;
+        }
+        PushText("", false);
+        for (const char* c = value; *c; ++c) {
+            Write(*c == ' ' ? "&#32;" : *c == '\t' ? "&#9;" : *c == '\n' ? "&#10;" : "&#13;");
+        }
+        return true;
+    }
+
     bool over() const { return over_; }
-    std::string take() { return std::move(out_); }
+    std::string take() {
+        out_.resize(used_);
+        return std::move(out_);
+    }
 
 protected:
+    using XMLPrinter::Write;
     void Write(const char* data, size_t size) override {
         if (over_) return;
-        const char* end = data + size;
-        while (data < end) {
-            const char* run = data;
-            while (data < end && static_cast<unsigned char>(*data) >= 0x20 && static_cast<unsigned char>(*data) < 0x80) {
-                ++data;
+        // Each byte takes at most five ("&#10;").
+        if (used_ + 5 * size > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + 5 * size + 4096));
+        char* to = out_.data() + used_;
+        for (const char* end = data + size; data < end; ++data) {
+            const auto byte = static_cast<unsigned char>(*data);
+            if (byte >= 0x20 && byte < 0x80) {
+                *to++ = *data;
+            } else if (byte >= 0x80) {
+                std::string utf8;
+                platform::appendWindows1252AsUtf8(utf8, *data);
+                for (const char c : utf8) *to++ = c;
+            } else if ((inValue_ && (byte == '\t' || byte == '\n' || byte == '\r')) || (inText_ && byte == '\r')) {
+                const char* reference = byte == '\t' ? "&#9;" : byte == '\n' ? "&#10;" : "&#13;";
+                while (*reference) *to++ = *reference++;
+            } else if (!isForbiddenControl(byte)) {
+                *to++ = *data;
             }
-            out_.append(run, data);
-            if (data < end) put(*data++);
         }
-        if (out_.size() > limit_) {
+        used_ = static_cast<std::size_t>(to - out_.data());
+        if (used_ > limit_) {
             over_ = true;
-            out_.clear();
-            out_.shrink_to_fit();
+            std::string().swap(out_);
+            used_ = 0;
         }
     }
     void Putc(char c) override { Write(&c, 1); }
@@ -292,25 +328,19 @@ protected:
     }
 
 private:
-    void put(char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (inValue_ && c == '\t') out_ += "&#9;";
-        else if (inValue_ && c == '\n') out_ += "&#10;";
-        else if (inValue_ && c == '\r') out_ += "&#13;";
-        else if (isForbiddenControl(byte)) return;
-        else if (byte < 0x80) out_ += c;
-        else platform::appendWindows1252AsUtf8(out_, c);
-    }
-
     std::size_t limit_;
+    // Written up to used_; grown ahead, so that a byte costs no call.
     std::string out_;
+    std::size_t used_ = 0;
     bool inValue_ = false;
+    bool inText_ = false;
     bool over_ = false;
 };
 
 } // namespace
 
-bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound) {
+bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
+                 std::size_t* fileBytes) {
     document.Clear();
     const std::string resolved = platform::resolvePath(path);
     if (!platform::pathExists(resolved)) {
@@ -346,6 +376,7 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
             return false;
         }
     }
+    if (fileBytes) *fileBytes = bytes.size();
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
     const bool inPlace = !document.ProcessEntities();

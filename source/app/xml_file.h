@@ -29,16 +29,18 @@ struct XmlMemoryBound {
 // happened.
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
 // it is and its texts converted there; any other is filled with a copy, which costs the tree
-// twice. Large files use the first.
+// twice. Large files use the first. fileBytes, when given, receives the size of the file read.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
-                 std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {});
+                 std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
+                 std::size_t* fileBytes = nullptr);
 // Prints the document in UTF-8 and replaces path atomically; false (old file kept, reason
 // logged) on any failure, and when the text grows past sizeLimit, which is seen as it is
 // printed.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize);
 // The document's text as it would be saved (UTF-8). Control characters XML does not allow are
-// left out, and tabs and line breaks inside attribute values are written as character
-// references, which every XML reader gives back unchanged (a raw one is read as a space by
-// conforming readers, and a raw carriage return as a line feed by all of them).
+// left out, and tabs and line breaks inside attribute values, carriage returns in texts and
+// texts of white space alone are written as character references, which every XML reader
+// gives back unchanged (a raw one is read as a space by conforming readers, a raw carriage
+// return as a line feed by all of them, and a blank text not at all).
 std::string xmlFileText(const tinyxml2::XMLDocument& document);

@@ -175,6 +175,29 @@ TEST(XmlFile, StrayQuotesOutsideTagsDoNotSpoilTheSave) {
     }
 }
 
+// Texts read back as they were saved: a carriage return, a text of white space alone and a
+// CDATA section keep their characters, and a text left empty by what was dropped is none.
+TEST(XmlFile, TextsReadBackAsTheyWere) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "in.xml", "<Root><A>a&#13;b\r\nc</A><B>&#32;&#9;&#10;</B><C>&#1;</C><D><![CDATA[ \r ]]></D><E>\x04  </E></Root>");
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const std::string first = folder.path() + "first.xml";
+    ASSERT_TRUE(saveXmlFile(document, first));
+    tinyxml2::XMLDocument reloaded(false);
+    ASSERT_TRUE(loadXmlFile(reloaded, first));
+    const tinyxml2::XMLElement* root = reloaded.RootElement();
+    EXPECT_STREQ(root->FirstChildElement("A")->GetText(), "a\rb\nc");
+    EXPECT_STREQ(root->FirstChildElement("B")->GetText(), " \t\n");
+    EXPECT_EQ(root->FirstChildElement("C")->FirstChild(), nullptr);
+    EXPECT_STREQ(root->FirstChildElement("D")->GetText(), " \n ");
+    EXPECT_STREQ(root->FirstChildElement("E")->GetText(), "  ");
+    const std::string second = folder.path() + "second.xml";
+    ASSERT_TRUE(saveXmlFile(reloaded, second));
+    EXPECT_EQ(readFile(second), readFile(first));
+}
+
 // A name is written back as it was read, or the file is refused: a name with a character the
 // program can't hold would come back as "?", which is no name of the file's.
 TEST(XmlFile, NamesTheProgramCannotHoldAreRefused) {
