@@ -80,8 +80,13 @@ public:
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
                 trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
-                // A CDATA section holds no references. A text left empty is none: saved, it
-                // would read back as nothing.
+                // Text outside the root is no XML (the parser lets it pass before a tag), and a
+                // text left empty is none: saved, either would not read back.
+                if (node.ToDocument()) {
+                    node.DeleteChild(text);
+                    continue;
+                }
+                // A CDATA section holds no references.
                 convertValue(*text, !text->CData(), "text");
                 if (!text->CData() && *text->Value() == '\0') node.DeleteChild(text);
             } else {
@@ -399,6 +404,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     TreeConverter converter(path);
     if (!converter.convertChildren(parsed)) {
         parsed.Clear();
+        return false;
+    }
+    if (!parsed.FirstChild()) {
+        LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
         return false;
     }
     converter.report();

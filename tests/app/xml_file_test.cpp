@@ -27,6 +27,8 @@ TEST(XmlFile, EachFailureSaysWhatHappened) {
         {unclosed, "XML File at path " + unclosed + " could not be read: not well-formed at line 3", "Unable to find"},
         {folder.write("bad.xml", "<a><b></a>"), "could not be read: not well-formed at line 1", ""},
         {folder.write("empty.xml", ""), "could not be read: it holds no XML", ""},
+        // The parser lets text pass before a stray end tag, and stops there: nothing is left.
+        {folder.write("text.xml", "stray text</Root>"), "could not be read: it holds no XML", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -196,6 +198,11 @@ TEST(XmlFile, TextsReadBackAsTheyWere) {
     const std::string second = folder.path() + "second.xml";
     ASSERT_TRUE(saveXmlFile(reloaded, second));
     EXPECT_EQ(readFile(second), readFile(first));
+
+    // Text outside the root is no XML: it is not kept, so the save reads again.
+    tinyxml2::XMLDocument outside(false);
+    ASSERT_TRUE(loadXmlFile(outside, folder.write("outside.xml", "<!-- c -->stray<Root/>")));
+    EXPECT_EQ(xmlFileText(outside), "<!-- c -->\n<Root/>\n");
 }
 
 // A name is written back as it was read, or the file is refused: a name with a character the
