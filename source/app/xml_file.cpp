@@ -153,7 +153,7 @@ private:
         return true;
     }
 
-    // field: the attribute's name or "text", null for comments and the like.
+    // field: the attribute's name or "text"; null for comments and the like, kept raw.
     std::string convert(std::string_view bytes, bool references, const char* field) {
         const bool utf8 = platform::isValidUtf8(bytes);
         std::string out;
@@ -172,14 +172,19 @@ private:
             } else {
                 c = platform::nextFileCharacter(bytes, utf8, at);
             }
+            // A comment, declaration or the like is written back raw: a character left out
+            // there, or a "?", could make new markup of what stands around it ("<!\x06[CDATA[",
+            // "<?a\xCE\xBB>"), so it becomes a space instead.
+            const bool raw = field == nullptr;
             if (isForbiddenControl(c)) {
                 if (dropped_++ == 0) firstDropped_ = place(field);
+                if (raw) out += ' ';
                 continue;
             }
             const int byte = platform::windows1252ByteOf(c);
             if (byte < 0) {
                 if (replaced_++ == 0) firstReplaced_ = place(field);
-                out += '?';
+                out += raw ? ' ' : '?';
             } else {
                 out += static_cast<char>(byte);
             }

@@ -199,6 +199,12 @@ TEST(XmlFile, TextsReadBackAsTheyWere) {
     ASSERT_TRUE(saveXmlFile(reloaded, second));
     EXPECT_EQ(readFile(second), readFile(first));
 
+    // What a comment or the like can't keep becomes a space, which makes no markup of what
+    // stands around it.
+    tinyxml2::XMLDocument raw(false);
+    ASSERT_TRUE(loadXmlFile(raw, folder.write("raw.xml", "<?a \xCE\xBB>?><!\x06[CDATA[x\"/><!-- -\x01-> --><Root/>")));
+    EXPECT_EQ(xmlFileText(raw), "<?a  >?>\n<! [CDATA[x\"/>\n<!-- - -> -->\n<Root/>\n");
+
     // Text outside the root is no XML: it is not kept, so the save reads again.
     tinyxml2::XMLDocument outside(false);
     ASSERT_TRUE(loadXmlFile(outside, folder.write("outside.xml", "<!-- c -->stray<Root/>")));
