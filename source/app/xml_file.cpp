@@ -1,6 +1,7 @@
 #include "app/xml_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -223,9 +224,18 @@ std::size_t treeBytesAtMost(std::string_view bytes) {
     std::size_t attributes = 0;
     std::size_t texts = 1;
     std::size_t converted = 0;
+    // Most bytes count for nothing; runs of them are passed over in a tight loop.
+    static const std::array<bool, 256> counted = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c) table[c] = c >= 0x80 || c == '<' || c == '=' || c == '>' || c == '&' || c < 0x20;
+        for (const int c : {' ', '\t', '\n', '\r'}) table[c] = false;
+        return table;
+    }();
     const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = at + bytes.size();
     for (; at < end; ++at) {
+        while (at < end && !counted[*at]) ++at;
+        if (at == end) break;
         const unsigned char c = *at;
         if (c == '<') {
             ++nodes;
@@ -235,7 +245,7 @@ std::size_t treeBytesAtMost(std::string_view bytes) {
             const unsigned char* next = at + 1;
             while (next < end && (*next == ' ' || *next == '\n' || *next == '\r' || *next == '\t')) ++next;
             if (next < end && *next != '<') ++texts;
-        } else if (c >= 0x80 || c == '&' || isForbiddenControl(c)) {
+        } else {
             ++converted;
         }
     }
