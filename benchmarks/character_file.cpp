@@ -1,13 +1,22 @@
-// Time to save and load a well-stocked character, and to read every rules catalogue of a small
-// tree, of one ten times its size and of the shipped Data/ tree.
+// Time to save and load a well-stocked character and one with 100,000 payments (beside
+// tinyxml2 alone on the same file, with the memory each load takes above what the program held
+// before), and to read every rules catalogue of a small tree, of one ten times its size and of
+// the shipped Data/ tree.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+
+#include <tinyxml2.h>
 
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
@@ -128,6 +137,157 @@ void BM_LoadCharacterWith100Items(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadCharacterWith100Items)->Unit(benchmark::kMillisecond);
+
+// Months of play: 100,000 payments of varied amounts and descriptions (a file of about 33 MB).
+std::unique_ptr<CharacterSheet> characterWithPayments(const RulesCatalogues& rules, int count) {
+    auto sheet = characterWithItems(rules, 100);
+    const char* what[] = {"Ale and a bed at the Drowned Rat", "Sold a goblin's rusty sword", "Paid the ferryman",
+                          "Reward from the reeve of Kell for the wolves", "Arrows, rope and three torches"};
+    for (int i = 0; i < count; ++i) {
+        Money amount;
+        amount.gold = i % 37;
+        amount.silver = i % 11;
+        amount.copper = i % 7;
+        sheet->wealth.history.push_back({std::string(what[i % 5]) + " (" + std::to_string(i) + ")",
+                                         i % 3 == 0 ? amount : amount.negated()});
+    }
+    return sheet;
+}
+
+// Resident memory now and at its highest since the last reset (Linux), in bytes.
+std::size_t statusBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + std::strlen(field), nullptr, 10) * 1024;
+    }
+    return 0;
+}
+
+// The most memory one run of work takes above what the process held before it.
+std::size_t peakBytesAbove(const std::function<void()>& work) {
+    // What earlier runs freed goes back to the system first, so it is not counted as held.
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = statusBytes("VmRSS:");
+    work();
+    const std::size_t peak = statusBytes("VmHWM:");
+    return peak > before ? peak - before : 0;
+}
+
+class PaymentsFile {
+public:
+    static PaymentsFile& get() {
+        static PaymentsFile file;
+        return file;
+    }
+    const RulesCatalogues& rules() const { return *rules_; }
+    const CharacterSheet& sheet() const { return *sheet_; }
+    const std::string& path() const { return path_; }
+    double megabytes() const { return static_cast<double>(fs::file_size(path_)) / 1e6; }
+
+private:
+    PaymentsFile() : rules_(loadRulesCatalogues(fixtureBase)), sheet_(characterWithPayments(*rules_, 100000)) {
+        path_ = folder_.path() + "payments.xml";
+        if (!sheet_->save(path_)) std::abort();
+    }
+    ScratchFolder folder_;
+    std::unique_ptr<RulesCatalogues> rules_;
+    std::unique_ptr<CharacterSheet> sheet_;
+    std::string path_;
+};
+
+void BM_TinyXml2LoadFile100000Payments(benchmark::State& state) {
+    const PaymentsFile& file = PaymentsFile::get();
+    for (auto _ : state) {
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(file.path().c_str()) != tinyxml2::XML_SUCCESS) state.SkipWithError("load failed");
+    }
+    const double peak = static_cast<double>(peakBytesAbove([&] {
+        tinyxml2::XMLDocument document;
+        document.LoadFile(file.path().c_str());
+    }));
+    state.counters["file_MB"] = file.megabytes();
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file_byte"] = peak / (file.megabytes() * 1e6);
+}
+BENCHMARK(BM_TinyXml2LoadFile100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
+    const PaymentsFile& file = PaymentsFile::get();
+    const RulesCatalogues& rules = file.rules();
+    const auto load = [&] {
+        CharacterSheet sheet(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
+        if (!sheet.load(file.path())) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(sheet.wealth.history.size());
+    };
+    for (auto _ : state) load();
+    const double peak = static_cast<double>(peakBytesAbove(load));
+    state.counters["file_MB"] = file.megabytes();
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file_byte"] = peak / (file.megabytes() * 1e6);
+}
+BENCHMARK(BM_LoadCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// tinyxml2 printing the loaded file to disk, and the same followed by one fsync: the floor of
+// any save of that document.
+void tinyXml2Save(benchmark::State& state, bool flush) {
+    const PaymentsFile& file = PaymentsFile::get();
+    tinyxml2::XMLDocument document;
+    document.LoadFile(file.path().c_str());
+    ScratchFolder folder;
+    const std::string path = folder.path() + "saved.xml";
+    for (auto _ : state) {
+        FILE* out = std::fopen(path.c_str(), "w");
+        if (document.SaveFile(out) != tinyxml2::XML_SUCCESS) state.SkipWithError("save failed");
+        std::fflush(out);
+        if (flush) ::fsync(::fileno(out));
+        std::fclose(out);
+    }
+}
+void BM_TinyXml2SaveFile100000Payments(benchmark::State& state) { tinyXml2Save(state, false); }
+BENCHMARK(BM_TinyXml2SaveFile100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void BM_TinyXml2SaveFileAndFsync100000Payments(benchmark::State& state) { tinyXml2Save(state, true); }
+BENCHMARK(BM_TinyXml2SaveFileAndFsync100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_SaveCharacterWith100000Payments(benchmark::State& state) {
+    const PaymentsFile& file = PaymentsFile::get();
+    ScratchFolder folder;
+    const std::string path = folder.path() + "saved.xml";
+    CharacterSheet& sheet = const_cast<CharacterSheet&>(file.sheet());
+    for (auto _ : state) {
+        if (!sheet.save(path)) state.SkipWithError("save failed");
+    }
+    const double peak = static_cast<double>(peakBytesAbove([&] { sheet.save(path); }));
+    state.counters["peak_MB"] = peak / 1e6;
+}
+BENCHMARK(BM_SaveCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A hostile file of a million tiny items: refused, or read within the memory bound.
+void BM_LoadMillionTinyItems(benchmark::State& state) {
+    const RulesCatalogues& rules = PaymentsFile::get().rules();
+    ScratchFolder folder;
+    const std::string path = folder.path() + "items.xml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<CharacterSheet><Inventory>";
+        for (int i = 0; i < 1000000; ++i) out << "<Equipment id=\"torch\"/>";
+        out << "</Inventory></CharacterSheet>";
+    }
+    const double megabytes = static_cast<double>(fs::file_size(path)) / 1e6;
+    bool loaded = false;
+    const auto load = [&] {
+        CharacterSheet sheet(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
+        loaded = sheet.load(path);
+    };
+    for (auto _ : state) load();
+    const double peak = static_cast<double>(peakBytesAbove(load));
+    state.counters["file_MB"] = megabytes;
+    state.counters["loaded"] = loaded ? 1 : 0;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file_byte"] = peak / (megabytes * 1e6);
+}
+BENCHMARK(BM_LoadMillionTinyItems)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_LoadFixtureCatalogues(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(loadRulesCatalogues(fixtureBase));

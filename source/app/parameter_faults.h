@@ -24,5 +24,6 @@ void report(const std::string& typeName, const std::string& parameterName, const
 // The reasons reported.
 inline constexpr const char* missing = "the group has no parameter of that name";
 inline constexpr const char* otherKind = "the parameter is of another kind";
+inline constexpr const char* notANumber = "the file's value is not a finite number within a float's range";
 
 } // namespace parameterfaults

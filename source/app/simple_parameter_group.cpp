@@ -239,16 +239,20 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
     std::string name;
     typename P::ValueType value{};
     // Read the name first, so that attributes the element lacks keep the value it already has.
-    P::readXml(element, name, value);
+    bool accepted = P::readXml(element, name, value);
     BaseParameter* existing = getParameter(name);
+    if (existing && P::staticKind <= ParameterKind::String && existing->kind() == P::staticKind) {
+        // A list kind's element stands for an empty list; the others only change what they carry.
+        value = static_cast<P*>(existing)->value;
+        accepted = P::readXml(element, name, value);
+    }
+    // A refused value stays as it was, as one of the wrong kind would.
+    if (!accepted) {
+        parameterfaults::logOnce(name_, name, "reading", parameterfaults::notANumber);
+    }
     if (!existing) {
         add<P>(name, value);
         return;
-    }
-    // A list kind's element stands for an empty list; the others only change what they carry.
-    if (P::staticKind <= ParameterKind::String && existing->kind() == P::staticKind) {
-        value = static_cast<P*>(existing)->value;
-        P::readXml(element, name, value);
     }
     set<P>(name, value);
 }

@@ -1,5 +1,7 @@
 #include "app/typed_parameters.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,51 +27,76 @@ void writeFloats(tinyxml2::XMLElement* element, const char* const (&names)[N], c
     for (std::size_t i = 0; i < N; ++i) setFloatAttribute(element, names[i], values[i]);
 }
 
+// A float of the file: only a finite number within a float's range is taken ("nan", "inf",
+// "1e39" and words are not), so that no such value reaches a matrix or the drawing code.
+bool readFloat(const char* text, float& value) {
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    if (*end != '\0' || !std::isfinite(number) || std::fabs(number) > FLT_MAX) return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+// False when a value attribute was refused (its value is kept).
 template <std::size_t N>
-void readFloats(const tinyxml2::XMLElement& element, const char* const (&names)[N], std::string& name,
+bool readFloats(const tinyxml2::XMLElement& element, const char* const (&names)[N], std::string& name,
                 std::array<float, N>& values) {
+    bool accepted = true;
     for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
         if (std::strcmp(a->Name(), "name") == 0) {
             name = a->Value();
             continue;
         }
         for (std::size_t i = 0; i < N; ++i) {
-            if (std::strcmp(a->Name(), names[i]) == 0) values[i] = static_cast<float>(std::atof(a->Value()));
+            if (std::strcmp(a->Name(), names[i]) == 0) accepted &= readFloat(a->Value(), values[i]);
         }
     }
+    return accepted;
 }
 
-// Reads "name" and the single "value" attribute through convert.
+// Reads "name" and the single "value" attribute through convert, which answers whether it
+// took the text.
 template <class T, class Convert>
-void readSingle(const tinyxml2::XMLElement& element, std::string& name, T& value, Convert convert) {
+bool readSingle(const tinyxml2::XMLElement& element, std::string& name, T& value, Convert convert) {
+    bool accepted = true;
     for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
         if (std::strcmp(a->Name(), "name") == 0) name = a->Value();
-        else if (std::strcmp(a->Name(), "value") == 0) value = convert(a->Value());
+        else if (std::strcmp(a->Name(), "value") == 0) accepted &= convert(a->Value(), value);
     }
+    return accepted;
 }
 
 constexpr const char* vector2Names[] = {"x", "y"};
 constexpr const char* vector3Names[] = {"x", "y", "z"};
 constexpr const char* vector4Names[] = {"x", "y", "z", "w"};
-constexpr const char* matrixNames[] = {"11", "12", "13", "14", "21", "22", "23", "24",
-                                       "31", "32", "33", "34", "41", "42", "43", "44"};
+// Row and column; an XML name can't begin with a digit.
+constexpr const char* matrixNames[] = {"_11", "_12", "_13", "_14", "_21", "_22", "_23", "_24",
+                                       "_31", "_32", "_33", "_34", "_41", "_42", "_43", "_44"};
 
 // Value attributes of each kind, written after "name" and read in document order.
 
 void writeValue(tinyxml2::XMLElement* element, bool value) { setIntAttribute(element, "value", value ? 1 : 0); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, bool& value) {
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, bool& value) {
     // Only the low byte of the number counts, as it did when the flag was a byte.
-    readSingle(element, name, value, [](const char* v) { return static_cast<std::uint8_t>(std::atoi(v)) != 0; });
+    return readSingle(element, name, value, [](const char* v, bool& out) {
+        out = static_cast<std::uint8_t>(std::atoi(v)) != 0;
+        return true;
+    });
 }
 
 void writeValue(tinyxml2::XMLElement* element, float value) { setFloatAttribute(element, "value", value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, float& value) {
-    readSingle(element, name, value, [](const char* v) { return static_cast<float>(std::atof(v)); });
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, float& value) {
+    return readSingle(element, name, value, readFloat);
 }
 
 void writeValue(tinyxml2::XMLElement* element, std::int32_t value) { setIntAttribute(element, "value", value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, std::int32_t& value) {
-    readSingle(element, name, value, [](const char* v) { return static_cast<std::int32_t>(std::atoi(v)); });
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, std::int32_t& value) {
+    return readSingle(element, name, value, [](const char* v, std::int32_t& out) {
+        out = static_cast<std::int32_t>(std::atoi(v));
+        return true;
+    });
 }
 
 // Written as a signed number, so values of 2^31 and above come out negative; the reader takes
@@ -77,33 +104,39 @@ void readValue(const tinyxml2::XMLElement& element, std::string& name, std::int3
 void writeValue(tinyxml2::XMLElement* element, std::uint32_t value) {
     setIntAttribute(element, "value", static_cast<std::int32_t>(value));
 }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, std::uint32_t& value) {
-    readSingle(element, name, value, [](const char* v) { return static_cast<std::uint32_t>(std::atoi(v)); });
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, std::uint32_t& value) {
+    return readSingle(element, name, value, [](const char* v, std::uint32_t& out) {
+        out = static_cast<std::uint32_t>(std::atoi(v));
+        return true;
+    });
 }
 
 void writeValue(tinyxml2::XMLElement* element, const MatrixValue& value) { writeFloats(element, matrixNames, value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, MatrixValue& value) {
-    readFloats(element, matrixNames, name, value);
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, MatrixValue& value) {
+    return readFloats(element, matrixNames, name, value);
 }
 
 void writeValue(tinyxml2::XMLElement* element, const Vector4Value& value) { writeFloats(element, vector4Names, value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, Vector4Value& value) {
-    readFloats(element, vector4Names, name, value);
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, Vector4Value& value) {
+    return readFloats(element, vector4Names, name, value);
 }
 
 void writeValue(tinyxml2::XMLElement* element, const Vector3Value& value) { writeFloats(element, vector3Names, value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, Vector3Value& value) {
-    readFloats(element, vector3Names, name, value);
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, Vector3Value& value) {
+    return readFloats(element, vector3Names, name, value);
 }
 
 void writeValue(tinyxml2::XMLElement* element, const Vector2Value& value) { writeFloats(element, vector2Names, value); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, Vector2Value& value) {
-    readFloats(element, vector2Names, name, value);
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, Vector2Value& value) {
+    return readFloats(element, vector2Names, name, value);
 }
 
 void writeValue(tinyxml2::XMLElement* element, const std::string& value) { element->SetAttribute("value", value.c_str()); }
-void readValue(const tinyxml2::XMLElement& element, std::string& name, std::string& value) {
-    readSingle(element, name, value, [](const char* v) { return std::string(v); });
+bool readValue(const tinyxml2::XMLElement& element, std::string& name, std::string& value) {
+    return readSingle(element, name, value, [](const char* v, std::string& out) {
+        out = v;
+        return true;
+    });
 }
 
 } // namespace
@@ -122,14 +155,15 @@ void TypedParameter<T, K>::writeXml(tinyxml2::XMLNode* parent) const {
 }
 
 template <class T, ParameterKind K>
-void TypedParameter<T, K>::readXml(const tinyxml2::XMLElement& element, std::string& name, T& value) {
+bool TypedParameter<T, K>::readXml(const tinyxml2::XMLElement& element, std::string& name, T& value) {
     // A list kind's element carries nothing to read: it stands for an unnamed, empty list.
     if constexpr (K <= ParameterKind::String) {
-        readValue(element, name, value);
+        return readValue(element, name, value);
     } else {
         (void)element;
         (void)name;
         (void)value;
+        return true;
     }
 }
 

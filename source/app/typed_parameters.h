@@ -36,8 +36,10 @@ public:
     ParameterKind kind() const override { return K; }
 
     // Reads a parameter element's "name" and value attributes, in document order; attributes
-    // of other names are ignored, missing ones leave name and value as they were.
-    static void readXml(const tinyxml2::XMLElement& element, std::string& name, T& value);
+    // of other names are ignored, missing ones leave name and value as they were. False when a
+    // value was refused (a float that is no finite number in a float's range); that part of
+    // the value is left as it was.
+    static bool readXml(const tinyxml2::XMLElement& element, std::string& name, T& value);
 
     // Read in place by the drawing code; written through setValue.
     T value;

@@ -1,6 +1,10 @@
 #include "app/xml_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -26,18 +30,18 @@ constexpr std::size_t longestReference = 16;
 // The character a reference body ("amp", "#233", "#xE9") stands for; a number past the last
 // character gives 0x110000, which no code page holds. Null for anything else, which then stays
 // as written, as the parser would leave it.
-std::optional<char32_t> referencedCharacter(std::u32string_view body) {
-    static const std::pair<std::u32string_view, char32_t> named[] = {
-        {U"amp", '&'}, {U"lt", '<'}, {U"gt", '>'}, {U"quot", '"'}, {U"apos", '\''}};
+std::optional<char32_t> referencedCharacter(std::string_view body) {
+    static const std::pair<std::string_view, char32_t> named[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
     for (const auto& [name, character] : named) {
         if (body == name) return character;
     }
     if (body.size() < 2 || body[0] != '#') return std::nullopt;
     const bool hex = body[1] == 'x';
-    const std::u32string_view digits = body.substr(hex ? 2 : 1);
+    const std::string_view digits = body.substr(hex ? 2 : 1);
     if (digits.empty()) return std::nullopt;
     std::uint32_t value = 0;
-    for (const char32_t d : digits) {
+    for (const char d : digits) {
         std::uint32_t digit;
         if (d >= '0' && d <= '9') digit = d - '0';
         else if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
@@ -48,90 +52,140 @@ std::optional<char32_t> referencedCharacter(std::u32string_view body) {
     return static_cast<char32_t>(value);
 }
 
-// Turns the texts of a tree parsed as bytes into the program's Windows-1252, noting what could
-// not be kept.
+// Whether a text read from the file is already the program's text as it stands.
+bool isPlain(const char* text, bool references) {
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c >= 0x80 || (*c < 0x20 && isForbiddenControl(*c)) || (references && *c == '&')) return false;
+    }
+    return true;
+}
+
+// Turns the texts of a tree parsed as bytes into the program's Windows-1252 where they stand,
+// noting what could not be kept.
 class TreeConverter {
 public:
-    explicit TreeConverter(XMLDocument& target) : target_(target) {}
+    explicit TreeConverter(const std::string& path) : path_(path) {}
 
-    void copyChildren(const XMLNode& from, XMLNode& to) {
-        for (const XMLNode* node = from.FirstChild(); node; node = node->NextSibling()) {
-            if (const XMLElement* element = node->ToElement()) {
-                XMLElement* copy = target_.NewElement(convert(element->Name(), false, nullptr).c_str());
-                trail_.push_back(copy->Name());
-                for (const XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-                    const std::string name = convert(a->Name(), false, nullptr);
-                    copy->SetAttribute(name.c_str(), convert(a->Value(), true, name.c_str()).c_str());
+    // False, logged, when a name holds a character the program can't hold: written back, it
+    // would no longer be the name the file gave.
+    bool convertChildren(XMLNode& node) {
+        for (XMLNode* child = node.FirstChild(), *next = nullptr; child; child = next) {
+            next = child->NextSibling();
+            if (XMLElement* element = child->ToElement()) {
+                if (!isPlain(element->Name(), false)) {
+                    std::string name;
+                    if (!convertName(element->Name(), element->GetLineNum(), name)) return false;
+                    element->SetName(name.c_str());
                 }
-                to.InsertEndChild(copy);
-                copyChildren(*element, *copy);
+                trail_.push_back(element->Name());
+                if (!convertAttributes(*element) || !convertChildren(*element)) return false;
                 trail_.pop_back();
-            } else if (const tinyxml2::XMLText* text = node->ToText()) {
+            } else if (tinyxml2::XMLText* text = child->ToText()) {
+                // Text outside the root is no XML (the parser lets it pass before a tag), and a
+                // text left empty is none: saved, either would not read back.
+                if (node.ToDocument()) {
+                    node.DeleteChild(text);
+                    continue;
+                }
                 // A CDATA section holds no references.
-                tinyxml2::XMLText* copy = target_.NewText(convert(text->Value(), !text->CData(), "text").c_str());
-                copy->SetCData(text->CData());
-                to.InsertEndChild(copy);
-            } else if (node->ToComment()) {
-                to.InsertEndChild(target_.NewComment(convert(node->Value(), false, nullptr).c_str()));
-            } else if (node->ToDeclaration()) {
-                to.InsertEndChild(target_.NewDeclaration(convert(node->Value(), false, nullptr).c_str()));
-            } else if (node->ToUnknown()) {
-                to.InsertEndChild(target_.NewUnknown(convert(node->Value(), false, nullptr).c_str()));
+                convertValue(*text, !text->CData(), "text");
+                if (!text->CData() && *text->Value() == '\0') node.DeleteChild(text);
+            } else {
+                convertValue(*child, false, nullptr);
             }
         }
+        return true;
     }
 
-    void report(const std::string& path) const {
+    void report() const {
         if (replaced_ > 0) {
             LOG_MESSAGE("XML File at path %s: %zu character(s) that Windows-1252 lacks were read as \"?\", the first "
                         "in %s",
-                        path.c_str(), replaced_, firstReplaced_.c_str());
+                        path_.c_str(), replaced_, firstReplaced_.c_str());
         }
         if (dropped_ > 0) {
             LOG_MESSAGE("XML File at path %s: %zu control character(s) that XML does not allow were left out, the "
                         "first in %s",
-                        path.c_str(), dropped_, firstDropped_.c_str());
+                        path_.c_str(), dropped_, firstDropped_.c_str());
         }
     }
 
 private:
-    // field: the attribute's name or "text", null for names and the like.
-    std::string convert(const char* raw, bool references, const char* field) {
-        const std::string_view bytes(raw ? raw : "");
-        bool plain = true;
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x80 || isForbiddenControl(byte) || (references && c == '&')) {
-                plain = false;
-                break;
+    bool convertAttributes(XMLElement& element) {
+        bool renamed = false;
+        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) renamed |= !isPlain(a->Name(), false);
+        if (!renamed) {
+            for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+                if (isPlain(a->Value(), true)) continue;
+                const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
             }
+            return true;
         }
-        if (plain) return std::string(bytes);
+        // An attribute can't be renamed, only added again: all of them are, in their order.
+        std::vector<std::pair<std::string, std::string>> attributes;
+        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            std::string name;
+            if (!convertName(a->Name(), a->GetLineNum(), name)) return false;
+            std::string value = convert(a->Value(), true, name.c_str());
+            attributes.emplace_back(std::move(name), std::move(value));
+        }
+        while (element.FirstAttribute()) element.DeleteAttribute(element.FirstAttribute()->Name());
+        for (const auto& [name, value] : attributes) element.SetAttribute(name.c_str(), value.c_str());
+        return true;
+    }
 
-        const std::u32string characters = platform::fileTextToCharacters(bytes);
+    void convertValue(XMLNode& node, bool references, const char* field) {
+        if (isPlain(node.Value(), references)) return;
+        node.SetValue(convert(node.Value(), references, field).c_str());
+    }
+
+    bool convertName(std::string_view bytes, int line, std::string& name) {
+        const bool utf8 = platform::isValidUtf8(bytes);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const int byte = platform::windows1252ByteOf(platform::nextFileCharacter(bytes, utf8, at));
+            if (byte < 0) {
+                LOG_MESSAGE("XML File at path %s could not be read: the name at line %d holds a character that "
+                            "Windows-1252 lacks",
+                            path_.c_str(), line);
+                return false;
+            }
+            name += static_cast<char>(byte);
+        }
+        return true;
+    }
+
+    // field: the attribute's name or "text"; null for comments and the like, kept raw.
+    std::string convert(std::string_view bytes, bool references, const char* field) {
+        const bool utf8 = platform::isValidUtf8(bytes);
         std::string out;
-        out.reserve(characters.size());
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            char32_t c = characters[i];
-            if (references && c == '&') {
-                const std::size_t end = characters.find(U';', i + 1);
-                if (end != std::u32string::npos && end - i - 1 <= longestReference) {
-                    const std::optional<char32_t> referenced =
-                        referencedCharacter(std::u32string_view(characters).substr(i + 1, end - i - 1));
-                    if (referenced) {
+        out.reserve(bytes.size());
+        for (std::size_t at = 0; at < bytes.size();) {
+            char32_t c = U'&';
+            if (references && bytes[at] == '&') {
+                ++at;
+                const std::size_t end = bytes.substr(at, longestReference + 1).find(';');
+                if (end != std::string_view::npos) {
+                    if (const std::optional<char32_t> referenced = referencedCharacter(bytes.substr(at, end))) {
                         c = *referenced;
-                        i = end;
+                        at += end + 1;
                     }
                 }
+            } else {
+                c = platform::nextFileCharacter(bytes, utf8, at);
             }
+            // A comment, declaration or the like is written back raw: a character left out
+            // there, or a "?", could make new markup of what stands around it ("<!\x06[CDATA[",
+            // "<?a\xCE\xBB>"), so it becomes a space instead.
+            const bool raw = field == nullptr;
             if (isForbiddenControl(c)) {
                 if (dropped_++ == 0) firstDropped_ = place(field);
+                if (raw) out += ' ';
                 continue;
             }
             const int byte = platform::windows1252ByteOf(c);
             if (byte < 0) {
                 if (replaced_++ == 0) firstReplaced_ = place(field);
-                out += '?';
+                out += raw ? ' ' : '?';
             } else {
                 out += static_cast<char>(byte);
             }
@@ -146,7 +200,7 @@ private:
         return where.empty() ? "the document" : where;
     }
 
-    XMLDocument& target_;
+    const std::string& path_;
     std::vector<std::string> trail_;
     std::size_t replaced_ = 0;
     std::size_t dropped_ = 0;
@@ -154,36 +208,159 @@ private:
     std::string firstDropped_;
 };
 
-// Tabs and line breaks inside attribute values become references, and the forbidden control
-// characters are left out.
-std::string escapeAttributeBreaks(const std::string& printed) {
-    std::string out;
-    out.reserve(printed.size());
-    // The printer escapes quotes inside values, so a quote inside a tag always opens or
-    // closes one; the declaration's values are balanced the same way.
-    bool inTag = false;
-    bool inValue = false;
-    for (const char c : printed) {
-        if (isForbiddenControl(static_cast<unsigned char>(c))) continue;
-        if (inValue) {
-            if (c == '"') inValue = false;
-            if (c == '\t') out += "&#9;";
-            else if (c == '\n') out += "&#10;";
-            else if (c == '\r') out += "&#13;";
-            else out += c;
-            continue;
+// The most bytes the tree parsed from a file can take, counted from its bytes: every node
+// begins with "<" but texts, which follow a ">" (or begin the file), and every attribute has
+// its "="; a text needing conversion gets a copy, no longer than the file.
+std::size_t treeBytesAtMost(std::string_view bytes) {
+    // The parser's pools keep their items in blocks of about 4 KiB; a few bytes per item
+    // cover the blocks' own upkeep.
+    constexpr std::size_t upkeep = 4;
+    constexpr std::size_t nodeBytes = std::max({sizeof(XMLElement), sizeof(tinyxml2::XMLComment),
+                                                sizeof(tinyxml2::XMLDeclaration), sizeof(tinyxml2::XMLUnknown)}) +
+                                      upkeep;
+    // A converted text is a heap block of its own: its size, rounded, and the allocator's head.
+    constexpr std::size_t copyBytes = 32;
+    std::size_t nodes = 0;
+    std::size_t attributes = 0;
+    std::size_t texts = 1;
+    std::size_t converted = 0;
+    // Most bytes count for nothing; runs of them are passed over in a tight loop.
+    static const std::array<bool, 256> counted = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c) table[c] = c >= 0x80 || c == '<' || c == '=' || c == '>' || c == '&' || c < 0x20;
+        for (const int c : {' ', '\t', '\n', '\r'}) table[c] = false;
+        return table;
+    }();
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = at + bytes.size();
+    for (; at < end; ++at) {
+        while (at < end && !counted[*at]) ++at;
+        if (at == end) break;
+        const unsigned char c = *at;
+        if (c == '<') {
+            ++nodes;
+        } else if (c == '=') {
+            ++attributes;
+        } else if (c == '>') {
+            const unsigned char* next = at + 1;
+            while (next < end && (*next == ' ' || *next == '\n' || *next == '\r' || *next == '\t')) ++next;
+            if (next < end && *next != '<') ++texts;
+        } else {
+            ++converted;
         }
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (c == '"' && inTag) inValue = true;
-        out += c;
     }
-    return out;
+    return nodes * nodeBytes + attributes * (sizeof(XMLAttribute) + upkeep) +
+           texts * (sizeof(tinyxml2::XMLText) + upkeep) + (converted > 0 ? bytes.size() + converted * copyBytes : 0);
 }
+
+// Prints a document as its file holds it: UTF-8, tabs and line breaks inside attribute values
+// as references (known from the document's structure, not from the printed text), and no
+// control character XML forbids, so that every reader reads back what was printed. Past the
+// limit it keeps nothing more and says so.
+class FilePrinter final : public tinyxml2::XMLPrinter {
+public:
+    explicit FilePrinter(std::size_t limit) : limit_(limit) {}
+
+    // Texts are always escaped (a loaded document holds them plain, whatever it was parsed
+    // with), and a file never begins with a byte-order mark.
+    bool VisitEnter(const XMLDocument&) override { return true; }
+
+    bool VisitEnter(const XMLElement& element, const XMLAttribute* attribute) override {
+        const XMLElement* parent = element.Parent() ? element.Parent()->ToElement() : nullptr;
+        OpenElement(element.Name(), CompactMode(parent ? *parent : element));
+        for (; attribute; attribute = attribute->Next()) {
+            inValue_ = true;
+            PushAttribute(attribute->Name(), attribute->Value());
+            inValue_ = false;
+        }
+        return !over_;
+    }
+
+    // A reader keeps no text of white space alone, and reads a carriage return as a line feed:
+    // such characters of a text are written as references.
+    bool Visit(const tinyxml2::XMLText& text) override {
+        if (text.CData()) return XMLPrinter::Visit(text);
+        const char* value = text.Value();
+        bool blank = *value != '\0';
+        for (const char* c = value; *c && blank; ++c) blank = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
+        if (!blank) {
+            inText_ = true;
+            PushText(value, false);
+            inText_ = false;
+            return true;
+        }
+        PushText("", false);
+        for (const char* c = value; *c; ++c) {
+            Write(*c == ' ' ? "&#32;" : *c == '\t' ? "&#9;" : *c == '\n' ? "&#10;" : "&#13;");
+        }
+        return true;
+    }
+
+    bool over() const { return over_; }
+    std::string take() {
+        out_.resize(used_);
+        return std::move(out_);
+    }
+
+protected:
+    using XMLPrinter::Write;
+    void Write(const char* data, size_t size) override {
+        if (over_) return;
+        // Each byte takes at most five ("&#10;").
+        if (used_ + 5 * size > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + 5 * size + 4096));
+        char* to = out_.data() + used_;
+        for (const char* end = data + size; data < end; ++data) {
+            const auto byte = static_cast<unsigned char>(*data);
+            if (byte >= 0x20 && byte < 0x80) {
+                *to++ = *data;
+            } else if (byte >= 0x80) {
+                std::string utf8;
+                platform::appendWindows1252AsUtf8(utf8, *data);
+                for (const char c : utf8) *to++ = c;
+            } else if ((inValue_ && (byte == '\t' || byte == '\n' || byte == '\r')) || (inText_ && byte == '\r')) {
+                const char* reference = byte == '\t' ? "&#9;" : byte == '\n' ? "&#10;" : "&#13;";
+                while (*reference) *to++ = *reference++;
+            } else if (!isForbiddenControl(byte)) {
+                *to++ = *data;
+            }
+        }
+        used_ = static_cast<std::size_t>(to - out_.data());
+        if (used_ > limit_) {
+            over_ = true;
+            std::string().swap(out_);
+            used_ = 0;
+        }
+    }
+    void Putc(char c) override { Write(&c, 1); }
+    void Print(const char* format, ...) override {
+        va_list arguments;
+        va_start(arguments, format);
+        va_list again;
+        va_copy(again, arguments);
+        const int length = std::vsnprintf(nullptr, 0, format, arguments);
+        va_end(arguments);
+        if (length > 0) {
+            std::string text(static_cast<std::size_t>(length) + 1, '\0');
+            std::vsnprintf(text.data(), text.size(), format, again);
+            Write(text.data(), static_cast<std::size_t>(length));
+        }
+        va_end(again);
+    }
+
+private:
+    std::size_t limit_;
+    // Written up to used_; grown ahead, so that a byte costs no call.
+    std::string out_;
+    std::size_t used_ = 0;
+    bool inValue_ = false;
+    bool inText_ = false;
+    bool over_ = false;
+};
 
 } // namespace
 
-bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit) {
+bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
+                 std::size_t* fileBytes) {
     document.Clear();
     const std::string resolved = platform::resolvePath(path);
     if (!platform::pathExists(resolved)) {
@@ -208,43 +385,68 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         }
         return false;
     }
+    if (memoryBound.perFileByte > 0) {
+        // While it is parsed, the parser holds a copy of the bytes beside them.
+        const std::size_t cost = 2 * bytes.size() + treeBytesAtMost(bytes);
+        const std::size_t bound = std::max(memoryBound.perFileByte * bytes.size(), memoryBound.floor);
+        if (cost > bound) {
+            LOG_MESSAGE("XML File at path %s could not be read: it holds so many small parts that reading it could "
+                        "take %zu bytes of memory, more than the %zu allowed for a file of its size",
+                        path.c_str(), cost, bound);
+            return false;
+        }
+    }
+    if (fileBytes) *fileBytes = bytes.size();
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    XMLDocument parsed(false, document.WhitespaceMode());
+    const bool inPlace = !document.ProcessEntities();
+    XMLDocument copied(false, document.WhitespaceMode());
+    XMLDocument& parsed = inPlace ? document : copied;
     const tinyxml2::XMLError result = parsed.Parse(bytes.data(), bytes.size());
+    std::string().swap(bytes);
     if (result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
         LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
+        parsed.Clear();
         return false;
     }
     if (result != tinyxml2::XML_SUCCESS) {
         LOG_MESSAGE("XML File at path %s could not be read: not well-formed at line %d (%s)", path.c_str(),
                     parsed.ErrorLineNum(), parsed.ErrorName() ? parsed.ErrorName() : "");
+        parsed.Clear();
         return false;
     }
-    TreeConverter converter(document);
-    converter.copyChildren(parsed, document);
-    converter.report(path);
+    parsed.SetBOM(false);
+    TreeConverter converter(path);
+    if (!converter.convertChildren(parsed)) {
+        parsed.Clear();
+        return false;
+    }
+    if (!parsed.FirstChild()) {
+        LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
+        return false;
+    }
+    converter.report();
+    if (!inPlace) copied.DeepCopy(&document);
     return true;
 }
 
 std::string xmlFileText(const XMLDocument& document) {
-    tinyxml2::XMLPrinter printer;
-    document.Print(&printer);
-    const std::string printed(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
-    return platform::windows1252ToUtf8(escapeAttributeBreaks(printed));
+    FilePrinter printer(unlimitedXmlFileSize);
+    document.Accept(&printer);
+    return printer.take();
 }
 
 bool saveXmlFile(const XMLDocument& document, const std::string& path, std::size_t sizeLimit) {
-    const std::string text = xmlFileText(document);
-    if (text.size() > sizeLimit) {
-        LOG_MESSAGE("Unable to save XML File at path : %s (it would take %zu bytes, more than the %zu such a file may "
+    FilePrinter printer(sizeLimit);
+    document.Accept(&printer);
+    if (printer.over()) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (it would take more than the %zu bytes such a file may "
                     "hold)",
-                    path.c_str(), text.size(), sizeLimit);
+                    path.c_str(), sizeLimit);
         return false;
     }
     std::string error;
-    if (!platform::writeFileAtomically(path, text, &error)) {
+    if (!platform::writeFileAtomically(path, printer.take(), &error)) {
         LOG_MESSAGE("Unable to save XML File at path : %s (%s)", path.c_str(), error.c_str());
         return false;
     }

@@ -8,22 +8,39 @@
 
 constexpr std::size_t unlimitedXmlFileSize = std::numeric_limits<std::size_t>::max();
 
+// What a load may cost in memory beyond the file: the parsed tree, counted from the file's
+// bytes before any of it is built. perFileByte 0 sets no bound; a file whose tree would pass
+// perFileByte times its size (and floor) is refused.
+struct XmlMemoryBound {
+    std::size_t perFileByte = 0;
+    std::size_t floor = 1024 * 1024;
+};
+
 // Loads path into document. False, with what happened logged, when the file is missing
 // ("Unable to find XML File at path"), is a folder or another thing that is not a file, holds
-// more than sizeLimit bytes, can't be read (with the system's reason), or isn't well-formed XML
-// (with the line); document is then left empty.
+// more than sizeLimit bytes, would pass the memory bound, can't be read (with the system's
+// reason), isn't well-formed XML (with the line), or names an element or attribute with a
+// character the program can't hold (one Windows-1252 lacks, a byte-order mark among them);
+// document is then left empty.
 // Each name, attribute value and text is decoded on its own: valid UTF-8 is decoded, anything
-// else is taken as Windows-1252. Character references are expanded; characters Windows-1252
-// lacks become "?", and control characters XML does not allow (NUL among them) are left out;
-// each of the two is logged once per load with the first place it happened.
+// else is taken as Windows-1252. Character references are expanded; in values and texts,
+// characters Windows-1252 lacks become "?", and control characters XML does not allow (NUL
+// among them) are left out; each of the two is logged once per load with the first place it
+// happened.
+// A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
+// it is and its texts converted there; any other is filled with a copy, which costs the tree
+// twice. Large files use the first. fileBytes, when given, receives the size of the file read.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
-                 std::size_t sizeLimit = unlimitedXmlFileSize);
-// Prints the document, converts it to UTF-8 and replaces path atomically; false (old file
-// kept, reason logged) on any failure, and when the text would be larger than sizeLimit.
+                 std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
+                 std::size_t* fileBytes = nullptr);
+// Prints the document in UTF-8 and replaces path atomically; false (old file kept, reason
+// logged) on any failure, and when the text grows past sizeLimit, which is seen as it is
+// printed.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize);
 // The document's text as it would be saved (UTF-8). Control characters XML does not allow are
-// left out, and tabs and line breaks inside attribute values are written as character
-// references, which every XML reader gives back unchanged (a raw one is read as a space by
-// conforming readers, and a raw carriage return as a line feed by all of them).
+// left out, and tabs and line breaks inside attribute values, carriage returns in texts and
+// texts of white space alone are written as character references, which every XML reader
+// gives back unchanged (a raw one is read as a space by conforming readers, a raw carriage
+// return as a line feed by all of them, and a blank text not at all).
 std::string xmlFileText(const tinyxml2::XMLDocument& document);

@@ -128,6 +128,8 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLi
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file) return false;
     std::string data;
+    // Read into its final place, not grown by copies.
+    if (S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     std::size_t count;
     bool tooLarge = false;

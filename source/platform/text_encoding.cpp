@@ -136,4 +136,13 @@ std::u32string fileTextToCharacters(std::string_view bytes) {
 
 int windows1252ByteOf(char32_t character) { return byteOf(character); }
 
+char32_t nextFileCharacter(std::string_view bytes, bool utf8, std::size_t& at) {
+    if (!utf8) return static_cast<char32_t>(codePointOf(static_cast<unsigned char>(bytes[at++])));
+    std::uint32_t cp = 0;
+    at += decode(bytes, at, cp);
+    return static_cast<char32_t>(cp);
+}
+
+void appendWindows1252AsUtf8(std::string& out, char byte) { appendUtf8(out, codePointOf(static_cast<unsigned char>(byte))); }
+
 } // namespace platform

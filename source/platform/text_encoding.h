@@ -18,5 +18,10 @@ std::string windows1252ToUtf8(std::string_view text);
 std::u32string fileTextToCharacters(std::string_view bytes);
 // The Windows-1252 byte of a character, or -1 when the code page lacks it.
 int windows1252ByteOf(char32_t character);
+// The character at bytes[at], read as UTF-8 when utf8 (bytes must then be valid UTF-8) or else
+// as Windows-1252; at moves past it. Lets a reader decode a long text without a copy of it.
+char32_t nextFileCharacter(std::string_view bytes, bool utf8, std::size_t& at);
+// Appends the UTF-8 form of one Windows-1252 byte.
+void appendWindows1252AsUtf8(std::string& out, char byte);
 
 } // namespace platform

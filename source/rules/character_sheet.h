@@ -214,8 +214,9 @@ public:
     bool save(const std::string& path);
     // Reads a character file into this just-constructed record. On success the record is
     // bound to path and marked saved; on failure (logged) it is not bound to path and keeps
-    // its construction values. A file larger than fileSizeLimit is refused, and so is one that
-    // would save larger than that (a save must load again). Numbers that are
+    // its construction values. A file larger than fileSizeLimit is refused unread, and so is
+    // one that could save larger than that (a save must load again) or take more memory than
+    // loadMemoryPerFileByte allows. Numbers that are
     // not whole 32-bit numbers, values out of the range the rules give them (level,
     // experience, maximum hit points, ability scores, purse coins, quantities, proficiency
     // ranks, spell slot and casting counts), worn marks on items that are not armour or
@@ -223,9 +224,15 @@ public:
     // names are corrected, each kind logged once. What the load decides is exactly what the
     // next save writes, so a second load and save change nothing.
     bool load(const std::string& path);
-    // Far above any real character (a few kilobytes; a long-played one some hundred), and low
-    // enough that a hostile file can't take the machine's memory.
-    static constexpr std::size_t fileSizeLimit = 4 * 1024 * 1024;
+    // Far above any real character (a few kilobytes; one with 100,000 payments, months of
+    // play, about 33 MB). What keeps a hostile file from taking the machine's memory is the
+    // load's memory bound below, not this.
+    static constexpr std::size_t fileSizeLimit = 64 * 1024 * 1024;
+    // A load takes at most this many times the file's size in memory (1 MiB at least): the
+    // file's bytes and their parsed tree, counted from the bytes before the tree is built, and
+    // the record, counted from the tree before it is read, which may take this share.
+    static constexpr std::size_t loadMemoryPerFileByte = 10;
+    static constexpr std::size_t recordMemoryPerFileByte = 3;
 
     // --- Class, level-up and hit points ----------------------------------------------------
 
@@ -315,9 +322,8 @@ private:
     // The saved file's tree.
     void buildDocument(tinyxml2::XMLDocument& document) const;
     // Reads a loaded file's root into this just-constructed record and brings what it held into
-    // range, reporting each kind of correction once unless quiet. Numbers in the tree are
-    // rewritten as read.
-    void readDocument(tinyxml2::XMLElement& root, const std::string& path, bool quiet);
+    // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
+    void readDocument(tinyxml2::XMLElement& root, const std::string& path);
     int addEquipment(const BRAVCharacterEquipment& item, int amount);
     std::vector<ProficiencyPickRecord>& proficiencyPicksOf(const std::string& listId);
     std::int32_t& proficiencySlotsOf(const std::string& listId);

@@ -12,6 +12,7 @@
 #include "app/log.h"
 #include "app/xml_file.h"
 #include "rules/catalogue_reader.h"
+#include "rules/character_file_bounds.h"
 #include "rules/character_class.h"
 #include "rules/character_class_catalogue.h"
 #include "rules/clamped_int.h"
@@ -90,16 +91,14 @@ UnresolvedClass readUnresolvedClass(const XMLElement& section, const std::string
 // problem, not a hundred.
 class Corrections {
 public:
-    // quiet: a second reading of the same file, whose corrections were reported by the first.
-    Corrections(const std::string& path, bool quiet) : path_(path), quiet_(quiet) {}
+    explicit Corrections(const std::string& path) : path_(path) {}
     void note(const std::string& kind, const std::string& what) {
-        if (!quiet_ && logged_.insert(kind).second) LOG_MESSAGE("%s: %s", path_.c_str(), what.c_str());
+        if (logged_.insert(kind).second) LOG_MESSAGE("%s: %s", path_.c_str(), what.c_str());
     }
     void note(const std::string& what) { note(what, what); }
 
 private:
     const std::string& path_;
-    bool quiet_;
     std::set<std::string> logged_;
 };
 
@@ -363,45 +362,62 @@ bool CharacterSheet::save(const std::string& path) {
     XMLDocument document;
     buildDocument(document);
     // A failed write keeps whatever file was there, and the record stays unsaved so that the
-    // player is still asked before quitting. Nothing larger than a load accepts is written.
+    // player is still asked before quitting. Nothing a load would refuse is written: the load
+    // bounds what a file could save to, so the save holds to the same bound (and the printer
+    // stops at the size limit, should the two ever part).
+    const std::size_t bound = characterFileBounds(*document.RootElement()).savedBytes;
+    if (bound > fileSizeLimit) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (the character could take %zu bytes, more than the %zu a "
+                    "character file may hold)",
+                    path.c_str(), bound, fileSizeLimit);
+        return false;
+    }
     if (!saveXmlFile(document, path, fileSizeLimit)) return false;
     saved = true;
     return true;
 }
 
 bool CharacterSheet::load(const std::string& path) {
-    XMLDocument document;
-    if (!loadXmlFile(document, path, fileSizeLimit)) return false;
+    // Parsed where it stands, so the tree is built once. While it is parsed the file's bytes
+    // are held twice; after that once, beside the tree and the record.
+    XMLDocument document(false);
+    std::size_t fileBytes = 0;
+    if (!loadXmlFile(document, path, fileSizeLimit, {loadMemoryPerFileByte - recordMemoryPerFileByte + 1},
+                     &fileBytes)) {
+        return false;
+    }
     XMLElement* root = document.FirstChildElement();
     if (root == nullptr || std::strcmp(root->Name(), "CharacterSheet") != 0) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
     // A file can save larger than it is (every item gets its quantity, every payment its five
-    // coins), and a save is never larger than a load accepts: a character that would not fit is
-    // refused now, read into a record of its own, rather than left impossible to save.
-    {
-        CharacterSheet probe(owner, *classCatalogue_, *proficiencyCatalogue_, *equipmentCatalogue_, *spellCatalogue_);
-        probe.readDocument(*root, path, false);
-        XMLDocument saving;
-        probe.buildDocument(saving);
-        const std::size_t savedSize = xmlFileText(saving).size();
-        if (savedSize > fileSizeLimit) {
-            LOG_MESSAGE("XML File at path %s could not be read: saved again it would take %zu bytes, more than the %zu "
-                        "a character file may hold",
-                        path.c_str(), savedSize, fileSizeLimit);
-            return false;
-        }
+    // coins), and a save is never larger than a load accepts: a character that could not be
+    // saved again is refused now, from what its tree holds, rather than left impossible to
+    // save. So is one whose record would pass its share of the memory a load may take.
+    const CharacterFileBounds bounds = characterFileBounds(*root);
+    if (bounds.savedBytes > fileSizeLimit) {
+        LOG_MESSAGE("XML File at path %s could not be read: saved again it could take %zu bytes, more than the %zu "
+                    "a character file may hold",
+                    path.c_str(), bounds.savedBytes, fileSizeLimit);
+        return false;
     }
-    readDocument(*root, path, true);
+    const std::size_t recordLimit = std::max(recordMemoryPerFileByte * fileBytes, XmlMemoryBound{}.floor);
+    if (bounds.recordBytes > recordLimit) {
+        LOG_MESSAGE("XML File at path %s could not be read: its record could take %zu bytes of memory, more than the "
+                    "%zu allowed for a file of its size",
+                    path.c_str(), bounds.recordBytes, recordLimit);
+        return false;
+    }
+    readDocument(*root, path);
     bindToPath(path);
     if (characterClass != nullptr) rebuildActions();
     saved = true;
     return true;
 }
 
-void CharacterSheet::readDocument(XMLElement& root, const std::string& path, bool quiet) {
-    Corrections corrections(path, quiet);
+void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
+    Corrections corrections(path);
     for (XMLElement* section = root.FirstChildElement(); section != nullptr; section = section->NextSiblingElement()) {
         if (const NumberSection* numbers = numberSectionOf(section->Name())) {
             normaliseNumbers(*section, *numbers, corrections);

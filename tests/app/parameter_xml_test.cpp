@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "app/simple_parameter_group.h"
+#include "app/xml_file.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -104,8 +105,8 @@ TEST(ParameterXml, MatrixAttributesAreRowByRow) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* element = written(document, group)->FirstChildElement("MatrixParameter");
     ASSERT_NE(element, nullptr);
-    const char* expected[] = {"name", "11", "12", "13", "14", "21", "22", "23", "24",
-                              "31",   "32", "33", "34", "41", "42", "43", "44"};
+    const char* expected[] = {"name", "_11", "_12", "_13", "_14", "_21", "_22", "_23", "_24",
+                              "_31",  "_32", "_33", "_34", "_41", "_42", "_43", "_44"};
     const tinyxml2::XMLAttribute* a = element->FirstAttribute();
     for (const char* name : expected) {
         ASSERT_NE(a, nullptr) << name;
@@ -113,8 +114,69 @@ TEST(ParameterXml, MatrixAttributesAreRowByRow) {
         a = a->Next();
     }
     EXPECT_EQ(a, nullptr);
-    EXPECT_STREQ(element->Attribute("23"), "7.000000");
-    EXPECT_STREQ(element->Attribute("41"), "13.000000");
+    EXPECT_STREQ(element->Attribute("_23"), "7.000000");
+    EXPECT_STREQ(element->Attribute("_41"), "13.000000");
+}
+
+// Its attribute names are XML names, so any reader takes the saved text.
+TEST(ParameterXml, ASavedMatrixReadsInAnyXmlReader) {
+    SimpleParameterGroup group("g", nullptr, true);
+    MatrixValue m{};
+    for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(i) - 4.5f;
+    group.addMatrix("matrix", m);
+    tinyxml2::XMLDocument document;
+    group.saveXml(&document);
+
+    tinyxml2::XMLDocument reread;
+    ASSERT_EQ(reread.Parse(xmlFileText(document).c_str()), tinyxml2::XML_SUCCESS) << xmlFileText(document);
+    SimpleParameterGroup back("other", nullptr, true);
+    back.loadXml(reread.RootElement());
+    ASSERT_EQ(back.parameters().size(), 1u);
+    EXPECT_EQ(static_cast<MatrixParameter*>(back.getParameter("matrix"))->value, m);
+}
+
+// A float that is no finite number within a float's range never reaches the group: the value
+// stays as it was (a new parameter's at zero), and the load says so once.
+TEST(ParameterXml, FloatsThatAreNoFiniteNumbersAreRefused) {
+    const struct {
+        const char* text;
+        bool taken;
+        float value;
+    } rows[] = {
+        {"nan", false, 0}, {"-nan", false, 0}, {"inf", false, 0}, {"-Infinity", false, 0}, {"1e39", false, 0},
+        {"-1e39", false, 0}, {"4.5 metres", false, 0}, {"abc", false, 0}, {"", false, 0},
+        {"1.5", true, 1.5f}, {" -3e2 ", true, -300.0f}, {"1e-50", true, 0.0f}, {"3.4e38", true, 3.4e38f},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string("\"") + r.text + "\"");
+        // The log says it once per type and parameter name, so each row has a type of its own.
+        const std::string type = "numbers" + std::to_string(row++);
+        SimpleParameterGroup group(type, nullptr, true);
+        group.addVector3("position", {1, 2, 3});
+        group.addFloat("speed", 7.0f);
+        const std::string text = std::string("<ParameterDataGroup><Vector3Parameter name='position' x='") + r.text +
+                                 "' y='5'/><FloatParameter name='speed' value='" + r.text +
+                                 "'/><MatrixParameter name='added' _11='" + r.text + "' _22='2'/></ParameterDataGroup>";
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
+        LogCapture capture;
+        group.loadXml(document.RootElement());
+
+        const Vector3Value position = static_cast<Vector3Parameter*>(group.getParameter("position"))->value;
+        EXPECT_EQ(position, (Vector3Value{r.taken ? r.value : 1.0f, 5, 3}));
+        EXPECT_EQ(static_cast<FloatParameter*>(group.getParameter("speed"))->value, r.taken ? r.value : 7.0f);
+        const MatrixValue added = static_cast<MatrixParameter*>(group.getParameter("added"))->value;
+        EXPECT_EQ(added[0], r.taken ? r.value : 0.0f);
+        EXPECT_EQ(added[5], 2.0f);
+        const std::string said = "of \"" + type + "\": the file's value is not a finite number";
+        int lines = 0;
+        for (const std::string& line : capture.lines()) lines += line.find(said) != std::string::npos;
+        EXPECT_EQ(lines, r.taken ? 0 : 3) << "one line per parameter";
+        capture.clear();
+        group.loadXml(document.RootElement());
+        EXPECT_TRUE(capture.lines().empty()) << "said once";
+    }
 }
 
 TEST(ParameterXml, ListKindsWriteNothingAndReadAsEmptyUnnamedLists) {

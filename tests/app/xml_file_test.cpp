@@ -27,6 +27,8 @@ TEST(XmlFile, EachFailureSaysWhatHappened) {
         {unclosed, "XML File at path " + unclosed + " could not be read: not well-formed at line 3", "Unable to find"},
         {folder.write("bad.xml", "<a><b></a>"), "could not be read: not well-formed at line 1", ""},
         {folder.write("empty.xml", ""), "could not be read: it holds no XML", ""},
+        // The parser lets text pass before a stray end tag, and stops there: nothing is left.
+        {folder.write("text.xml", "stray text</Root>"), "could not be read: it holds no XML", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
@@ -134,6 +136,116 @@ TEST(XmlFile, AttributeBreaksSurviveASaveAndLoad) {
     tinyxml2::XMLDocument loaded;
     ASSERT_TRUE(loadXmlFile(loaded, path));
     EXPECT_EQ(std::string(loaded.RootElement()->Attribute("v")), "a\rb\r\nc\tde");
+}
+
+// A quote outside any tag (in a comment, a declaration, a text) says nothing about where an
+// attribute value begins: line breaks are escaped only inside values, and what is saved reads
+// back and saves again the same.
+TEST(XmlFile, StrayQuotesOutsideTagsDoNotSpoilTheSave) {
+    const struct {
+        const char* name;
+        const char* beforeRoot;
+        const char* inRoot;
+    } rows[] = {
+        {"Comment", "", "<!-- the \"old one -->"},
+        {"Declaration", "<?note say \"hi?>", ""},
+        {"Text", "", "<Before>6\" of rope</Before>"},
+        {"SingleQuotedValue", "", "<Before v='6\" of rope'/>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write(
+            "in.xml", std::string("<?xml version=\"1.0\"?>") + row.beforeRoot + "<Root>" + row.inRoot +
+                          "<Entry v=\"one&#10;two\">first\nsecond</Entry><Entry v=\"three&#9;four\"/></Root>");
+        for (const bool inPlace : {false, true}) {
+            tinyxml2::XMLDocument document(!inPlace);
+            ASSERT_TRUE(loadXmlFile(document, path));
+            const std::string first = folder.path() + "first.xml";
+            ASSERT_TRUE(saveXmlFile(document, first));
+            tinyxml2::XMLDocument reloaded(!inPlace);
+            ASSERT_TRUE(loadXmlFile(reloaded, first)) << readFile(first);
+            const tinyxml2::XMLElement* entry = reloaded.RootElement()->FirstChildElement("Entry");
+            ASSERT_NE(entry, nullptr);
+            EXPECT_STREQ(entry->Attribute("v"), "one\ntwo");
+            EXPECT_STREQ(entry->GetText(), "first\nsecond");
+            EXPECT_STREQ(entry->NextSiblingElement("Entry")->Attribute("v"), "three\tfour");
+            const std::string second = folder.path() + "second.xml";
+            ASSERT_TRUE(saveXmlFile(reloaded, second));
+            EXPECT_EQ(readFile(second), readFile(first));
+        }
+    }
+}
+
+// Texts read back as they were saved: a carriage return, a text of white space alone and a
+// CDATA section keep their characters, and a text left empty by what was dropped is none.
+TEST(XmlFile, TextsReadBackAsTheyWere) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "in.xml", "<Root><A>a&#13;b\r\nc</A><B>&#32;&#9;&#10;</B><C>&#1;</C><D><![CDATA[ \r ]]></D><E>\x04  </E></Root>");
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const std::string first = folder.path() + "first.xml";
+    ASSERT_TRUE(saveXmlFile(document, first));
+    tinyxml2::XMLDocument reloaded(false);
+    ASSERT_TRUE(loadXmlFile(reloaded, first));
+    const tinyxml2::XMLElement* root = reloaded.RootElement();
+    EXPECT_STREQ(root->FirstChildElement("A")->GetText(), "a\rb\nc");
+    EXPECT_STREQ(root->FirstChildElement("B")->GetText(), " \t\n");
+    EXPECT_EQ(root->FirstChildElement("C")->FirstChild(), nullptr);
+    EXPECT_STREQ(root->FirstChildElement("D")->GetText(), " \n ");
+    EXPECT_STREQ(root->FirstChildElement("E")->GetText(), "  ");
+    const std::string second = folder.path() + "second.xml";
+    ASSERT_TRUE(saveXmlFile(reloaded, second));
+    EXPECT_EQ(readFile(second), readFile(first));
+
+    // What a comment or the like can't keep becomes a space, which makes no markup of what
+    // stands around it.
+    tinyxml2::XMLDocument raw(false);
+    ASSERT_TRUE(loadXmlFile(raw, folder.write("raw.xml", "<?a \xCE\xBB>?><!\x06[CDATA[x\"/><!-- -\x01-> --><Root/>")));
+    EXPECT_EQ(xmlFileText(raw), "<?a  >?>\n<! [CDATA[x\"/>\n<!-- - -> -->\n<Root/>\n");
+
+    // Text outside the root is no XML: it is not kept, so the save reads again.
+    tinyxml2::XMLDocument outside(false);
+    ASSERT_TRUE(loadXmlFile(outside, folder.write("outside.xml", "<!-- c -->stray<Root/>")));
+    EXPECT_EQ(xmlFileText(outside), "<!-- c -->\n<Root/>\n");
+}
+
+// A name is written back as it was read, or the file is refused: a name with a character the
+// program can't hold would come back as "?", which is no name of the file's.
+TEST(XmlFile, NamesTheProgramCannotHoldAreRefused) {
+    const struct {
+        const char* name;
+        std::string file;
+    } refused[] = {
+        {"ByteOrderMarkInAnAttributeName", "<Root a\xEF\xBB\xBF" "b=\"1\"/>"},
+        {"ByteOrderMarkInAnElementName", "<Root><E\xEF\xBB\xBF/></Root>"},
+        {"GreekElementName", "<Root>\n<\xCE\xBB/></Root>"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write("in.xml", row.file);
+        for (const bool inPlace : {false, true}) {
+            LogCapture capture;
+            tinyxml2::XMLDocument document(!inPlace);
+            EXPECT_FALSE(loadXmlFile(document, path));
+            EXPECT_TRUE(capture.contains("XML File at path " + path + " could not be read: the name at line"));
+            EXPECT_TRUE(capture.contains("holds a character that Windows-1252 lacks"));
+            EXPECT_EQ(document.FirstChild(), nullptr);
+        }
+    }
+
+    // Names in the code page are kept, in their order, and written back in UTF-8.
+    TempFolder folder;
+    const std::string path = folder.write("in.xml", "<Caf\xC3\xA9 a=\"1\" na\xC3\xAFve=\"2\" z=\"3\"/>");
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    EXPECT_STREQ(document.RootElement()->Name(), "Caf\xE9");
+    const tinyxml2::XMLAttribute* second = document.RootElement()->FirstAttribute()->Next();
+    EXPECT_STREQ(second->Name(), "na\xEFve");
+    EXPECT_STREQ(second->Value(), "2");
+    EXPECT_EQ(xmlFileText(document), "<Caf\xC3\xA9 a=\"1\" na\xC3\xAFve=\"2\" z=\"3\"/>\n");
 }
 
 TEST(XmlFile, FailedSaveKeepsTheOldFileAndSaysSo) {

@@ -4,13 +4,14 @@
 # and runs each for FUZZ_SECONDS (default 60) on a seed corpus gathered from Data/ and the test
 # fixtures. New inputs are kept in build/fuzz/corpus/<target>, findings in build/fuzz/artifacts;
 # the files the targets write go to one scratch folder that is removed at the end, whatever
-# happened. FUZZ_TARGETS picks some of: effect picture settings character catalogue mesh.
+# happened. FUZZ_TARGETS picks some of: effect picture settings character catalogue xml entity
+# mesh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=build/fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-effect picture settings character catalogue mesh}
+targets=${FUZZ_TARGETS:-effect picture settings character catalogue xml entity mesh}
 
 missing=()
 for package in clang-16 libclang-rt-16-dev; do
@@ -48,6 +49,8 @@ gather settings Data/default_settings tests/fuzz/seeds/settings -iname '*.xml'
 gather character tests/rules/data/saved_b tests/rules/data/hostile tests/fuzz/seeds/character -iname '*.xml'
 gather catalogue Data/actions Data/classes Data/equipment Data/proficiencies Data/spells tests/rules/data/catalogue_a \
   tests/rules/data/catalogue_b -iname '*.xml'
+gather xml Data tests -iname '*.xml'
+gather entity tests/fuzz/seeds/entity tests/world -iname '*.xml'
 gather mesh Data tests/platform/data/mesh tests/scene/data -iname '*.x'
 
 # Memory-backed where there is one; a crashed target can't clean up after itself, so this does.

@@ -405,14 +405,6 @@ TEST(SavedFile, HostileFilesLoadAsDecidedAndSaveStably) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
-        {"unknown_spell_outside_cp1252.xml",
-         [](const CharacterSheet& s) {
-             ASSERT_EQ(s.arcaneSpells.at(1).size(), 1u);
-             EXPECT_EQ(s.arcaneSpells.at(1)[0]->id, "spark_bolt");
-             EXPECT_EQ(s.unresolvedArcaneSpellIds, std::vector<std::string>{"old_word"}) << "a writable id is kept";
-             EXPECT_TRUE(s.unresolvedDivineSpellIds.empty());
-         },
-         {"the unknown spell \"a?\" can't be saved as it was read", "Windows-1252 lacks"}},
         {"two_class_sections.xml",
          [](const CharacterSheet& s) {
              ASSERT_NE(s.characterClass, nullptr);
@@ -516,28 +508,49 @@ TEST(SavedFile, HostileFilesLoadAsDecidedAndSaveStably) {
     }
 }
 
+// A spell id is an element name: one the program can't hold would be saved as another name,
+// so the file is refused whole.
+TEST(SavedFile, SpellIdsOutsideTheCodePageAreRefusedWithTheFile) {
+    const std::string path = std::string(ZODERUD_TEST_DATA_DIR) + "/hostile/unknown_spell_outside_cp1252.xml";
+    LogCapture capture;
+    auto sheet = newCharacter();
+    EXPECT_FALSE(sheet->load(path));
+    EXPECT_TRUE(capture.contains("could not be read: the name at line 3 holds a character that Windows-1252 lacks"));
+    EXPECT_TRUE(sheet->arcaneSpells.at(1).empty()) << "nothing is read";
+    EXPECT_EQ(sheet->filePath, "");
+}
+
 TEST(SavedFile, FileOverTheSizeLimitIsRefused) {
     TempFolder folder;
     const std::size_t limit = CharacterSheet::fileSizeLimit;
-    // A character whose notes make its file exactly as large as a file may be.
+    // A character whose notes make its file nearly as large as a file may be saves, and what
+    // it saved loads and saves the same.
     auto big = newCharacter();
     big->name = "Big";
-    const std::string atLimit = folder.path() + "at.xml";
-    ASSERT_TRUE(big->save(atLimit));
-    big->notes = std::string(limit - readFile(atLimit).size(), 'x');
-    ASSERT_TRUE(big->save(atLimit));
-    ASSERT_EQ(readFile(atLimit).size(), limit);
+    const std::string near = folder.path() + "near.xml";
+    ASSERT_TRUE(big->save(near));
+    big->notes = std::string(limit - readFile(near).size() - 16 * 1024, 'x');
+    ASSERT_TRUE(big->save(near));
     auto sheet = newCharacter();
-    ASSERT_TRUE(sheet->load(atLimit)) << "a file of exactly the limit is read";
+    ASSERT_TRUE(sheet->load(near)) << "a file the program saved is read";
     EXPECT_EQ(sheet->name, "Big");
     const std::string again = folder.path() + "again.xml";
     ASSERT_TRUE(sheet->save(again));
-    EXPECT_EQ(readFile(again), readFile(atLimit));
+    EXPECT_EQ(readFile(again), readFile(near));
 
-    std::string oneMore = readFile(atLimit);
-    oneMore.insert(oneMore.find("xxx"), "x");
-    const std::string over = folder.write("over.xml", oneMore);
+    // Past the limit a file is refused unread; at it, it is read (and then judged by what it
+    // could save to).
+    std::string text = readFile(near);
+    text.insert(text.find("xxx"), std::string(limit - text.size(), 'x'));
+    ASSERT_EQ(text.size(), limit);
+    const std::string at = folder.write("at.xml", text);
     LogCapture capture;
+    EXPECT_FALSE(newCharacter()->load(at));
+    EXPECT_FALSE(capture.contains("it is larger than"));
+    EXPECT_TRUE(capture.contains("XML File at path " + at + " could not be read: saved again it could take"));
+    text.insert(text.find("xxx"), "x");
+    const std::string over = folder.write("over.xml", text);
+    capture.clear();
     auto refused = newCharacter();
     EXPECT_FALSE(refused->load(over));
     EXPECT_TRUE(capture.contains("XML File at path " + over + " could not be read: it is larger than " +
@@ -545,27 +558,81 @@ TEST(SavedFile, FileOverTheSizeLimitIsRefused) {
     EXPECT_EQ(refused->name, "Default Character") << "nothing is read";
     EXPECT_EQ(refused->filePath, "");
 
-    // Every payment saves with its five coins: a small file of bare payments would save larger
-    // than any load accepts, so it is refused now rather than left impossible to save.
+    // Every payment saves with its five coins: a small file of payments without them would save
+    // larger than any load accepts, so it is refused now rather than left impossible to save.
     std::string payments;
-    for (int i = 0; i < 20000; ++i) payments += "<Transaction/>";
+    for (int i = 0; i < 200000; ++i) payments += "<Transaction description=\"Ale at the inn by the ford\"/>";
     const std::string growing = folder.write(
         "growing.xml", "<CharacterSheet><Loot><TransactionHistory>" + payments + "</TransactionHistory></Loot></CharacterSheet>");
-    ASSERT_LT(readFile(growing).size(), limit);
+    ASSERT_LT(readFile(growing).size(), limit / 5);
     capture.clear();
     auto grown = newCharacter();
     EXPECT_FALSE(grown->load(growing));
-    EXPECT_TRUE(capture.contains("XML File at path " + growing + " could not be read: saved again it would take"));
+    EXPECT_TRUE(capture.contains("XML File at path " + growing + " could not be read: saved again it could take"));
     EXPECT_TRUE(grown->wealth.history.empty()) << "nothing is read";
 
     // Nor does a save write what a load would refuse; the old file stays.
     const std::string kept = folder.write("kept.xml", "old");
-    for (int i = 0; i < 20000; ++i) grown->wealth.history.push_back({"", Money()});
+    for (int i = 0; i < 3; ++i) grown->wealth.history.push_back({std::string(limit / 3, 'p'), Money()});
     grown->saved = false;
     EXPECT_FALSE(grown->save(kept));
-    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept + " (it would take"));
+    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept + " (the character could take"));
     EXPECT_EQ(readFile(kept), "old");
     EXPECT_FALSE(grown->saved);
+}
+
+// Months of play: a long history of payments saves and loads whole.
+TEST(SavedFile, AHundredThousandPaymentsSaveAndLoad) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->name = "Long Campaign";
+    for (std::int32_t i = 0; i < 100000; ++i) {
+        Money amount;
+        amount.gold = i % 97;
+        amount.copper = -(i % 13);
+        sheet->wealth.history.push_back({"Payment " + std::to_string(i) + " to the \"Drowned Rat\" inn", amount});
+    }
+    const std::string path = folder.path() + "long.xml";
+    ASSERT_TRUE(sheet->save(path));
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(path));
+    ASSERT_EQ(loaded->wealth.history.size(), 100000u);
+    for (const std::size_t i : {std::size_t{0}, std::size_t{54321}, std::size_t{99999}}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(loaded->wealth.history[i].description, sheet->wealth.history[i].description);
+        EXPECT_EQ(loaded->wealth.history[i].amount.gold, sheet->wealth.history[i].amount.gold);
+        EXPECT_EQ(loaded->wealth.history[i].amount.copper, sheet->wealth.history[i].amount.copper);
+    }
+    EXPECT_EQ(loaded->name, "Long Campaign");
+}
+
+// A file of many small parts would take many times its size once parsed and read: it is
+// refused before its tree is built, or before its record is.
+TEST(SavedFile, FilesOfManySmallPartsAreRefusedBeforeTheyTakeTheMemory) {
+    const struct {
+        const char* name;
+        const char* item;
+        int count;
+        const char* said;
+    } rows[] = {
+        {"MillionBareItems", "<Equipment id=\"torch\"/>", 1000000, "it holds so many small parts that reading it could take"},
+        {"NamedItems",
+         "<Equipment id=\"torch\"><CustomName value=\"Torch of the long night watch on the northern wall\"/></Equipment>",
+         100000, "its record could take"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        std::string items;
+        for (int i = 0; i < row.count; ++i) items += row.item;
+        const std::string path =
+            folder.write("items.xml", "<CharacterSheet><Inventory>" + items + "</Inventory></CharacterSheet>");
+        LogCapture capture;
+        auto sheet = newCharacter();
+        EXPECT_FALSE(sheet->load(path));
+        EXPECT_TRUE(capture.contains("XML File at path " + path + " could not be read: " + row.said));
+        EXPECT_TRUE(sheet->inventory.items.empty());
+    }
 }
 
 TEST(SavedFile, FailedLoadReportsAndLeavesTheRecordUnbound) {

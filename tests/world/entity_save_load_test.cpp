@@ -1,6 +1,7 @@
 // Entities' saved parameters: the element an orbit camera writes, and reading it back.
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,6 +128,30 @@ TEST_F(EntitySaveLoadTest, AParameterOfTheRightNameButAnotherKindIsNotBound) {
     const gfx::Vector3 before = loaded.getPosition();
     loaded.update(0.0f);
     EXPECT_EQ(loaded.getPosition(), before);
+}
+
+// A target that is no number is refused as the file is read, so the orbit camera's view stays
+// a view.
+TEST_F(EntitySaveLoadTest, ATargetThatIsNoNumberNeverReachesTheView) {
+    for (const char* text : {"nan", "inf", "1e39"}) {
+        SCOPED_TRACE(text);
+        const std::string file = std::string("<model_viewer_camera><ParameterDataGroup>"
+                                             "<Vector3Parameter name='targetPosition' x='") +
+                                 text + "' y='" + text + "' z='4'/></ParameterDataGroup></model_viewer_camera>";
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(file.c_str()), tinyxml2::XML_SUCCESS);
+        ModelViewerCameraEntity camera(&context_, "model_viewer_camera");
+        camera.addParameters();
+        camera.loadXml(document.RootElement());
+        camera.setOrbitAngles(0.3f, 0.6f);
+        camera.update(0.0f);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                EXPECT_TRUE(std::isfinite(camera.getViewMatrix().m[row][column])) << row << ", " << column;
+            }
+        }
+        EXPECT_EQ(camera.getTarget()->z, 4.0f) << "what is a number is read";
+    }
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// What a saved character's tree commits the program to before it is read: the most memory the
+// record built from it can take, and the most bytes its next save can write. Both are counted
+// from the tree alone, so a file can be refused before anything of it is read.
+#include <cstddef>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+struct CharacterFileBounds {
+    std::size_t recordBytes = 0;
+    std::size_t savedBytes = 0;
+};
+
+CharacterFileBounds characterFileBounds(const tinyxml2::XMLElement& root);
