@@ -74,8 +74,11 @@ private:
         return name;
     }
 
-    // The children left in an object, skipped, and its closing brace.
-    void closeObject() {
+    // Walks the children left in an object and its closing brace: each reference goes to
+    // onReference, each object to onChild with its kind and name; an object onChild does not
+    // read (it returns false) is skipped.
+    template <class OnChild, class OnReference>
+    void readChildren(OnChild onChild, OnReference onReference) {
         for (;;) {
             const char next = s_.peekPastSeparators();
             if (next == '}') {
@@ -83,13 +86,23 @@ private:
                 return;
             }
             if (next == '{') {
-                s_.reference();
+                onReference(s_.reference());
                 continue;
             }
-            s_.word();
-            objectName();
-            s_.skipObjectBody();
+            const std::string_view kind = s_.word();
+            const std::string name = objectName();
+            if (!onChild(kind, name)) s_.skipObjectBody();
         }
+    }
+
+    template <class OnChild>
+    void readChildren(OnChild onChild) {
+        readChildren(onChild, [](std::string_view) {});
+    }
+
+    // The children left in an object, skipped, and its closing brace.
+    void closeObject() {
+        readChildren([](std::string_view, const std::string&) { return false; });
     }
 
     void openFrame(const std::string& name) {
@@ -130,25 +143,12 @@ private:
         material.power = s_.readFloat();
         material.specular = readVector();
         material.emissive = readVector();
-        for (;;) {
-            const char next = s_.peekPastSeparators();
-            if (next == '}') {
-                s_.take('}');
-                break;
-            }
-            if (next == '{') {
-                s_.reference();
-                continue;
-            }
-            const std::string_view kind = s_.word();
-            objectName();
-            if (is(kind, "TextureFilename")) {
-                material.textureFilename = s_.readString();
-                closeObject();
-            } else {
-                s_.skipObjectBody();
-            }
-        }
+        readChildren([&](std::string_view kind, const std::string&) {
+            if (!is(kind, "TextureFilename")) return false;
+            material.textureFilename = s_.readString();
+            closeObject();
+            return true;
+        });
         doc_.materials.push_back(std::move(material));
         doc_.materialNames.push_back(name);
     }
@@ -168,18 +168,7 @@ private:
             for (uint32_t k = 0; k < corners; ++k) mesh.cornerPositions.push_back(readIndex(vertexCount, "vertex"));
             mesh.faceStart.push_back(uint32_t(mesh.cornerPositions.size()));
         }
-        for (;;) {
-            const char next = s_.peekPastSeparators();
-            if (next == '}') {
-                s_.take('}');
-                break;
-            }
-            if (next == '{') {
-                s_.reference();
-                continue;
-            }
-            const std::string_view kind = s_.word();
-            objectName();
+        readChildren([&](std::string_view kind, const std::string&) {
             if (is(kind, "MeshNormals")) {
                 readNormals(mesh);
             } else if (is(kind, "MeshTextureCoords")) {
@@ -193,9 +182,10 @@ private:
             } else if (is(kind, "FVFData")) {
                 readFvfData(mesh);
             } else {
-                s_.skipObjectBody();
+                return false;
             }
-        }
+            return true;
+        });
         doc_.meshes.push_back(std::move(mesh));
     }
 
@@ -257,28 +247,18 @@ private:
         // Faces past the list take its last material.
         mesh.faceMaterials.resize(mesh.faceCount(), indices ? mesh.faceMaterials.back() : 0);
         mesh.materials.clear();
-        for (;;) {
-            const char next = s_.peekPastSeparators();
-            if (next == '}') {
-                s_.take('}');
-                break;
-            }
-            if (next == '{') {
-                const std::string_view name = s_.reference();
+        readChildren(
+            [&](std::string_view kind, const std::string& name) {
+                if (!is(kind, "Material")) return false;
+                readMaterial(name);
+                mesh.materials.push_back(uint32_t(doc_.materials.size() - 1));
+                return true;
+            },
+            [&](std::string_view name) {
                 const auto found = std::find(doc_.materialNames.begin(), doc_.materialNames.end(), name);
                 if (found == doc_.materialNames.end()) s_.fail("no material \"" + std::string(name) + "\"");
                 mesh.materials.push_back(uint32_t(found - doc_.materialNames.begin()));
-                continue;
-            }
-            const std::string_view kind = s_.word();
-            const std::string name = objectName();
-            if (is(kind, "Material")) {
-                readMaterial(name);
-                mesh.materials.push_back(uint32_t(doc_.materials.size() - 1));
-            } else {
-                s_.skipObjectBody();
-            }
-        }
+            });
         for (uint32_t material : mesh.faceMaterials)
             if (material >= mesh.materials.size())
                 s_.fail("a face uses material " + std::to_string(material) + " of a list that holds " +
@@ -368,45 +348,23 @@ private:
     void readAnimationSet(const std::string& name) {
         XAnimationSetData set;
         set.name = name;
-        for (;;) {
-            const char next = s_.peekPastSeparators();
-            if (next == '}') {
-                s_.take('}');
-                break;
-            }
-            if (next == '{') {
-                s_.reference();
-                continue;
-            }
-            const std::string_view kind = s_.word();
-            objectName();
-            if (is(kind, "Animation"))
-                readAnimation(set);
-            else
-                s_.skipObjectBody();
-        }
+        readChildren([&](std::string_view kind, const std::string&) {
+            if (!is(kind, "Animation")) return false;
+            readAnimation(set);
+            return true;
+        });
         doc_.animationSets.push_back(std::move(set));
     }
 
     void readAnimation(XAnimationSetData& set) {
         FrameAnimation animation;
-        for (;;) {
-            const char next = s_.peekPastSeparators();
-            if (next == '}') {
-                s_.take('}');
-                break;
-            }
-            if (next == '{') {
-                animation.frameName = s_.reference();
-                continue;
-            }
-            const std::string_view kind = s_.word();
-            objectName();
-            if (is(kind, "AnimationKey"))
+        readChildren(
+            [&](std::string_view kind, const std::string&) {
+                if (!is(kind, "AnimationKey")) return false;
                 readKeys(animation, set.lastKeyTime);
-            else
-                s_.skipObjectBody();
-        }
+                return true;
+            },
+            [&](std::string_view name) { animation.frameName = name; });
         // An animation naming no frame moves nothing.
         if (!animation.frameName.empty()) set.animations.push_back(std::move(animation));
     }
