@@ -121,18 +121,39 @@ protected:
         press(*step->nextStepButton);
     }
 
-    // The running wizard walked to its end for a character named name: the first class offered
-    // for eighteens with its first template.
-    void finishCreationAs(const std::string& name) {
-        ASSERT_NE(menu->creation, nullptr);
+    // The running wizard walked to its biography step with the first class offered for eighteens
+    // and its first template: that step, or null (with the failure reported) when it is not reached.
+    BRAVUICreateBioInformation* walkToBiography() {
+        if (!menu->creation) {
+            ADD_FAILURE() << "no wizard runs";
+            return nullptr;
+        }
         BRAVSubStateCharacterCreation& wizard = *menu->creation;
         createAttributes(wizard);
-        ASSERT_NE(wizard.classWindow, nullptr);
-        ASSERT_FALSE(wizard.classWindow->classOptions.empty());
+        if (HasFatalFailure()) return nullptr;
+        if (!wizard.classWindow || wizard.classWindow->classOptions.empty()) {
+            ADD_FAILURE() << "no class is offered for eighteens";
+            return nullptr;
+        }
         pickClass(wizard, *wizard.classWindow->classOptions.front(), 0);
         walkPickers(wizard);
+        EXPECT_NE(wizard.bioWindow, nullptr);
+        return wizard.bioWindow;
+    }
+
+    // New pressed with the pointer out of the way (so no tool tip covers what follows) and the
+    // wizard walked to its biography step, as walkToBiography.
+    BRAVUICreateBioInformation* newCharacterToBiography() {
+        harness.movePointer(0.0f, 0.0f);
+        frame();
+        press(*menu->newButton);
+        return walkToBiography();
+    }
+
+    // The running wizard walked to its end for a character named name, as walkToBiography.
+    void finishCreationAs(const std::string& name) {
         // Pasted, as a player may put a name in: taken as the typing of its characters.
-        BRAVUICreateBioInformation* bio = wizard.bioWindow;
+        BRAVUICreateBioInformation* bio = walkToBiography();
         ASSERT_NE(bio, nullptr);
         press(*bio->nameBox);
         ASSERT_TRUE(bio->nameBox->active);
