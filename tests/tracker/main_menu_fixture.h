@@ -8,6 +8,7 @@
 
 #include "app/game_state_manager.h"
 #include "app/user_folder_guard.h"
+#include "platform/input/key_codes.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 #include "support/temp_folder.h"
@@ -69,6 +70,18 @@ protected:
         harness.pressButton();
         frame();
         harness.releaseButton();
+    }
+
+    // Ctrl+V with text on the clipboard, a frame after each key, as a user pastes.
+    void pasteWithKeys(const std::string& text) {
+        harness.osInterface().clipboard = text;
+        harness.pressKey(platform::key::LeftControl);
+        frame();
+        harness.pressKey(platform::key::V);
+        frame();
+        harness.releaseKey(platform::key::V);
+        harness.releaseKey(platform::key::LeftControl);
+        frame();
     }
 
     // Presses OK on the error popup shown (at start, for a remembered file that is gone).
