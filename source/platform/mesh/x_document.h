@@ -11,14 +11,6 @@
 
 namespace mesh {
 
-// A "SkinWeights" block: vertices are indices into the mesh's positions.
-struct XSkinWeights {
-    std::string frameName;
-    gfx::Matrix offset;
-    std::vector<uint32_t> vertices;
-    std::vector<float> weights;
-};
-
 struct XMeshData {
     std::vector<gfx::Vector3> positions;
     // Face f's corners are cornerPositions[faceStart[f] .. faceStart[f + 1]).
@@ -33,7 +25,8 @@ struct XMeshData {
     std::vector<uint32_t> faceMaterials;
     // Indices into the file's material list.
     std::vector<uint32_t> materials;
-    std::vector<XSkinWeights> skin;
+    // Its "SkinWeights" blocks as read: each block's vertices index positions.
+    std::vector<XBone> skin;
     uint32_t faceCount() const { return uint32_t(faceStart.size() - 1); }
 };
 

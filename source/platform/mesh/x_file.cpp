@@ -240,9 +240,9 @@ std::vector<XBone> bonesOf(const std::vector<Piece>& pieces) {
         std::stable_sort(weights.begin(), weights.end(), [](const Weight& a, const Weight& b) { return a.block < b.block; });
         for (std::size_t w = 0; w < weights.size();) {
             const uint32_t block = weights[w].block;
-            const XSkinWeights& skin = mesh.skin[block];
-            const auto [at, added] = byName.emplace(skin.frameName, bones.size());
-            if (added) bones.push_back({skin.frameName, skin.offset, {}, {}});
+            const XBone& skin = mesh.skin[block];
+            const auto [at, added] = byName.emplace(skin.name, bones.size());
+            if (added) bones.push_back({skin.name, skin.offset, {}, {}});
             XBone& bone = bones[at->second];
             for (; w < weights.size() && weights[w].block == block; ++w) {
                 bone.vertices.push_back(weights[w].vertex);

@@ -266,8 +266,8 @@ private:
     }
 
     void readSkinWeights(XMeshData& mesh) {
-        XSkinWeights skin;
-        skin.frameName = s_.readString();
+        XBone skin;
+        skin.name = s_.readString();
         const uint32_t count = s_.readCount();
         s_.checkCount(count, kPairBytes, "skin weights");
         skin.vertices.reserve(count);
