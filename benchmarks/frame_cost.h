@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 struct FrameCost {
     double wallMs = 0.0;
@@ -44,4 +47,10 @@ FrameCost measureFrames(Frame&& drawFrame) {
     std::sort(samples.begin(), samples.end());
     cost.wallMs = samples[samples.size() / 2];
     return cost;
+}
+
+// A figure's two counters: name_ms (wall) and name_cpu_ms.
+inline void countFrameCost(benchmark::State& state, const std::string& name, const FrameCost& cost) {
+    state.counters[name + "_ms"] = cost.wallMs;
+    state.counters[name + "_cpu_ms"] = cost.cpuMs;
 }

@@ -184,10 +184,8 @@ private:
 
 // The case's frame beside the clear-and-present frame measured before it on the same device.
 void report(benchmark::State& state, const char* name, const FrameCost& baseline, const FrameCost& frame) {
-    state.counters["clear_present_ms"] = baseline.wallMs;
-    state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
-    state.counters["frame_ms"] = frame.wallMs;
-    state.counters["frame_cpu_ms"] = frame.cpuMs;
+    countFrameCost(state, "clear_present", baseline);
+    countFrameCost(state, "frame", frame);
     std::printf("%s: %.3f ms wall, %.3f ms CPU; clear and present: %.3f ms wall, %.3f ms CPU (wall: median of %d "
                 "frames; CPU: the process's over all threads, per frame)\n",
                 name, frame.wallMs, frame.cpuMs, baseline.wallMs, baseline.cpuMs, framesMeasured());

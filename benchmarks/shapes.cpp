@@ -187,8 +187,7 @@ private:
 };
 
 void report(benchmark::State& state, const char* name, const FrameCost& baseline, const FrameCost& cost) {
-    state.counters[std::string(name) + "_ms"] = cost.wallMs;
-    state.counters[std::string(name) + "_cpu_ms"] = cost.cpuMs;
+    countFrameCost(state, name, cost);
     std::printf("%s: %.3f ms wall, %.3f ms CPU; over clear and present: %.3f ms wall, %.3f ms CPU\n", name, cost.wallMs,
                 cost.cpuMs, cost.wallMs - baseline.wallMs, cost.cpuMs - baseline.cpuMs);
 }
@@ -268,8 +267,7 @@ void BM_ShapeFrames(benchmark::State& state) {
                 });
             });
         const double terrainUploadsPerFrame = double(batchedTiles->arrayUploads() - terrainUploadsBefore) / (framesMeasured() + 10);
-        state.counters["clear_present_ms"] = baseline.wallMs;
-        state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
+        countFrameCost(state, "clear_present", baseline);
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the process's over "
                     "all threads, per frame)\n",
                     baseline.wallMs, baseline.cpuMs, framesMeasured());

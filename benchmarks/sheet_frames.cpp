@@ -86,13 +86,10 @@ void BM_SheetFrames(benchmark::State& state) {
         const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
         const FrameCost frame = measureFrames(sheetFrame);
         const FrameCost switching = measureFrames(switchFrame);
-        state.counters["clear_present_ms"] = baseline.wallMs;
-        state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
-        state.counters["sheet_frame_ms"] = frame.wallMs;
-        state.counters["sheet_frame_cpu_ms"] = frame.cpuMs;
+        countFrameCost(state, "clear_present", baseline);
+        countFrameCost(state, "sheet_frame", frame);
         state.counters["difference_ms"] = frame.wallMs - baseline.wallMs;
-        state.counters["tab_switch_frame_ms"] = switching.wallMs;
-        state.counters["tab_switch_frame_cpu_ms"] = switching.cpuMs;
+        countFrameCost(state, "tab_switch_frame", switching);
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU; sheet frame (Core shown): %.3f ms wall, %.3f ms "
                     "CPU; frame with a tab switch: %.3f ms wall, %.3f ms CPU (wall: median of %d frames; CPU: the "
                     "process's over all threads, per frame)\n",

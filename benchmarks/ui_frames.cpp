@@ -23,10 +23,8 @@ void BM_UIFrames(benchmark::State& state) {
         const FrameCost baseline = measureFrames([&] { bench.clearAndPresent(); });
         manager.batchWriter().resetDrawCalls();
         const FrameCost ui = measureFrames([&] { bench.uiFrame(); });
-        state.counters["clear_present_ms"] = baseline.wallMs;
-        state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
-        state.counters["ui_frame_ms"] = ui.wallMs;
-        state.counters["ui_frame_cpu_ms"] = ui.cpuMs;
+        countFrameCost(state, "clear_present", baseline);
+        countFrameCost(state, "ui_frame", ui);
         state.counters["difference_ms"] = ui.wallMs - baseline.wallMs;
         state.counters["batched_draws_per_frame"] =
             double(manager.batchWriter().drawCalls()) / (framesMeasured() + 10);

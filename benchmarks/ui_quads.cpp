@@ -115,10 +115,8 @@ void BM_PerQuadUniformsCommitAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         const FrameCost baseline = measureFrames(clearAndPresent);
         const FrameCost quads = measureFrames(quadFrame);
-        state.counters["clear_present_ms"] = baseline.wallMs;
-        state.counters["clear_present_cpu_ms"] = baseline.cpuMs;
-        state.counters["quads_frame_ms"] = quads.wallMs;
-        state.counters["quads_frame_cpu_ms"] = quads.cpuMs;
+        countFrameCost(state, "clear_present", baseline);
+        countFrameCost(state, "quads_frame", quads);
         std::printf("clear and present: %.3f ms wall, %.3f ms CPU; %d quads one draw each: %.3f ms wall, %.3f ms CPU "
                     "(wall: median of %d frames; CPU: the process's over all threads, per frame)\n",
                     baseline.wallMs, baseline.cpuMs, quadCount, quads.wallMs, quads.cpuMs, framesMeasured());
