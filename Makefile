@@ -46,11 +46,12 @@ bench: deps
 	for b in build/bench/benchmarks/bench_*; do $(BENCH_ENV) $$b || exit 1; done
 
 # Every benchmark built and run once briefly, its figures not judged: CI fails on one that no
-# longer builds, crashes or cannot set up.
+# longer builds, crashes, cannot set up or trips a sanitizer. Built in the test tree, beside the
+# tests' own build, so CI compiles the engine once for both.
 bench-smoke: deps
-	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DZODERUD_TESTS=OFF
-	cmake --build build/bench -j $(JOBS)
-	$(BENCH_ENV) scripts/bench_smoke.sh build/bench/benchmarks
+	cmake -S . -B $(TEST_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_SANITIZE=ON -DZODERUD_BENCHMARKS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	$(TEST_ENV) scripts/bench_smoke.sh $(TEST_DIR)/benchmarks
 
 # The fuzz targets of the file loaders (clang, libFuzzer), each run for FUZZ_SECONDS; not part of test.
 .PHONY: fuzz
