@@ -54,8 +54,9 @@ void GlyphAtlas::releaseFonts() {
 
 void GlyphAtlas::clear() {
     releaseFonts();
-    pixels_.clear();
+    std::vector<std::uint8_t>().swap(pixels_);
     size_ = 0;
+    rows_ = 0;
     overflowed_ = false;
 }
 
@@ -67,19 +68,35 @@ void GlyphAtlas::build(const std::string& folder, const std::vector<FontListEntr
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
     for (std::uint32_t size = baseSize; size <= maxSize_; size *= 2) {
-        if (tryBuild(size)) return;
+        if (tryBuild(size)) {
+            trimEmptyRows();
+            return;
+        }
     }
+    trimEmptyRows();
     LOG_MESSAGE("Glyph atlas full at %u x %u: glyphs left out for a %u pixel wide screen", size_, size_, screenWidth);
 }
 
 bool GlyphAtlas::tryBuild(std::uint32_t size) {
     clear();
     size_ = size;
+    rows_ = size;
     pixels_.assign(static_cast<std::size_t>(size) * size, 0);
     if (screenWidth_ == 0 || screenHeight_ == 0) return true;
     Pen pen;
     for (const FontListEntry& entry : entries_) buildFont(entry, pen);
     return !overflowed_;
+}
+
+void GlyphAtlas::trimEmptyRows() {
+    // Glyph rows fill the atlas from row 0 up, so a small font list leaves most of it empty.
+    while (rows_ > 0) {
+        const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(rows_ - 1) * size_;
+        if (std::any_of(row, row + size_, [](std::uint8_t value) { return value != 0; })) break;
+        --rows_;
+    }
+    pixels_.resize(static_cast<std::size_t>(rows_) * size_);
+    pixels_.shrink_to_fit();
 }
 
 void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {

@@ -34,9 +34,11 @@ public:
 
     const FontRecord* find(const std::string& key) const;
     const std::list<FontRecord>& fonts() const { return records_; }
-    // size x size coverage bytes, row 0 first.
+    // size x rows() coverage bytes, row 0 first: the rows up to the last one with any coverage.
+    // The atlas's rows above them are empty, and no copy of them is kept.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     std::uint32_t size() const { return size_; }
+    std::uint32_t rows() const { return rows_; }
     // Whether the last build left glyphs out for want of room.
     bool overflowed() const { return overflowed_; }
 
@@ -53,6 +55,8 @@ private:
     void newRow(Pen& pen, std::uint32_t pixelSize) const;
     void blit(const FT_Bitmap& bitmap, std::uint32_t x, std::uint32_t y);
     void releaseFonts();
+    // Keeps only the rows up to the last one with coverage.
+    void trimEmptyRows();
 
     std::uint32_t maxSize_;
     FT_Library library_ = nullptr;
@@ -63,6 +67,7 @@ private:
     std::uint32_t screenHeight_ = 0;
 
     std::uint32_t size_ = 0;
+    std::uint32_t rows_ = 0;
     std::vector<std::uint8_t> pixels_;
     bool overflowed_ = false;
     std::list<FT_Face> faces_;

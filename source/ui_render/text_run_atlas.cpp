@@ -14,8 +14,10 @@ std::uint32_t TextRunAtlas::sizeForScreen(std::uint32_t screenWidth, std::uint32
 bool TextRunAtlas::create(gfx::Device* device, std::uint32_t size) {
     release();
     if (!device || size == 0) return false;
-    if (device->createTexture(size, size, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &texture_) !=
-        gfx::Result::Ok) {
+    // Texels outside the runs are never written: each run's quad samples only its own rectangle,
+    // point-sampled.
+    if (device->createTexture(size, size, 1, gfx::Usage::WriteOnly, gfx::Format::A8R8G8B8, gfx::Pool::Default,
+                              &texture_) != gfx::Result::Ok) {
         texture_ = nullptr;
         LOG_MESSAGE("Unable to create the %u x %u text run atlas; text is drawn glyph by glyph", size, size);
         return false;

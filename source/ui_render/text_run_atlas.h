@@ -2,6 +2,8 @@
 // The run atlas: images of text runs in one A8R8G8B8 texture, composed from the glyph atlas and
 // uploaded once, shared by every text that shows the same run. A run no text holds stays until
 // its room is needed, so texts that come back (a tab shown again) find their runs still there.
+// The texture is in the default pool and keeps no copy: each new run is written and uploaded as
+// its own rectangle, and the owner releases the atlas when the device is lost.
 #include <cstdint>
 #include <list>
 #include <string>

@@ -6,6 +6,13 @@
 #include "render/renderable_factory.h"
 #include "ui_render/ui_renderable.h"
 
+namespace {
+
+// The device's sampler stages, each of which may still hold a texture a UI effect drew with.
+constexpr std::uint32_t samplerStages = 16;
+
+} // namespace
+
 UIManager::UIManager(ThreadResourcePool* renderPool, RenderInterface* renderInterface)
     : renderPool_(renderPool), renderInterface_(renderInterface) {}
 
@@ -102,9 +109,13 @@ void UIManager::updateInstances() {
 }
 
 void UIManager::onLostDevice() {
-    // The device still holds the vertex buffer it last drew from: it must let go of it too, or
-    // the buffer stays alive and the reset is refused (and nothing is drawn again).
-    if (deviceGlobal) deviceGlobal->setStreamSource(0, nullptr, 0, 0);
+    // The device still holds the vertex buffer it last drew from and the textures it last
+    // sampled (the glyph and run atlases are in the default pool): it must let go of them too, or
+    // they stay alive and the reset is refused (and nothing is drawn again).
+    if (deviceGlobal) {
+        deviceGlobal->setStreamSource(0, nullptr, 0, 0);
+        for (std::uint32_t sampler = 0; sampler < samplerStages; ++sampler) deviceGlobal->setTexture(sampler, nullptr);
+    }
     batchWriter_.releaseDeviceResources();
     for (UIRenderable* renderable : renderables_) renderable->onLostDevice();
 }

@@ -34,13 +34,16 @@ UIMenuItemRenderableAsset::~UIMenuItemRenderableAsset() { UIMenuItemRenderableAs
 const FontRecord* UIMenuItemRenderableAsset::font() const { return atlas_.find(fontEntryKey(menuFont)); }
 
 void UIMenuItemRenderableAsset::buildAtlas() {
-    gfx::safeRelease(atlasTexture_);
     const RenderSettings& settings = renderInterface_->renderSettings();
     screenWidth_ = settings.width;
     screenHeight_ = settings.height;
     atlas_.build(fontFolder_, {menuFont}, renderInterface_->glyphCharacterSet(), screenWidth_, screenHeight_);
-    if (!font()) return;
-    atlasTexture_ = createGlyphAtlasTexture(deviceGlobal, atlas_);
+    uploadAtlas();
+}
+
+void UIMenuItemRenderableAsset::uploadAtlas() {
+    gfx::safeRelease(atlasTexture_);
+    if (font()) atlasTexture_ = createGlyphAtlasTexture(deviceGlobal, atlas_);
 }
 
 bool UIMenuItemRenderableAsset::load() {
@@ -61,9 +64,19 @@ void UIMenuItemRenderableAsset::unload() {
     atlas_.clear();
 }
 
+void UIMenuItemRenderableAsset::onLostDevice() {
+    // The effect lets go of the texture it last drew with, or the texture would outlive the device.
+    if (effect_) effect_->onLostDevice();
+    gfx::safeRelease(atlasTexture_);
+}
+
 void UIMenuItemRenderableAsset::onResetDevice() {
+    if (effect_) effect_->onResetDevice();
     const RenderSettings& settings = renderInterface_->renderSettings();
-    if (settings.width != screenWidth_ || settings.height != screenHeight_) buildAtlas();
+    if (settings.width != screenWidth_ || settings.height != screenHeight_)
+        buildAtlas();
+    else
+        uploadAtlas();
 }
 
 void UIMenuItemRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {

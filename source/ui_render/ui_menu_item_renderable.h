@@ -38,7 +38,9 @@ public:
     UIMenuItemRenderableAsset(const std::string& fontFolder, RenderInterface* renderInterface);
     ~UIMenuItemRenderableAsset() override;
 
-    // A new screen size gives the glyphs new sizes in UI units: the atlas is built again.
+    // The atlas's texture goes with the device and is made again after the reset from the
+    // atlas, which a new screen size builds again (the glyphs get new sizes in UI units).
+    void onLostDevice() override;
     void onResetDevice() override;
     // The font's glyph atlas for the screen's size, its texture and the text effect. A font
     // that can't be opened leaves the asset drawing nothing.
@@ -55,6 +57,7 @@ public:
 
 private:
     void buildAtlas();
+    void uploadAtlas();
 
     std::string fontFolder_;
     RenderInterface* renderInterface_;

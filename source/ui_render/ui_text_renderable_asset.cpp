@@ -112,6 +112,11 @@ void UITextRenderableAsset::unload() {
 
 void UITextRenderableAsset::onLostDevice() {
     if (effect_) effect_->onLostDevice();
+    // Both atlases' textures keep no copy to outlive the device: texts let go of their runs,
+    // and the reset makes the atlases again.
+    dropBlocks();
+    runAtlas_.release();
+    gfx::safeRelease(atlasTexture_);
 }
 
 void UITextRenderableAsset::onResetDevice() {

@@ -24,6 +24,7 @@ public:
                           RenderInterface* renderInterface);
     ~UITextRenderableAsset() override;
 
+    // Lets go of the glyph and run atlases' textures (and so of every text's runs).
     void onLostDevice() override;
     // Lays every text out again on its next update, from an atlas built for the new screen size.
     void onResetDevice() override;
@@ -39,6 +40,7 @@ public:
     void drawAtlasViews(std::uint32_t layer, UIBatchWriter& writer);
 
     const GlyphAtlas& atlas() const { return atlas_; }
+    gfx::Texture* atlasTexture() const { return atlasTexture_; }
     const TextRunAtlas& runAtlas() const { return runAtlas_; }
     // From now on a run atlas of that size (0: none, so every text draws glyph by glyph) instead
     // of one sized for the screen; every text is laid out again on its next update.

@@ -1,4 +1,5 @@
 // What UI batching relies on: dynamic vertex buffers, gathered texture rectangles, state groups.
+#include <algorithm>
 #include <cstring>
 
 #include "gfx_fixture.h"
@@ -251,6 +252,31 @@ TEST_F(GfxTextureRectTest, ADefaultPoolRectangleUploadsItselfAndAWriteOnlyLockRe
     const std::vector<uint32_t> pixels = drawTexture(texture);
     EXPECT_EQ(at(pixels, kWidth, 10, 10), 0xFFFFFFFFu);
     EXPECT_TRUE(near(at(pixels, kWidth, 22, 22), 0xFF808080u));
+    EXPECT_TRUE(near(at(pixels, kWidth, 30, 30), 0xFF404040u));
+    texture->release();
+}
+
+TEST_F(GfxTextureRectTest, ADefaultPoolRectangleLockHoldsOnlyThatRectangleWhileLocked) {
+    gfx::Texture* texture = nullptr;
+    ASSERT_EQ(device_->createTexture(64, 64, 1, 0, gfx::Format::L8, gfx::Pool::Default, &texture), Result::Ok);
+    fillRect(texture, {0, 0, 64, 64}, gfx::Lock::Discard, 0x40);
+    EXPECT_EQ(texture->cpuBytes(), 0u);
+    // A plain lock of a rectangle: the rectangle's current texels, rows packed tightly.
+    const gfx::Rect rect{8, 8, 12, 14};
+    gfx::LockedRect locked;
+    ASSERT_EQ(texture->lockRect(0, locked, &rect, 0), Result::Ok);
+    EXPECT_EQ(locked.pitch, 4);
+    EXPECT_EQ(texture->cpuBytes(), 4u * 6u);
+    auto* bits = static_cast<uint8_t*>(locked.bits);
+    EXPECT_EQ(std::count(bits, bits + 4 * 6, 0x40), 4 * 6) << "the lock does not hold the current texels";
+    // Only the rectangle's bottom two rows change.
+    std::memset(bits + 4 * 4, 0xFF, 4 * 2);
+    texture->unlockRect(0);
+    EXPECT_EQ(texture->cpuBytes(), 0u);
+    const std::vector<uint32_t> pixels = drawTexture(texture);
+    EXPECT_EQ(at(pixels, kWidth, 10, 13), 0xFFFFFFFFu);
+    EXPECT_TRUE(near(at(pixels, kWidth, 10, 9), 0xFF404040u));
+    EXPECT_TRUE(near(at(pixels, kWidth, 12, 13), 0xFF404040u));
     EXPECT_TRUE(near(at(pixels, kWidth, 30, 30), 0xFF404040u));
     texture->release();
 }

@@ -28,6 +28,12 @@ Cell cellOf(const GlyphRecord& glyph, std::uint32_t size) {
     return {pixel(glyph.uMin), pixel(glyph.vMin), glyph.cellWidth, glyph.cellHeight};
 }
 
+// The coverage at texel (x, y); the atlas keeps none above its last inked row.
+std::uint8_t coverageAt(const GlyphAtlas& atlas, std::uint32_t x, std::uint32_t y) {
+    if (y >= atlas.rows()) return 0;
+    return atlas.pixels()[static_cast<std::size_t>(y) * atlas.size() + x];
+}
+
 // The glyphs of a font in glyph-set order.
 std::vector<const GlyphRecord*> glyphsOf(const FontRecord& font) {
     std::vector<const GlyphRecord*> glyphs;
@@ -56,8 +62,9 @@ void expectCellsHoldAllInk(const GlyphAtlas& atlas) {
             }
         }
     }
+    ASSERT_EQ(atlas.pixels().size(), static_cast<std::size_t>(size) * atlas.rows());
     std::size_t stray = 0;
-    for (std::size_t i = 0; i < owner.size(); ++i) {
+    for (std::size_t i = 0; i < atlas.pixels().size(); ++i) {
         if (!owner[i] && atlas.pixels()[i] != 0) ++stray;
     }
     EXPECT_EQ(stray, 0u) << "coverage outside every glyph cell";
@@ -146,7 +153,7 @@ TEST(GlyphAtlas, GlyphsAreInkedExactlyWhenTheirCellHoldsCoverageAndTheInkRectang
             std::uint32_t left = cell.width, right = 0, bottom = cell.height, top = 0;
             for (std::uint32_t y = 0; y < cell.height; ++y) {
                 for (std::uint32_t x = 0; x < cell.width; ++x) {
-                    if (atlas.pixels()[static_cast<std::size_t>(cell.y + y) * size + cell.x + x] == 0) continue;
+                    if (coverageAt(atlas, cell.x + x, cell.y + y) == 0) continue;
                     coverage = true;
                     left = std::min(left, x);
                     right = std::max(right, x + 1);
@@ -164,6 +171,34 @@ TEST(GlyphAtlas, GlyphsAreInkedExactlyWhenTheirCellHoldsCoverageAndTheInkRectang
         ASSERT_NE(font.find(' '), nullptr);
         EXPECT_FALSE(font.find(' ')->inked) << font.key;
         EXPECT_TRUE(font.find('.')->inked) << font.key;
+    }
+}
+
+TEST(GlyphAtlas, KeepsCoverageOnlyUpToTheTopOfTheHighestInk) {
+    const struct {
+        const char* what;
+        std::vector<FontListEntry> entries;
+        std::uint32_t screenWidth, screenHeight;
+    } cases[] = {
+        {"one font", {{"EBGaramond-Regular", 48}}, 1280, 720},
+        {"the shipped fonts", shippedFonts, 1280, 720},
+        {"the shipped fonts on a wide screen", shippedFonts, 3840, 2160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlyphAtlas atlas;
+        atlas.build(fontFolder, c.entries, glyphSet, c.screenWidth, c.screenHeight);
+        const std::uint32_t size = atlas.size();
+        std::uint32_t inkTop = 0;
+        for (const FontRecord& font : atlas.fonts()) {
+            for (const GlyphRecord* glyph : glyphsOf(font)) {
+                if (glyph->inked) inkTop = std::max(inkTop, cellOf(*glyph, size).y + glyph->inkBottom + glyph->inkHeight);
+            }
+        }
+        ASSERT_GT(inkTop, 0u);
+        EXPECT_EQ(atlas.rows(), inkTop);
+        EXPECT_EQ(atlas.pixels().size(), static_cast<std::size_t>(size) * inkTop);
+        EXPECT_LT(atlas.rows(), size) << "the fonts fill the atlas to its top";
     }
 }
 

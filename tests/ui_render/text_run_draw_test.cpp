@@ -254,6 +254,39 @@ TEST_F(TextRuns, DeviceResetMakesTheRunsAgain) {
     EXPECT_EQ(largestDifference(before, after, where), 0) << "pixel " << where % width << "," << where / width;
 }
 
+TEST_F(TextRuns, TheAtlasesKeepNoCopyAndDrawTheSameAfterTheDeviceIsLostAndReset) {
+    RenderInterface::UIObject* runs = text("Drawn by runs\\nover two lines", -0.9f, 0.8f, 0.9f, 0.0f);
+    params(runs)->setVector4("colour2", {1.0f, 0.8f, 0.2f, 1.0f});
+    // Not snapped to whole pixels: glyph by glyph, filtered, from the glyph atlas.
+    RenderInterface::UIObject* glyphs = text("Drawn glyph by glyph", -0.9f, -0.2f, 0.9f, -0.9f);
+    params(glyphs)->setBool("shouldSnapToVertPixels", false);
+    const std::vector<std::uint32_t> before = drawnFrame();
+    ASSERT_TRUE(byRuns(runs));
+    ASSERT_FALSE(byRuns(glyphs));
+    ASSERT_NE(asset_->atlasTexture(), nullptr);
+    EXPECT_EQ(asset_->atlasTexture()->cpuBytes(), 0u) << "the glyph atlas's texture keeps a copy";
+    EXPECT_EQ(asset_->runAtlas().texture()->cpuBytes(), 0u) << "the run atlas's texture keeps a copy";
+    EXPECT_LT(asset_->atlas().pixels().size(), std::size_t(asset_->atlas().size()) * asset_->atlas().size())
+        << "the glyph coverage keeps the atlas's empty rows";
+
+    deviceGlobal->simulateDeviceLoss();
+    EXPECT_EQ(deviceGlobal->testCooperativeLevel(), gfx::Result::DeviceLost);
+    manager_->onLostDevice();
+    gfx::PresentParameters parameters{};
+    parameters.backBufferWidth = width;
+    parameters.backBufferHeight = height;
+    parameters.deviceWindow = window_;
+    ASSERT_EQ(deviceGlobal->reset(parameters), gfx::Result::Ok) << "a texture outlived the device";
+    manager_->onResetDevice();
+    const std::vector<std::uint32_t> after = drawnFrame();
+    EXPECT_TRUE(byRuns(runs));
+    EXPECT_FALSE(byRuns(glyphs));
+    EXPECT_GT(inked(after), 500);
+    std::size_t where = 0;
+    EXPECT_EQ(largestDifference(before, after, where), 0) << "pixel " << where % width << "," << where / width;
+    if (HasFailure()) savePicture(before);
+}
+
 TEST_F(TextRuns, TextsByRunsShareDraws) {
     for (int i = 0; i < 30; ++i) {
         const float top = 0.95f - float(i) * 0.06f;

@@ -170,6 +170,29 @@ TEST_F(UIMenuItems, ReleasingItsDeviceResourcesReleasesTheFont) {
     EXPECT_EQ(atlas->release(), 0u);
 }
 
+TEST_F(UIMenuItems, TheFontKeepsNoCopyAndDrawsTheSameAfterTheDeviceIsLostAndReset) {
+    make("textMenuItem", 1);
+    const std::vector<std::uint32_t> before = frame(0xFF000000);
+    ASSERT_FALSE(ink(inkOnBlack).empty());
+    auto* asset = dynamic_cast<UIMenuItemRenderableAsset*>(manager_->findAsset("textMenuItem"));
+    ASSERT_NE(asset, nullptr);
+    ASSERT_NE(asset->atlasTexture(), nullptr);
+    EXPECT_EQ(asset->atlasTexture()->cpuBytes(), 0u) << "the font's texture keeps a copy";
+
+    deviceGlobal->simulateDeviceLoss();
+    EXPECT_EQ(deviceGlobal->testCooperativeLevel(), gfx::Result::DeviceLost);
+    manager_->onLostDevice();
+    gfx::PresentParameters parameters{};
+    parameters.backBufferWidth = width_;
+    parameters.backBufferHeight = height_;
+    parameters.deviceWindow = window_;
+    ASSERT_EQ(deviceGlobal->reset(parameters), gfx::Result::Ok) << "the font's texture outlived the device";
+    manager_->onResetDevice();
+    const std::vector<std::uint32_t> after = frame(0xFF000000);
+    EXPECT_TRUE(after == before) << "the menu item draws differently after the reset";
+    if (HasFailure()) savePicture(before);
+}
+
 TEST(UIMenuItemText, IsCutAt255CharactersAndPrintedAsItIs) {
     char buffer[256];
     const std::string longText(300, 'x');

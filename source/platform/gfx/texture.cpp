@@ -153,14 +153,20 @@ void BaseTexture::uploadRect(uint32_t face, uint32_t level, const uint8_t* level
         upload(face, level, levelData);
         return;
     }
+    const std::size_t offset =
+        std::size_t(rect.top) * rowPitch(*info_, w) + std::size_t(rect.left) * info_->bytesPerPixel;
+    uploadSubImage(face, level, levelData + offset, w, rect);
+}
+
+void BaseTexture::uploadSubImage(uint32_t face, uint32_t level, const uint8_t* first, uint32_t rowLength,
+                                 const Rect& rect) {
+    if (!glName_ || !context_->alive) return;
     const uint32_t rw = uint32_t(rect.right - rect.left), rh = uint32_t(rect.bottom - rect.top);
     glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
     glBindTexture(glTarget(), glName_);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(w));
-    const std::size_t offset =
-        std::size_t(rect.top) * rowPitch(*info_, w) + std::size_t(rect.left) * info_->bytesPerPixel;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowLength));
     glTexSubImage2D(faceTarget(type_, face), GLint(level), rect.left, rect.top, GLsizei(rw), GLsizei(rh),
-                    info_->glFormat, info_->glType, levelData + offset);
+                    info_->glFormat, info_->glType, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     ++context_->statistics.textureUploads;
     context_->statistics.textureBytesUploaded += std::size_t(rw) * rh * info_->bytesPerPixel;
@@ -203,25 +209,51 @@ Result BaseTexture::lockLevel(uint32_t face, uint32_t level, LockedRect& locked,
     if (rect && (rect->left < 0 || rect->top < 0 || rect->right > int32_t(w) || rect->bottom > int32_t(h) ||
                  rect->left >= rect->right || rect->top >= rect->bottom))
         return Result::InvalidCall;
+    // The default pool lives on the GPU: a lock holds the current contents (unless it is
+    // write-only: a discard, or a texture made write-only) only while it lasts, and a rectangle
+    // of an uncompressed level only that rectangle, so filling small parts of a large texture
+    // never holds a copy of all of it.
+    const bool rectOnly = !keepsCpuCopy() && rect && !info_->isCompressed();
     if (!keepsCpuCopy()) {
-        // The default pool lives on the GPU: fetch the current contents unless the lock is
-        // write-only (a discard, or a texture made write-only).
-        entry.cpu.assign(levelBytes(*info_, w, h), 0);
         const bool writeOnly = (flags & Lock::Discard) || (usage_ & Usage::WriteOnly);
-        if (!writeOnly && glName_ && context_->alive && !storesDecoded(*info_, *context_)) {
-            context_->statistics.textureBytesReadBack += entry.cpu.size();
+        const bool readBack = !writeOnly && glName_ && context_->alive && !storesDecoded(*info_, *context_);
+        std::vector<uint8_t> current;
+        std::vector<uint8_t>& levelCopy = rectOnly ? current : entry.cpu;
+        if (readBack || !rectOnly) levelCopy.assign(levelBytes(*info_, w, h), 0);
+        if (readBack) {
+            context_->statistics.textureBytesReadBack += levelCopy.size();
             glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
             glBindTexture(glTarget(), glName_);
             if (info_->isCompressed())
-                glGetCompressedTexImage(faceTarget(type_, face), GLint(level), entry.cpu.data());
+                glGetCompressedTexImage(faceTarget(type_, face), GLint(level), levelCopy.data());
             else
-                glGetTexImage(faceTarget(type_, face), GLint(level), info_->glFormat, info_->glType, entry.cpu.data());
+                glGetTexImage(faceTarget(type_, face), GLint(level), info_->glFormat, info_->glType,
+                              levelCopy.data());
+        }
+        if (rectOnly) {
+            const std::size_t rowBytes = std::size_t(rect->right - rect->left) * info_->bytesPerPixel;
+            const auto rows = std::size_t(rect->bottom - rect->top);
+            entry.cpu.assign(rowBytes * rows, 0);
+            if (readBack) {
+                const std::size_t levelPitch = rowPitch(*info_, w);
+                for (std::size_t row = 0; row < rows; ++row)
+                    std::memcpy(entry.cpu.data() + row * rowBytes,
+                                current.data() + (std::size_t(rect->top) + row) * levelPitch +
+                                    std::size_t(rect->left) * info_->bytesPerPixel,
+                                rowBytes);
+            }
         }
     }
     entry.locked = true;
+    entry.rectOnly = rectOnly;
     entry.lockFlags = flags;
     entry.lockRect = rect ? *rect : Rect{0, 0, int32_t(w), int32_t(h)};
     const uint32_t pitch = rowPitch(*info_, w);
+    if (rectOnly) {
+        locked.pitch = int32_t(std::size_t(rect->right - rect->left) * info_->bytesPerPixel);
+        locked.bits = entry.cpu.data();
+        return Result::Ok;
+    }
     std::size_t offset = 0;
     if (rect) {
         if (info_->isCompressed())
@@ -244,12 +276,22 @@ Result BaseTexture::unlockLevel(uint32_t face, uint32_t level) {
         if (glName_ && keepsCpuCopy()) {
             entry.pending = unite(entry.pending, entry.lockRect);
             pendingUploads_ = true;
+        } else if (entry.rectOnly) {
+            uploadSubImage(face, level, entry.cpu.data(), uint32_t(entry.lockRect.right - entry.lockRect.left),
+                           entry.lockRect);
         } else {
             uploadRect(face, level, entry.cpu.data(), entry.lockRect);
         }
     }
+    entry.rectOnly = false;
     if (!keepsCpuCopy()) std::vector<uint8_t>().swap(entry.cpu);
     return Result::Ok;
+}
+
+std::size_t BaseTexture::cpuBytes() const {
+    std::size_t bytes = 0;
+    for (const Level& level : levelData_) bytes += level.cpu.capacity();
+    return bytes;
 }
 
 Result BaseTexture::readLevelArgb(uint32_t face, uint32_t level, std::vector<uint32_t>& argb) const {

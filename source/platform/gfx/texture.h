@@ -1,5 +1,6 @@
 #pragma once
 // Textures with mip levels in the three pools, locked and unlocked as the engine fills them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     void flushUploads();
     // Level contents as top-down ARGB (GL read-back for the default pool).
     Result readLevelArgb(uint32_t face, uint32_t level, std::vector<uint32_t>& argb) const;
+    // System memory the levels hold now: the CPU copy of a managed or system-memory texture; in
+    // the default pool only what a lock in progress holds.
+    std::size_t cpuBytes() const;
 
 protected:
     BaseTexture(const ContextLink& context, ResourceType type, uint32_t width, uint32_t height, uint32_t levels,
@@ -56,7 +60,10 @@ protected:
 private:
     friend class Surface;
     struct Level {
-        std::vector<uint8_t> cpu; // kept for managed and system memory, only while locked otherwise
+        // Kept for managed and system memory; otherwise only while locked, and then only the
+        // locked rectangle of an uncompressed level (rows packed tightly).
+        std::vector<uint8_t> cpu;
+        bool rectOnly = false;
         bool locked = false;
         uint32_t lockFlags = 0;
         Rect lockRect{};
@@ -66,6 +73,8 @@ private:
     void upload(uint32_t face, uint32_t level, const uint8_t* data);
     // Uploads one rectangle of a tightly packed level.
     void uploadRect(uint32_t face, uint32_t level, const uint8_t* levelData, const Rect& rect);
+    // Uploads one rectangle of an uncompressed level from its first texel, rows rowLength texels apart.
+    void uploadSubImage(uint32_t face, uint32_t level, const uint8_t* first, uint32_t rowLength, const Rect& rect);
     bool keepsCpuCopy() const { return pool_ != Pool::Default; }
 
     ContextLink context_;
