@@ -37,7 +37,7 @@ while :; do
     if [ $((now - start)) -lt "$seconds" ] && [ "$failed" -eq 0 ] && [ "${#running[@]}" -lt "$jobs" ]; then
         seed=$next
         next=$((next + 1))
-        ZODERUD_SOAK_SEEDS=$seed ZODERUD_SOAK_STEPS=$steps "$program" >"$logs/$seed.log" 2>&1 &
+        ZODERUD_SOAK_SEEDS=$seed ZODERUD_SOAK_STEPS=$steps "$program" --gtest_filter='Seeds/*' >"$logs/$seed.log" 2>&1 &
         running[$!]=$seed
         continue
     fi

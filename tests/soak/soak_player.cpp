@@ -101,6 +101,7 @@ std::string SoakPlayer::step() {
         {4, &SoakPlayer::clickAnywhere},
         {9, &SoakPlayer::pressKey},
         {2, &SoakPlayer::holdKey},
+        {menu.characterSheet ? 3.0 : 0.0, &SoakPlayer::saveThenTypeBlind},
         {7, &SoakPlayer::typeText},
         {5, &SoakPlayer::pasteText},
         {0.6, &SoakPlayer::closeWindow},
@@ -183,6 +184,23 @@ std::string SoakPlayer::pressKey() {
     harness.releaseKey(chosen.code);
     session_.frame();
     return std::string("key ") + chosen.name;
+}
+
+std::string SoakPlayer::saveThenTypeBlind() {
+    // Save, then typing on as if a box still had the keys, Return and a paste.
+    std::string done = clickNamed("saveButton");
+    const std::string text = pick(texts);
+    session_.harness().typeQuickly(text);
+    session_.frame();
+    UIHarness& harness = session_.harness();
+    harness.pressKey(key::Return);
+    session_.frame();
+    harness.releaseKey(key::Return);
+    session_.frame();
+    const std::string pasted = pick(texts);
+    harness.paste(pasted);
+    session_.frame();
+    return done + ", type " + quoted(text) + ", Return, paste " + quoted(pasted);
 }
 
 std::string SoakPlayer::holdKey() {

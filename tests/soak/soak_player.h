@@ -28,6 +28,7 @@ private:
     std::string clickAnywhere();
     std::string pressKey();
     std::string holdKey();
+    std::string saveThenTypeBlind();
     std::string typeText();
     std::string pasteText();
     std::string closeWindow();

@@ -1,5 +1,8 @@
 #include "soak/soak_session.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "rules/character_class.h"
 #include "rules/character_sheet.h"
 #include "rules/class_template_catalogue.h"
@@ -93,6 +96,19 @@ void SoakSession::frame() {
 
 void SoakSession::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
+}
+
+std::string SoakSession::withoutFolders(std::string text) const {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::pair<std::string, const char*> folders[] = {
+        {shelf_.path(), "<shelf>/"}, {updaterFolder_.path(), "<updater>/"}, {home ? home : "", "<home>"}};
+    for (const auto& [folder, name] : folders) {
+        if (folder.empty()) continue;
+        for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+            text.replace(at, folder.size(), name);
+        }
+    }
+    return text;
 }
 
 void SoakSession::collect(GameUIBaseElement* element, std::vector<GameUIBaseElement*>& out) {

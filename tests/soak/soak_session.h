@@ -36,6 +36,9 @@ public:
     // The folder of characters written before the first start, which the player can load.
     const std::string& shelf() const { return shelf_.path(); }
 
+    // text with the session's folders, whose names differ from run to run, named alike.
+    std::string withoutFolders(std::string text) const;
+
     // Every element of the window manager's windows, depth first in window order.
     std::vector<GameUIBaseElement*> elements() const;
     // The elements of one window (the window itself first).

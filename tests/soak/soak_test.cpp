@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "app/random_source.h"
+#include "render/render_interface.h"
 #include "soak/soak_checks.h"
 #include "soak/soak_player.h"
 #include "soak/soak_session.h"
+#include "support/ui_harness.h"
 #include "ui/window_manager.h"
 
 #if defined(__has_include)
@@ -76,11 +78,23 @@ void printRunOnDeath() {
 }
 #endif
 
-class TrackerSoak : public ::testing::TestWithParam<std::uint64_t> {};
+// Folds text into a running FNV-1a digest.
+void fold(std::uint64_t& digest, const std::string& text) {
+    for (unsigned char c : text) digest = (digest ^ c) * 1099511628211ull;
+    digest = (digest ^ 0xFFu) * 1099511628211ull;
+}
 
-TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
-    RunLog run;
-    run.seed = GetParam();
+// One seed played for count steps into run; the failures stop it and are reported. The digest
+// takes the steps and every text on the screen after each, so two runs that showed anything
+// different (a die, a hit-point roll) differ in it.
+struct PlayedRun {
+    std::uint64_t digest = 1469598103934665603ull;
+    int restarts = 0;
+    SoakChecks::Counts counts;
+};
+
+PlayedRun play(RunLog& run, int count) {
+    PlayedRun played;
     currentRun = &run;
 #ifdef ZODERUD_SOAK_SANITIZER_CALLBACK
     __sanitizer_set_death_callback(printRunOnDeath);
@@ -88,21 +102,23 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     RandomSource::replayEntropyFrom(run.seed);
     {
         SoakSession session;
-        ASSERT_TRUE(session.start());
+        EXPECT_TRUE(session.start());
         SoakPlayer player(session, run.seed);
         SoakChecks checks(session);
-        const int count = steps();
-        int restarts = 0;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && session.running(); ++i) {
             checks.beforeStep();
             run.steps.push_back(player.step());
             std::vector<std::string> failures = checks.afterStep();
             if (failures.empty() && session.quit()) {
                 run.steps.back() += " (the program quit; started again)";
                 session.stop();
-                ++restarts;
+                ++played.restarts;
                 if (!session.start()) failures.push_back("the program did not start again");
                 if (failures.empty()) failures = checks.afterRestart();
+            }
+            fold(played.digest, run.steps.back());
+            for (RenderInterface::UIObject* object : session.harness().objects("TextBox")) {
+                if (UIHarness::hasParameter(object, "string")) fold(played.digest, session.withoutFolders(UIHarness::stringOf(object)));
             }
             if (!failures.empty()) {
                 std::string report = "after step " + std::to_string(i + 1) + ":\n";
@@ -118,21 +134,37 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
                 break;
             }
         }
-        if (std::getenv("ZODERUD_SOAK_PRINT")) std::fputs(run.text().c_str(), stdout);
-        // The digest of the steps shows at a glance that a replay played the same run.
-        std::uint64_t digest = 1469598103934665603ull;
-        for (const std::string& line : run.steps) {
-            for (unsigned char c : line) digest = (digest ^ c) * 1099511628211ull;
-        }
-        const SoakChecks::Counts& counts = checks.counts();
-        std::printf("soak seed %llu: %zu steps, %d restarts, %d characters opened, %d created, %d levels gained, "
-                    "%d saved files compared; steps digest %016llx\n",
-                    static_cast<unsigned long long>(run.seed), run.steps.size(), restarts, counts.charactersOpened,
-                    counts.charactersCreated, counts.levelsGained, counts.filesCompared,
-                    static_cast<unsigned long long>(digest));
+        played.counts = checks.counts();
     }
     RandomSource::useSystemEntropy();
     currentRun = nullptr;
+    return played;
+}
+
+class TrackerSoak : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
+    RunLog run;
+    run.seed = GetParam();
+    const PlayedRun played = play(run, steps());
+    if (std::getenv("ZODERUD_SOAK_PRINT")) std::fputs(run.text().c_str(), stdout);
+    const SoakChecks::Counts& counts = played.counts;
+    std::printf("soak seed %llu: %zu steps, %d restarts, %d characters opened, %d created, %d levels gained, "
+                "%d saved files compared; digest %016llx\n",
+                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, counts.charactersOpened,
+                counts.charactersCreated, counts.levelsGained, counts.filesCompared,
+                static_cast<unsigned long long>(played.digest));
+}
+
+// A seed replays exactly: the same steps, and the same texts on the screen after each, dice and
+// hit-point rolls included.
+TEST(TrackerSoakReplay, ASeedPlaysTheSameRunTwice) {
+    RunLog first, second;
+    first.seed = second.seed = 20261212;
+    const PlayedRun once = play(first, 1500);
+    const PlayedRun again = play(second, 1500);
+    EXPECT_EQ(first.steps, second.steps);
+    EXPECT_EQ(once.digest, again.digest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrackerSoak, ::testing::ValuesIn(seeds()),
