@@ -2,12 +2,12 @@
 # Runs the tracker's soak test (build/asan/tests/test_soak) over fresh seeds, JOBS processes at a
 # time, starting new ones until SECONDS have passed; each seed plays STEPS steps. Prints every
 # seed as it ends, the totals at the end, and the log of each failed seed (its seed and steps,
-# to replay it). Exits non-zero when any seed failed.
+# to replay it), which is kept. Exits non-zero when any seed failed; no new seed starts then.
 set -uo pipefail
 program=${1:?the soak test program}
 seconds=${SECONDS_TO_RUN:-600}
 jobs=${JOBS:-4}
-steps=${STEPS:-1500}
+steps=${STEPS:-4000}
 logs=$(mktemp -d /tmp/zoderud-soak.XXXXXX)
 # Fresh seeds at every run, printed so that any of them can be played again.
 next=$(( $(od -An -N4 -tu4 /dev/urandom | tr -d ' ') % 1000000000 ))
@@ -29,6 +29,7 @@ record() {
         cat "$logs/$seed.log"
     else
         echo "soak: seed $seed passed, $done_steps steps"
+        rm -f "$logs/$seed.log"
     fi
 }
 
@@ -53,5 +54,6 @@ while :; do
     unset ended
 done
 elapsed=$(( $(date +%s) - start ))
-echo "soak: $seeds seeds, $total_steps steps, $failed failed, ${elapsed} s (logs in $logs)"
+if [ "$failed" -eq 0 ]; then rmdir "$logs" 2>/dev/null; logs="none kept"; fi
+echo "soak: $seeds seeds, $total_steps steps, $failed failed, ${elapsed} s (failed seeds' logs: $logs)"
 [ "$failed" -eq 0 ]
