@@ -163,7 +163,6 @@ void SoakChecks::checkShown(std::vector<std::string>& failures) const {
     };
     // Judged by the UI objects alive for drawing, not the widgets' fields: what the screen shows.
     const UIHarness& harness = session_.harness();
-    auto shows = [&](const std::string& text) { return harness.objectWithString(text) != nullptr; };
     auto showsStart = [&](const std::string& start) {
         for (RenderInterface::UIObject* object : harness.objects("TextBox")) {
             if (UIHarness::hasParameter(object, "string") && startsWith(UIHarness::stringOf(object), start)) return true;
