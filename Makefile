@@ -63,3 +63,14 @@ install: build
 
 clean:
 	rm -rf build
+
+# The careless player of tests/soak over fresh seeds under the sanitizers, JOBS at a time, for
+# SECONDS (default 600) in all, STEPS (default 4000) per seed; prints the seeds and steps run and
+# each failure's seed and steps. Not part of test, which runs a few fixed seeds.
+.PHONY: soak
+SECONDS ?= 600
+STEPS ?= 4000
+soak: deps
+	cmake -S . -B $(TEST_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_SANITIZE=ON -DZODERUD_BENCHMARKS=OFF
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_soak
+	cd $(CURDIR) && $(TEST_ENV) SECONDS_TO_RUN=$(SECONDS) JOBS=$(JOBS) STEPS=$(STEPS) scripts/soak.sh $(TEST_DIR)/tests/test_soak

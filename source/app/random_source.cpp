@@ -1,11 +1,53 @@
 #include "app/random_source.h"
 
+#include <mutex>
 #include <utility>
 
 #include "app/log.h"
 #include "platform/system_random.h"
 
+namespace {
+
+struct ReplayedEntropy {
+    std::mutex mutex;
+    bool active = false;
+    std::mt19937_64 stream;
+};
+
+ReplayedEntropy& replayedEntropy() {
+    static ReplayedEntropy entropy;
+    return entropy;
+}
+
+// True when the bytes came from the replayed stream.
+bool replayedBytes(std::array<std::uint8_t, 8>& out) {
+    ReplayedEntropy& replay = replayedEntropy();
+    std::lock_guard<std::mutex> lock(replay.mutex);
+    if (!replay.active) return false;
+    std::uint64_t bits = replay.stream();
+    for (std::uint8_t& byte : out) {
+        byte = static_cast<std::uint8_t>(bits);
+        bits >>= 8;
+    }
+    return true;
+}
+
+} // namespace
+
 RandomSource::RandomSource() { reseed(); }
+
+void RandomSource::replayEntropyFrom(std::uint64_t seed) {
+    ReplayedEntropy& replay = replayedEntropy();
+    std::lock_guard<std::mutex> lock(replay.mutex);
+    replay.active = true;
+    replay.stream.seed(seed);
+}
+
+void RandomSource::useSystemEntropy() {
+    ReplayedEntropy& replay = replayedEntropy();
+    std::lock_guard<std::mutex> lock(replay.mutex);
+    replay.active = false;
+}
 
 RandomSource::RandomSource(std::uint32_t seed, std::uint32_t minimum, std::uint32_t maximum) {
     setRange(minimum, maximum);
@@ -13,6 +55,10 @@ RandomSource::RandomSource(std::uint32_t seed, std::uint32_t minimum, std::uint3
 }
 
 void RandomSource::reseed() {
+    if (replayedBytes(entropy_)) {
+        seedEngine(foldEntropy(entropy_));
+        return;
+    }
     // On failure the previous entropy is folded again; the update thread must not stop for a
     // message box here, so the failure is only logged.
     if (!platform::systemRandomBytes(entropy_.data(), entropy_.size())) {

@@ -16,6 +16,11 @@ public:
 
     // Gathers new entropy, folds it into the seed, seeds the engine and rebuilds the distribution.
     void reseed();
+    // From now on every reseed in the process takes its entropy from one stream started at seed
+    // instead of the system, so that a recorded session (a soak run) replays exactly.
+    static void replayEntropyFrom(std::uint64_t seed);
+    // Back to the system's randomness.
+    static void useSystemEntropy();
     // A uniform value from minimum to maximum inclusive.
     std::uint32_t draw();
     // A die of the given number of sides: draw() % sides + 1 (0 for no sides).

@@ -130,6 +130,7 @@ public:
     // Sets the score while the character is created: marks the record unsaved even when equal.
     void setCreationScore(Attribute attribute, std::int32_t score);
     void setCurrentHitPoints(std::int32_t value);
+    // Experience stops at maxExperience: the file keeps it as a signed 32-bit number.
     void setExperience(std::uint32_t value);
     // One of the texts of the record (name, belief, instinct, opinion, biography, notes).
     void setText(std::string CharacterSheet::*field, const std::string& value);
@@ -228,6 +229,8 @@ public:
     // play, about 33 MB). What keeps a hostile file from taking the machine's memory is the
     // load's memory bound below, not this.
     static constexpr std::size_t fileSizeLimit = 64 * 1024 * 1024;
+    // The most experience a saved file keeps.
+    static constexpr std::uint32_t maxExperience = 2147483647u;
     // A load takes at most this many times the file's size in memory (1 MiB at least): the
     // file's bytes and their parsed tree, counted from the bytes before the tree is built, and
     // the record, counted from the tree before it is read, which may take this share.

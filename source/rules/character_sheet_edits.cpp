@@ -2,6 +2,8 @@
 // the purse and the inventory. Each marks the record unsaved when it changes something.
 #include "rules/character_sheet.h"
 
+#include <algorithm>
+
 bool CharacterSheet::setScore(Attribute attribute, std::int32_t score) {
     AttributeValue& value = attributes[attribute];
     if (value.current == score && value.natural == score) return false;
@@ -24,6 +26,7 @@ void CharacterSheet::setCurrentHitPoints(std::int32_t value) {
 }
 
 void CharacterSheet::setExperience(std::uint32_t value) {
+    value = std::min(value, maxExperience);
     if (experience == value) return;
     experience = value;
     saved = false;

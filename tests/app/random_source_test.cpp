@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/random_source.h"
 
 namespace {
@@ -39,6 +41,34 @@ TEST(RandomSource, SeededSourceRepeatsItself) {
         EXPECT_GE(roll, 1);
         EXPECT_LE(roll, 8);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a replayed session's sources draw: the same again from the same seed, and not the same as
+// from another seed; afterwards the system's randomness is back.
+TEST(RandomSource, ReplayedEntropyRepeatsEverySourceMadeAfterIt) {
+    auto drawsOfTwoSources = [] {
+        RandomSource first;
+        RandomSource second;
+        second.reseed();
+        return std::vector<std::uint32_t>{first.draw(), first.draw(), second.draw(), second.draw()};
+    };
+    RandomSource::replayEntropyFrom(20261212);
+    const auto once = drawsOfTwoSources();
+    RandomSource::replayEntropyFrom(20261212);
+    const auto again = drawsOfTwoSources();
+    RandomSource::replayEntropyFrom(7);
+    const auto other = drawsOfTwoSources();
+    RandomSource::useSystemEntropy();
+    EXPECT_EQ(once, again);
+    EXPECT_NE(once, other);
+    EXPECT_NE(once[0], once[2]) << "two sources of one session still differ";
+    RandomSource::replayEntropyFrom(20261212);
+    RandomSource::useSystemEntropy();
+    EXPECT_NE(drawsOfTwoSources(), once);
 }
 
 } // namespace

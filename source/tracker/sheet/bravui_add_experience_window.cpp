@@ -153,7 +153,7 @@ std::optional<std::uint32_t> BRAVUIAddExperienceWindow::experienceCeiling(const 
 
 std::uint32_t BRAVUIAddExperienceWindow::addedExperience(const CharacterSheet& character, std::uint32_t amount) {
     const std::uint64_t sum = std::uint64_t{character.experience} + amount;
-    const std::uint32_t ceiling = experienceCeiling(character).value_or(std::numeric_limits<std::uint32_t>::max());
+    const std::uint32_t ceiling = experienceCeiling(character).value_or(CharacterSheet::maxExperience);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(sum, ceiling));
 }
 

@@ -388,7 +388,7 @@ void BRAVUICoreStatsTab::refreshButtonStates() {
     if (!character) return;
     if (levelUpButton) levelUpButton->setEnabled(canLevelUp(*character));
     const std::optional<std::uint32_t> cap = BRAVUIAddExperienceWindow::experienceCeiling(*character);
-    if (addXPButton) addXPButton->setEnabled(!cap || character->experience < *cap);
+    if (addXPButton) addXPButton->setEnabled(character->experience < cap.value_or(CharacterSheet::maxExperience));
 }
 
 void BRAVUICoreStatsTab::stepLevelUp() {

@@ -1,9 +1,11 @@
 // Adding experience: the bonuses in single precision, the base box's rules, the cap at the top
-// level's experience (and at 32 bits without a class), and that Cancel and "X" change nothing.
+// level's experience (and without a class at the most a saved file keeps), and that Cancel and "X"
+// change nothing.
 #include "tracker/sheet/sheet_fixture.h"
 
 #include <algorithm>
 
+#include "support/temp_folder.h"
 #include "tracker/sheet/bravui_add_experience_window.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_push_button.h"
@@ -132,7 +134,7 @@ TEST_F(AddXPTest, AddXPAddsUpToTheTopLevelsExperience) {
     const Case cases[] = {
         {"within the table", true, 2500, "1000", 3500},
         {"past the top level", true, 2500, "999999", 5000},
-        {"no class, past 32 bits", false, 4294967000u, "1000", 4294967295u},
+        {"no class, past what a file keeps", false, 2147483000u, "1000", 2147483647u},
         {"no class", false, 10, "1000", 1010},
     };
     setStrength(9);
@@ -152,6 +154,28 @@ TEST_F(AddXPTest, AddXPAddsUpToTheTopLevelsExperience) {
         ui.windowManager().removeWindow(window);
         ui.step();
     }
+}
+
+TEST_F(AddXPTest, ExperienceAddedWithoutAClassReopensAsItWasShown) {
+    setStrength(9);
+    character->characterClass = nullptr;
+    character->experience = 2147000000u;
+    for (int i = 0; i < 2; ++i) {
+        openWindow();
+        typeBase("999999999");
+        ui.clickElement(*window->finishButton);
+        ui.step();
+        ui.windowManager().removeWindow(window);
+        ui.step();
+    }
+    EXPECT_EQ(character->experience, CharacterSheet::maxExperience);
+    TempFolder folder;
+    const std::string path = folder.path() + "hero.xml";
+    ASSERT_TRUE(character->save(path));
+    RulesCatalogues& rules = sheetTestRules();
+    CharacterSheet reopened(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
+    ASSERT_TRUE(reopened.load(path));
+    EXPECT_EQ(reopened.experience, character->experience);
 }
 
 TEST_F(AddXPTest, APastedBaseAmountIsAddedAsATypedOne) {

@@ -1,0 +1,408 @@
+#include "soak/soak_player.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/input/key_codes.h"
+#include "tracker/bravui_create_attributes.h"
+#include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
+#include "tracker/ui_attribute_entry_line.h"
+#include "tracker/wizard/brav_sub_state_character_creation.h"
+#include "tracker/wizard/bravui_arcane_spell_picker.h"
+#include "tracker/wizard/bravui_create_bio_information.h"
+#include "tracker/wizard/bravui_pick_new_character_class.h"
+#include "tracker/wizard/bravui_pick_proficiencies.h"
+#include "tracker/wizard/bravui_pick_proficiency_list_item.h"
+#include "tracker/wizard/bravui_proficiency_domain_picker.h"
+#include "ui/game_ui_base_list_item.h"
+#include "ui/game_ui_confirmation_dialog.h"
+#include "ui/game_ui_info_popup_dialog.h"
+#include "ui/game_ui_combo_box.h"
+#include "ui/game_ui_editable_text_line_box.h"
+#include "ui/game_ui_load_file_dialog.h"
+#include "ui/game_ui_push_button.h"
+#include "ui/game_ui_scrollable_text_box.h"
+#include "ui/game_ui_standard_element_list.h"
+#include "ui/game_ui_toggle_button.h"
+#include "ui/game_ui_toggle_group.h"
+#include "ui/window_manager.h"
+
+namespace {
+
+namespace key = platform::key;
+
+// What a careless typist puts in: markup starters, escapes, accents, quotes, long runs.
+const char* const texts[] = {
+    "\\ | | pipe| hash# \xC2\xA3 quote\" \xC3\xA9",
+    "\\",
+    "\\n",
+    "<r",
+    "<id='x'",
+    "[*bold",
+    "]",
+    "{g",
+    "Bob",
+    "Sir Bob 2",
+    "caf\xC3\xA9 cr\xC3\xA8me",
+    "   ",
+    "a very long line of text that goes well past the end of any box on the screen and on",
+    "%s %d %n",
+    "&amp; <tag/>",
+    "12",
+    "-3",
+};
+
+const char* const numbers[] = {"0", "1", "7", "18", "3", "250", "99999", "-5", "2147483647", "2147483648",
+                               "4294967295", "99999999999", "1e3", "", "12abc", " 5"};
+
+const char* const names[] = {"Aldra Venn", "Sir Bob 2", "\\Back\\slash", "<r>Red", "[*Bold]", "Zo\xC3\xAB",
+                             "", "Default Character", "a"};
+
+const char* const fileNames[] = {"hero.xml", "lost.xml", "settings.xml", "broken.xml", "notes.txt",
+                                 "nothere.xml", "..", "sir_bob__.xml", "aldra_venn.xml", "default_character.xml"};
+
+struct NamedKey {
+    const char* name;
+    std::uint8_t code;
+};
+
+const NamedKey keys[] = {{"Return", key::Return}, {"Escape", key::Escape}, {"Tab", key::Tab},
+                         {"Up", key::Up},         {"Down", key::Down},     {"Left", key::Left},
+                         {"Right", key::Right},   {"Back", key::Back},     {"Delete", key::Delete},
+                         {"Home", key::Home},     {"End", key::End},       {"NumpadEnter", key::NumpadEnter}};
+
+bool isButton(GameUIBaseElement* e) {
+    return dynamic_cast<GameUIPushButton*>(e) || dynamic_cast<GameUIToggleButton*>(e);
+}
+bool isRow(GameUIBaseElement* e) { return dynamic_cast<GameUIBaseListItem*>(e) != nullptr; }
+bool isBox(GameUIBaseElement* e) {
+    return dynamic_cast<GameUIEditableTextLineBox*>(e) || dynamic_cast<GameUIScrollableTextBox*>(e);
+}
+
+std::string describe(const GameUIBaseElement& element) {
+    const GameUIBaseElement* window = SoakSession::windowOf(const_cast<GameUIBaseElement*>(&element));
+    return "'" + element.name + "'" + (window && window != &element ? " in '" + window->name + "'" : "");
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+} // namespace
+
+std::string SoakPlayer::step() {
+    GameStateMainMenu& menu = session_.menu();
+    struct Action {
+        double weight;
+        std::string (SoakPlayer::*play)();
+    };
+    const bool question = menu.saveQuitDialog || menu.errorPopup;
+    const Action actions[] = {
+        {30, &SoakPlayer::clickSomething},
+        {4, &SoakPlayer::clickAnywhere},
+        {9, &SoakPlayer::pressKey},
+        {2, &SoakPlayer::holdKey},
+        {menu.characterSheet ? 3.0 : 0.0, &SoakPlayer::saveThenTypeBlind},
+        {7, &SoakPlayer::typeText},
+        {5, &SoakPlayer::pasteText},
+        {0.6, &SoakPlayer::closeWindow},
+        {7, &SoakPlayer::stripButton},
+        {8, &SoakPlayer::numberIntoBox},
+        {menu.creation ? 40.0 : 0.0, &SoakPlayer::moveWizard},
+        {menu.loadDialog ? 12.0 : 0.0, &SoakPlayer::moveLoadDialog},
+        {menu.characterSheet ? 20.0 : 0.0, &SoakPlayer::moveSheet},
+        {question ? 8.0 : 0.0, &SoakPlayer::answerQuestion},
+        {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
+    };
+    std::vector<double> weights;
+    for (const Action& action : actions) weights.push_back(action.weight);
+    std::discrete_distribution<std::size_t> choose(weights.begin(), weights.end());
+    const std::string done = (this->*actions[choose(random_)].play)();
+    session_.frames(2);
+    return done;
+}
+
+std::string SoakPlayer::click(GameUIBaseElement& element) {
+    const std::string what = describe(element);
+    UIHarness& harness = session_.harness();
+    harness.hoverElement(element);
+    session_.frame();
+    harness.pressButton();
+    session_.frame();
+    harness.releaseButton();
+    session_.frame();
+    return "click " + what;
+}
+
+std::string SoakPlayer::clickNamed(const std::string& name) {
+    std::vector<GameUIBaseElement*> found;
+    for (GameUIBaseElement* element : session_.elements()) {
+        if (element->name == name) found.push_back(element);
+    }
+    if (found.empty()) return "look for '" + name + "' (none)";
+    return click(*found[below(found.size())]);
+}
+
+std::string SoakPlayer::clickSomething() {
+    // Mostly what the open modal window holds, as a player does; sometimes whatever lies beneath.
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    const bool inActive = active && chance(0.85);
+    std::vector<GameUIBaseElement*> buttons, rows, boxes;
+    for (GameUIBaseElement* element : session_.elements()) {
+        if (inActive && SoakSession::windowOf(element) != active) continue;
+        if (isButton(element)) buttons.push_back(element);
+        if (isRow(element)) rows.push_back(element);
+        if (isBox(element)) boxes.push_back(element);
+    }
+    std::vector<GameUIBaseElement*>* lists[] = {&buttons, &buttons, &buttons, &rows, &boxes};
+    std::vector<GameUIBaseElement*>& from = *lists[below(5)];
+    if (from.empty()) return clickAnywhere();
+    return click(*from[below(from.size())]);
+}
+
+std::string SoakPlayer::clickAnywhere() {
+    const float x = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random_);
+    const float y = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random_);
+    UIHarness& harness = session_.harness();
+    const bool twice = chance(0.2);
+    harness.movePointer(x, y);
+    session_.frame();
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+        harness.pressButton();
+        session_.frame();
+        harness.releaseButton();
+        session_.frame();
+    }
+    return std::string(twice ? "double-click" : "click") + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+           ")";
+}
+
+std::string SoakPlayer::pressKey() {
+    const NamedKey& chosen = pick(keys);
+    UIHarness& harness = session_.harness();
+    harness.pressKey(chosen.code);
+    session_.frame();
+    harness.releaseKey(chosen.code);
+    session_.frame();
+    return std::string("key ") + chosen.name;
+}
+
+std::string SoakPlayer::saveThenTypeBlind() {
+    // Save, then typing on as if a box still had the keys, Return and a paste.
+    std::string done = clickNamed("saveButton");
+    const std::string text = pick(texts);
+    session_.harness().typeQuickly(text);
+    session_.frame();
+    UIHarness& harness = session_.harness();
+    harness.pressKey(key::Return);
+    session_.frame();
+    harness.releaseKey(key::Return);
+    session_.frame();
+    const std::string pasted = pick(texts);
+    harness.paste(pasted);
+    session_.frame();
+    return done + ", type " + quoted(text) + ", Return, paste " + quoted(pasted);
+}
+
+std::string SoakPlayer::holdKey() {
+    const NamedKey& chosen = pick(keys);
+    const int frames = 5 + static_cast<int>(below(60));
+    UIHarness& harness = session_.harness();
+    harness.pressKey(chosen.code);
+    session_.frames(frames);
+    harness.releaseKey(chosen.code);
+    session_.frame();
+    return std::string("hold ") + chosen.name + " for " + std::to_string(frames) + " frames";
+}
+
+std::string SoakPlayer::typeText() {
+    const std::string text = pick(texts);
+    session_.harness().typeQuickly(text);
+    session_.frame();
+    return "type " + quoted(text);
+}
+
+std::string SoakPlayer::pasteText() {
+    const std::string text = chance(0.3) ? std::string(pick(names)) : std::string(pick(texts));
+    session_.harness().paste(text);
+    session_.frame();
+    return "paste " + quoted(text);
+}
+
+std::string SoakPlayer::closeWindow() {
+    session_.menu().requestQuit();
+    session_.frame();
+    return "close the window";
+}
+
+std::string SoakPlayer::stripButton() {
+    const char* const strip[] = {"saveButton", "saveButton", "saveButton", "loadButton", "loadButton",
+                                 "loadButton", "newButton",  "newButton",  "newButton",  "rollDiceButton"};
+    return clickNamed(pick(strip));
+}
+
+std::string SoakPlayer::fillBox(GameUIBaseElement& box, const std::string& text) {
+    std::string done = click(box);
+    UIHarness& harness = session_.harness();
+    // Emptied as a user does, key by key (Back at the end after End).
+    harness.pressKey(key::End);
+    harness.releaseKey(key::End);
+    const std::size_t length = std::max(dynamic_cast<GameUIEditableTextLineBox*>(&box)
+                                            ? dynamic_cast<GameUIEditableTextLineBox*>(&box)->text.size()
+                                            : std::size_t{0},
+                                        std::size_t{1});
+    for (std::size_t i = 0; i < length && i < 40; ++i) {
+        harness.pressKey(key::Back);
+        session_.frame();
+        harness.releaseKey(key::Back);
+    }
+    session_.frame();
+    harness.typeQuickly(text);
+    session_.frame();
+    const NamedKey ends[] = {{"Return", key::Return}, {"Tab", key::Tab}, {"nothing", 0}};
+    const NamedKey& end = pick(ends);
+    if (end.code) {
+        harness.pressKey(end.code);
+        session_.frame();
+        harness.releaseKey(end.code);
+    }
+    session_.frame();
+    return done + ", empty it, type " + quoted(text) + ", " + end.name;
+}
+
+std::string SoakPlayer::numberIntoBox() {
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    std::vector<GameUIBaseElement*> boxes;
+    for (GameUIBaseElement* element : session_.elements()) {
+        if (active && SoakSession::windowOf(element) != active) continue;
+        if (dynamic_cast<GameUIEditableTextLineBox*>(element)) boxes.push_back(element);
+    }
+    if (boxes.empty()) return pressKey();
+    return fillBox(*boxes[below(boxes.size())], chance(0.85) ? pick(numbers) : pick(texts));
+}
+
+std::string SoakPlayer::moveWizard() {
+    BRAVSubStateCharacterCreation* wizard = session_.menu().creation;
+    if (!wizard) return pressKey();
+    if (BRAVUICreateAttributes* step = wizard->attributesWindow) {
+        if (chance(0.8)) {
+            const char* const scores[] = {"18", "17", "16", "15", "14", "13", "12", "9", "3", "20", "x"};
+            UIAttributeEntryLine* row = step->rows[below(step->rows.size())];
+            if (row && row->valueBox) return fillBox(*row->valueBox, pick(scores));
+        }
+        return click(*step->nextStepButton);
+    }
+    auto choose = [&](GameUIComboBox* combo) -> std::string {
+        if (!combo) return pressKey();
+        if (!combo->isOpen()) return click(*combo->showToggle);
+        auto& options = combo->optionsGroup->buttons;
+        if (options.empty()) return click(*combo->showToggle);
+        return click(*options[below(options.size())]);
+    };
+    if (BRAVUIPickNewCharacterClass* step = wizard->classWindow) {
+        const std::size_t which = below(5);
+        if (which < 2) return choose(step->classCombo);
+        if (which < 4) return choose(step->templateCombo);
+        return click(*step->nextStepButton);
+    }
+    if (BRAVUIPickProficiencies* step = wizard->proficiencyWindow) {
+        if (BRAVUIProficiencyDomainPicker* domain = step->domainPicker) {
+            if (chance(0.6)) return fillBox(*domain->domainLine, "Field " + std::to_string(below(50)));
+            return click(*domain->doneButton);
+        }
+        if (step->picksLeft > 0 && step->availableList && !step->availableList->items.empty() && chance(0.85)) {
+            auto& items = step->availableList->items;
+            auto* row = dynamic_cast<BRAVUIPickProficiencyListItem*>(items[below(items.size())]);
+            if (row && row->pickDumpButton) return click(*row->pickDumpButton);
+        }
+        return click(*step->nextStepButton);
+    }
+    if (BRAVUIArcaneSpellPicker* step = wizard->spellWindow) {
+        return click(chance(0.6) ? *step->rollButton : *step->nextStepButton);
+    }
+    if (BRAVUICreateBioInformation* step = wizard->bioWindow) {
+        const std::size_t which = below(6);
+        if (which < 3) return fillBox(*step->nameBox, pick(names));
+        if (which == 3) return fillBox(*step->ageBox, pick(numbers));
+        if (which == 4) return fillBox(*step->beliefBox, pick(texts));
+        return click(*step->nextStepButton);
+    }
+    session_.frame();
+    return "wait for the wizard";
+}
+
+std::string SoakPlayer::moveLoadDialog() {
+    GameUILoadFileDialog* dialog = session_.menu().loadDialog;
+    if (!dialog) return pressKey();
+    const std::size_t which = below(10);
+    if (which < 4 && dialog->fileNameList) {
+        std::vector<GameUIBaseElement*> rows;
+        for (GameUIBaseElement* element : session_.elements()) {
+            if (isRow(element) && SoakSession::windowOf(element) == dialog) rows.push_back(element);
+        }
+        if (!rows.empty()) return click(*rows[below(rows.size())]);
+    }
+    if (which < 6 && dialog->currentFileTextBox) return fillBox(*dialog->currentFileTextBox, pick(fileNames));
+    if (which == 6 && dialog->currentPathTextBox) {
+        // Described without the folder's name, which differs from run to run.
+        const std::string done = fillBox(*dialog->currentPathTextBox, session_.shelf());
+        return done.substr(0, done.find(", type ")) + ", type the shelf's folder";
+    }
+    if (which == 7 && dialog->cancelButton) return click(*dialog->cancelButton);
+    return dialog->okButton ? click(*dialog->okButton) : pressKey();
+}
+
+std::string SoakPlayer::moveSheet() {
+    GameStateMainMenu& menu = session_.menu();
+    BRAVUITabbedFullCharacterSheet* sheet = menu.characterSheet;
+    if (!sheet) return pressKey();
+    // A window of the sheet is open: fill one of its boxes as it asks, or press what ends it.
+    if (GameUIBaseElement* active = menu.windowManager->activeWindow) {
+        std::vector<GameUIBaseElement*> inside, boxes;
+        SoakSession::collect(SoakSession::windowOf(active), inside);
+        for (GameUIBaseElement* element : inside) {
+            if (dynamic_cast<GameUIEditableTextLineBox*>(element)) boxes.push_back(element);
+        }
+        const char* const amounts[] = {"3000", "20000", "150000", "5", "12", "1", "40", "999999999"};
+        if (!boxes.empty() && chance(0.5)) return fillBox(*boxes[below(boxes.size())], pick(amounts));
+        return leaveWindow();
+    }
+    const std::size_t which = below(3);
+    if (which == 0) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
+    // The sheet's own actions: level-ups, experience, hit points, buys, sales, packing, payments.
+    const char* const actions[] = {"levelUpButton", "levelUpButton", "addXPButton",  "addXPButton",
+                                   "editHPButton",  "addButton",     "addButton",    "sellButton",
+                                   "packButton",    "expendButton",  "equipButton",  "renameButton",
+                                   "spendButton",   "earnButton",    "transactionsButton",
+                                   "expandContentsButton", "shuffleUpButton", "shuffleDownButton"};
+    return clickNamed(pick(actions));
+}
+
+std::string SoakPlayer::leaveWindow() {
+    GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    if (!active) return pressKey();
+    std::vector<GameUIBaseElement*> inside, ways;
+    SoakSession::collect(SoakSession::windowOf(active), inside);
+    const char* const leaving[] = {"closeButton", "cancelButton", "cencelButton", "okButton", "doneButton",
+                                   "finishButton", "closeDialogButton"};
+    for (GameUIBaseElement* element : inside) {
+        if (!dynamic_cast<GameUIPushButton*>(element)) continue;
+        if (std::find(std::begin(leaving), std::end(leaving), element->name) != std::end(leaving)) ways.push_back(element);
+    }
+    if (ways.empty()) return pressKey();
+    return click(*ways[below(ways.size())]);
+}
+
+std::string SoakPlayer::answerQuestion() {
+    GameStateMainMenu& menu = session_.menu();
+    GameUIBaseElement* dialog = menu.saveQuitDialog ? static_cast<GameUIBaseElement*>(menu.saveQuitDialog)
+                                                    : static_cast<GameUIBaseElement*>(menu.errorPopup);
+    if (!dialog) return pressKey();
+    std::vector<GameUIBaseElement*> buttons;
+    std::vector<GameUIBaseElement*> all;
+    SoakSession::collect(dialog, all);
+    for (GameUIBaseElement* element : all) {
+        if (dynamic_cast<GameUIPushButton*>(element)) buttons.push_back(element);
+    }
+    if (buttons.empty()) return pressKey();
+    return click(*buttons[below(buttons.size())]);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The careless player: each step is one weighted random action through the front door (a click
+// of a button, row or box or of anywhere, a key, typed or pasted text, a window close, the strip's
+// New, Load and Save, a move of the creation wizard or of a sheet window), described in a line so
+// that a failure can show what led to it. Everything it chooses comes from its seed.
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "soak/soak_session.h"
+
+class SoakPlayer {
+public:
+    SoakPlayer(SoakSession& session, std::uint64_t seed) : session_(session), random_(seed) {}
+
+    // Plays one action and the frames after it; returns its description.
+    std::string step();
+
+private:
+    std::size_t below(std::size_t count) { return count ? std::uniform_int_distribution<std::size_t>(0, count - 1)(random_) : 0; }
+    bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
+    template <class T, std::size_t N>
+    const T& pick(const T (&options)[N]) {
+        return options[below(N)];
+    }
+
+    std::string clickSomething();
+    std::string clickAnywhere();
+    std::string pressKey();
+    std::string holdKey();
+    std::string saveThenTypeBlind();
+    std::string typeText();
+    std::string pasteText();
+    std::string closeWindow();
+    std::string stripButton();
+    std::string numberIntoBox();
+    std::string moveWizard();
+    std::string moveLoadDialog();
+    std::string moveSheet();
+    std::string answerQuestion();
+    // A button that ends the active window: close, cancel, OK, done.
+    std::string leaveWindow();
+
+    std::string click(GameUIBaseElement& element);
+    std::string clickNamed(const std::string& name);
+    // Focuses box, empties it with Back and types text into it, then Return or Tab.
+    std::string fillBox(GameUIBaseElement& box, const std::string& text);
+
+    SoakSession& session_;
+    std::mt19937_64 random_;
+};

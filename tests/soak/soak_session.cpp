@@ -1,0 +1,133 @@
+#include "soak/soak_session.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "rules/character_class.h"
+#include "rules/character_sheet.h"
+#include "rules/class_template_catalogue.h"
+#include "rules/rules_catalogues.h"
+#include "tracker/brav_config.h"
+#include "ui/game_ui_standard_element.h"
+#include "ui/window_manager.h"
+
+namespace {
+
+UIHarness::Options harnessOptions() {
+    UIHarness::Options options;
+    // The state makes its own tool tip.
+    options.toolTip = false;
+    return options;
+}
+
+} // namespace
+
+SoakSession::SoakSession() : harness_(harnessOptions()) {
+    harness_.renderInterface().registerFontName(harness_.renderInterface().mainFontName(), 0.03f);
+    writeShelf();
+    // The load dialog opens on the last saved character's folder: the shelf, at the first start.
+    BRAVConfig settings(harness_.context().updatePool, "BRAV Zoderud");
+    settings.loadDefaults(3, 1280, 1024);
+    settings.LastSavedFilePath = shelf_.path() + "hero.xml";
+    settings.save();
+}
+
+SoakSession::~SoakSession() { stop(); }
+
+void SoakSession::writeShelf() const {
+    auto rules = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
+    auto make = [&] {
+        return std::make_unique<CharacterSheet>(nullptr, rules->classes, rules->proficiencies, rules->equipment,
+                                                rules->spells);
+    };
+    // A fighter of the first template, with its equipment and purse.
+    auto hero = make();
+    hero->name = "Aldra Venn";
+    for (const auto& candidate : rules->classes.classes()) {
+        if (candidate->id != "fighter") continue;
+        hero->applyCharacterClass(*candidate);
+        const ClassTemplateList& templates = rules->templates.templatesOf(candidate->id);
+        if (!templates.empty()) hero->applyClassTemplate(*templates.front());
+    }
+    hero->save(shelf_.path() + "hero.xml");
+    // One whose class the catalogues do not know.
+    auto lost = make();
+    lost->name = "Orin \\ <b>Lost</b> [*é]";
+    lost->unresolvedClass = UnresolvedClass{"nonesuch", false, "", {}};
+    lost->save(shelf_.path() + "lost.xml");
+    // Files that are not characters.
+    shelf_.write("settings.xml", "<Settings><Video width=\"800\"/></Settings>");
+    shelf_.write("broken.xml", "<Character><Name value=\"half");
+    shelf_.write("notes.txt", "not xml");
+}
+
+bool SoakSession::start() {
+    manager_ = std::make_unique<GameStateManager>(
+        harness_.context().updatePool, &harness_.context(),
+        [](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
+            return new GameStateMainMenu(owner, pool, "mainMenuState");
+        },
+        &harness_.renderInterface());
+    manager_->createStates();
+    menu_ = static_cast<GameStateMainMenu*>(manager_->findState("mainMenuState"));
+    if (!menu_) return false;
+    menu_->updaterFolder = updaterFolder_.path();
+    harness_.renderInterface().publishRenderStateStatus(BaseState::Loaded);
+    harness_.renderInterface().swapFrame();
+    for (int i = 0; i < 5 && menu_->status() != BaseState::Running; ++i) frame();
+    return menu_->status() == BaseState::Running;
+}
+
+void SoakSession::stop() {
+    if (!manager_) return;
+    manager_->clearStates();
+    manager_.reset();
+    menu_ = nullptr;
+}
+
+bool SoakSession::quit() const { return menu_ && menu_->status() == BaseState::Quit; }
+
+void SoakSession::frame() {
+    if (manager_) manager_->update(UIHarness::frameTime);
+    harness_.step();
+    // Input is taken at every hand-off, as the program does: held keys repeat, the pointer reports.
+    harness_.poll();
+}
+
+void SoakSession::frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
+std::string SoakSession::withoutFolders(std::string text) const {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    const std::pair<std::string, const char*> folders[] = {
+        {shelf_.path(), "<shelf>/"}, {updaterFolder_.path(), "<updater>/"}, {home ? home : "", "<home>"}};
+    for (const auto& [folder, name] : folders) {
+        if (folder.empty()) continue;
+        for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+            text.replace(at, folder.size(), name);
+        }
+    }
+    return text;
+}
+
+void SoakSession::collect(GameUIBaseElement* element, std::vector<GameUIBaseElement*>& out) {
+    if (!element) return;
+    out.push_back(element);
+    for (GameUIBaseElement* child : element->attachedChildren) collect(child, out);
+    if (auto* container = dynamic_cast<GameUIStandardElement*>(element)) {
+        for (GameUIBaseElement* child : container->children) collect(child, out);
+    }
+}
+
+std::vector<GameUIBaseElement*> SoakSession::elements() const {
+    std::vector<GameUIBaseElement*> out;
+    if (!menu_ || !menu_->windowManager) return out;
+    for (GameUIBaseElement* window : menu_->windowManager->windows) collect(window, out);
+    return out;
+}
+
+GameUIBaseElement* SoakSession::windowOf(GameUIBaseElement* element) {
+    while (element && element->parent) element = element->parent;
+    return element;
+}
