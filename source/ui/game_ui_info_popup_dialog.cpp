@@ -49,6 +49,8 @@ GameUIInfoPopupDialog::GameUIInfoPopupDialog(std::uint32_t tag, UIContext* owner
     okButton->clickSignal.connect(this, &GameUIInfoPopupDialog::onButton);
     addChild(okButton);
     topDepth = getMaxChildDepth();
+    // It opens over the sheet and other windows, whose text must not show through its title bar.
+    makeOpaque();
 }
 
 GameUIInfoPopupDialog::~GameUIInfoPopupDialog() {

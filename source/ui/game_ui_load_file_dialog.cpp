@@ -87,6 +87,8 @@ GameUILoadFileDialog::GameUILoadFileDialog(std::uint32_t tag, UIContext* owner, 
     }
 
     topDepth = getMaxChildDepth();
+    // It opens over the sheet and other windows, whose text must not show through.
+    makeOpaque();
     refreshListing();
     fileNameList->selectedIndex = -1;
     fileNameList->layoutItems(0);

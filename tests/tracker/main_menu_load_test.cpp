@@ -9,6 +9,7 @@
 #include "rules/rules_catalogues.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/window_manager.h"
@@ -135,6 +136,25 @@ TEST_F(MainMenuLoadTest, AFileThatIsNotACharacterChangesNothing) {
         EXPECT_EQ(menu->errorPopup, nullptr);
         EXPECT_EQ(menu->windowManager->activeWindow, menu->loadDialog) << "the dialog takes clicks again";
     }
+}
+
+TEST_F(MainMenuLoadTest, TheDialogAndItsErrorOverTheSheetHideTheSheetsText) {
+    writeSettings("");
+    start();
+    writeCharacter(files.path(), "hero.xml");
+    choose(files.path(), "hero.xml");
+    ASSERT_NE(menu->characterSheet, nullptr);
+    files.write("garbage.xml", "not a character");
+    // Frame and title bar opaque: no caption of the sheet shows through them.
+    auto hidesWhatLiesBelow = [](const GameUIBaseWindow& window) {
+        return UIHarness::colourOf(window.frameRectangle->rectangle)[3] == 1.0f &&
+               UIHarness::colourOf(window.titleBarRectangle->rectangle)[3] == 1.0f;
+    };
+    choose(files.path(), "garbage.xml");
+    ASSERT_NE(menu->loadDialog, nullptr);
+    EXPECT_TRUE(hidesWhatLiesBelow(*menu->loadDialog));
+    ASSERT_NE(menu->errorPopup, nullptr);
+    EXPECT_TRUE(hidesWhatLiesBelow(*menu->errorPopup));
 }
 
 TEST_F(MainMenuLoadTest, AnOpenCharacterThatCannotBeSavedKeepsItsPlace) {
