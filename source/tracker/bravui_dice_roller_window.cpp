@@ -88,6 +88,8 @@ BRAVUIDiceRollerWindow::BRAVUIDiceRollerWindow(std::uint32_t tag, UIContext* own
     finishButton->clickSignal.connect(this, &BRAVUIDiceRollerWindow::onFinishButton);
     addChild(finishButton);
     topDepth = getMaxChildDepth();
+    // It opens over the sheet, whose text must not show through.
+    makeOpaque();
 }
 
 BRAVUIDiceRollerWindow::~BRAVUIDiceRollerWindow() {

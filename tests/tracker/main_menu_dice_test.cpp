@@ -1,7 +1,8 @@
-// The main menu's dice roller: "Roll Dice" opens it over a disabled strip, and either of its
-// closing buttons takes it away and gives the strip back.
+// The main menu's dice roller: "Roll Dice" opens it, opaque, over a disabled strip, and either of
+// its closing buttons takes it away and gives the strip back.
 #include "main_menu_fixture.h"
 #include "tracker/bravui_dice_roller_window.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_push_button.h"
 
 namespace {
@@ -26,6 +27,9 @@ TEST_F(MainMenuTest, RollDiceOpensTheRollerAndEitherCloseGivesTheStripBack) {
         EXPECT_EQ(menu->windowManager->activeWindow, roller) << c.how;
         EXPECT_EQ(windowsNamed("spellsPickerWindow"), 1u) << c.how;
         for (GameUIPushButton* button : strip) EXPECT_EQ(button->disabled, 1) << c.how << " " << button->caption;
+        // Opaque, as it may open over the sheet: none of the sheet's text shows through it.
+        EXPECT_EQ(UIHarness::colourOf(roller->frameRectangle->rectangle)[3], 1.0f) << c.how;
+        EXPECT_EQ(UIHarness::colourOf(roller->titleBarRectangle->rectangle)[3], 1.0f) << c.how;
 
         // A second press on the disabled strip opens no second roller.
         click(*menu->rollDiceButton);

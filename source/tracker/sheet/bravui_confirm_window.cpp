@@ -17,6 +17,8 @@ BRAVUIConfirmWindow::BRAVUIConfirmWindow(std::uint32_t tag, UIContext* owner, co
                                          const std::string& name, const std::string& title, const float topLeft[2],
                                          const float bottomRight[2], std::uint32_t depth)
     : GameUIBaseWindow(tag, owner, theme, name, title, topLeft, bottomRight, depth, nullptr, true) {
+    // It opens over the sheet or the buy window, whose text must not show through.
+    makeOpaque();
     // Closing the window is cancelling it.
     if (closeButton) {
         closeButton->clickSignal.disconnect(this);

@@ -31,6 +31,8 @@ BRAVUIProficiencyDomainPicker::BRAVUIProficiencyDomainPicker(std::uint32_t tag, 
                                                  &BRAVUIProficiencyDomainPicker::onDoneButton);
     doneButton->disable();
     topDepth = getMaxChildDepth();
+    // It opens over the proficiency step, whose rows must not show through.
+    makeOpaque();
 }
 
 BRAVUIProficiencyDomainPicker::~BRAVUIProficiencyDomainPicker() {

@@ -55,6 +55,9 @@ TEST_F(BuyTest, TheWindowsKeepTheirNamesAndTextsAsWritten) {
         EXPECT_EQ(confirmation.nameBox->getToolTipText(), "Enter a custom name for this item'");
         labels.insert(labels.begin(), "Rename: ");
         EXPECT_EQ(labelTexts(confirmation, "attributeDescription"), labels);
+        // Opaque over the buy window: its list's text never shows through.
+        EXPECT_EQ(UIHarness::colourOf(confirmation.frameRectangle->rectangle)[3], 1.0f);
+        EXPECT_EQ(UIHarness::colourOf(confirmation.titleBarRectangle->rectangle)[3], 1.0f);
     };
     pickRow("Misc", "Cloak");
     PurchaseWindow* purchase = pressBuy();

@@ -23,6 +23,7 @@
 #include "tracker/wizard/bravui_proficiency_domain_picker.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_label.h"
+#include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_standard_element_list.h"
@@ -155,6 +156,9 @@ protected:
     void typeDomain(const std::string& domain) {
         BRAVUIProficiencyDomainPicker* open = picker();
         ASSERT_NE(open, nullptr);
+        // Opaque over the step: the rows below never show through it.
+        EXPECT_EQ(UIHarness::colourOf(open->frameRectangle->rectangle)[3], 1.0f);
+        EXPECT_EQ(UIHarness::colourOf(open->titleBarRectangle->rectangle)[3], 1.0f);
         ui.typeString(domain);
         ui.step();
         ASSERT_FALSE(open->doneButton->disabled) << domain;
