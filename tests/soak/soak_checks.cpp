@@ -8,6 +8,7 @@
 #include "rules/rules_catalogues.h"
 #include "tracker/bravui_dice_roller_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
+#include "tracker/sheet/purse_boxes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
 #include "ui/game_ui_base_window.h"
 #include "ui/game_ui_confirmation_dialog.h"
@@ -198,12 +199,7 @@ void SoakChecks::checkShown(std::vector<std::string>& failures) const {
     }
     case BRAVUITabbedFullCharacterSheet::InventoryTab: {
         const Money& purse = character.wealth.current;
-        const std::pair<const char*, std::int32_t> coins[] = {{"platinumEditBox", purse.platinum},
-                                                              {"goldEditBox", purse.gold},
-                                                              {"electrumEditBox", purse.electrum},
-                                                              {"silverEditBox", purse.silver},
-                                                              {"copperEditBox", purse.copper}};
-        for (const auto& [name, count] : coins) {
+        for (const auto& [name, count] : purseBoxes(purse)) {
             auto* box = findIn<GameUIEditableTextLineBox>(sheet, name);
             if (box && box != focus) expect(name, box->text, std::to_string(count));
         }

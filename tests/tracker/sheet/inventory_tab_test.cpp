@@ -10,6 +10,7 @@
 #include "tracker/equipment_shown_name.h"
 #include "tracker/sheet/bravui_confirm_equipment_purchase_price_and_name_window.h"
 #include "tracker/sheet/bravui_equipment_buy_window.h"
+#include "tracker/sheet/purse_boxes.h"
 #include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_confirmation_dialog.h"
 #include "ui/game_ui_image_push_button.h"
@@ -509,12 +510,7 @@ TEST_F(InventoryBuyTest, AddOpensTheBuyWindowAboveTheRowsAndPurchasesStackAndRef
     EXPECT_EQ(tab()->inventoryList->selectedIndex, 1);
     const Money& purse = character->wealth.current;
     EXPECT_LT(purse.totalInCopper(), 10 * 500);
-    const std::pair<const char*, std::int32_t> coins[] = {{"platinumEditBox", purse.platinum},
-                                                          {"goldEditBox", purse.gold},
-                                                          {"electrumEditBox", purse.electrum},
-                                                          {"silverEditBox", purse.silver},
-                                                          {"copperEditBox", purse.copper}};
-    for (const auto& [name, count] : coins) {
+    for (const auto& [name, count] : purseBoxes(purse)) {
         EXPECT_EQ(ui.find<GameUIEditableTextLineBox>(name)->text, std::to_string(count)) << name;
     }
 
