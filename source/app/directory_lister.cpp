@@ -15,9 +15,8 @@ std::string lowerCase(std::string text) {
 }
 
 // keepCase: the name as found, for a file whose lower-case name another file shares.
-FileEntry fileEntryFor(const std::string& folder, const std::string& found, bool isDirectory, bool keepCase) {
+FileEntry fileEntryFor(const std::string& folder, const std::string& found, bool keepCase) {
     FileEntry entry;
-    entry.isDirectory = isDirectory;
     const std::string shown = keepCase ? found : lowerCase(found);
     const std::size_t dot = shown.rfind('.');
     if (dot == std::string::npos) {
@@ -46,7 +45,7 @@ bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 // The shared walk of listFiles and listFolderEntries.
 template <class Container>
 bool listInto(const std::string& searched, const std::string& shownFolder, const std::string& extension,
-              Container& out, bool includeFolders, bool includeDotEntries, bool markFiles) {
+              Container& out, bool includeFolders, bool includeDotEntries) {
     std::vector<platform::DirectoryEntry> entries;
     if (!platform::listDirectory(searched, entries)) return false;
     // Names that differ only in case (possible on Linux) would list as one name twice, and
@@ -58,15 +57,16 @@ bool listInto(const std::string& searched, const std::string& shownFolder, const
         // Only what can be opened by the name listed is given: a "\" in a name is read back as
         // a folder separator, and a pipe or device would hang or fail a reader.
         if (found.name.find('\\') != std::string::npos) continue;
-        if (found.isDirectory && includeFolders) {
-            if (isDotEntry(found.name) && !includeDotEntries) continue;
+        // A folder is listed as a folder or not at all, whatever its name: one named like a file
+        // ("x.xml") is no file to open.
+        if (found.isDirectory) {
+            if (!includeFolders || (isDotEntry(found.name) && !includeDotEntries)) continue;
             folders.push_back(folderEntryFor(shownFolder, found.name));
             continue;
         }
-        if (found.isDirectory && isDotEntry(found.name)) continue;
-        if (!found.isDirectory && !found.isRegularFile) continue;
+        if (!found.isRegularFile) continue;
         const bool twin = lowerNames[lowerCase(found.name)] > 1;
-        FileEntry entry = fileEntryFor(shownFolder, found.name, markFiles ? false : found.isDirectory, twin);
+        FileEntry entry = fileEntryFor(shownFolder, found.name, twin);
         if (extension == "*" || lowerCase(entry.extension) == extension) files.push_back(std::move(entry));
     }
     out.insert(out.end(), folders.begin(), folders.end());
@@ -80,12 +80,12 @@ bool listFiles(const std::string& baseFolder, std::string& folder, const std::st
                std::list<FileEntry>& out, bool includeFolders, bool includeDotEntries) {
     std::string searched = folder;
     toAbsoluteWindowsPath(searched, baseFolder);
-    return listInto(searched, folder, extension, out, includeFolders, includeDotEntries, true);
+    return listInto(searched, folder, extension, out, includeFolders, includeDotEntries);
 }
 
 bool listFolderEntries(const std::string& folder, const std::string& extension, std::vector<FileEntry>& out,
                        bool includeFolders, bool includeDotEntries) {
-    return listInto(folder, folder, extension, out, includeFolders, includeDotEntries, false);
+    return listInto(folder, folder, extension, out, includeFolders, includeDotEntries);
 }
 
 bool listDirectories(const std::string& folder, std::list<FileEntry>& out) {

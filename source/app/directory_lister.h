@@ -16,13 +16,14 @@ struct FileEntry {
 };
 
 // Lists folder (relative ones are taken against baseFolder). extension "*" takes every file.
-// Folders come first (when includeFolders), then files, each sorted by case-insensitive name.
+// Folders come first (when includeFolders; never otherwise, whatever their names), then files,
+// each sorted by case-insensitive name.
 // Only entries that can be opened by the name listed are given: pipes, devices and sockets,
 // and names holding a "\" (read back as a folder separator), are left out.
 // Entries are appended to out; false (out unchanged) when the folder can't be read.
 bool listFiles(const std::string& baseFolder, std::string& folder, const std::string& extension,
                std::list<FileEntry>& out, bool includeFolders, bool includeDotEntries);
-// The same with the folder used as given; file entries keep their real folder flag.
+// The same with the folder used as given.
 bool listFolderEntries(const std::string& folder, const std::string& extension, std::vector<FileEntry>& out,
                        bool includeFolders, bool includeDotEntries);
 // Only the sub-folders, without ".", ".." and ".svn".

@@ -73,8 +73,11 @@ bool endsWith(const std::string& text, const std::string& tail) {
 // A temporary file made beside target and locked. A sweep may have taken the file between its
 // making and the lock: it is then unlinked, and another is made.
 int makeLockedTemporaryFile(const std::string& target, std::string& temp) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string namePart = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temp = target + ".XXXXXX";
+        temp = folderPart + "." + namePart + temporaryFileMark + "XXXXXX";
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return -1;
         struct stat info;
@@ -89,9 +92,13 @@ int makeLockedTemporaryFile(const std::string& target, std::string& temp) {
 } // namespace
 
 bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName) {
-    if (targetName.empty() || fileName.size() != targetName.size() + 1 + temporarySuffixLength) return false;
-    if (fileName.compare(0, targetName.size(), targetName) != 0 || fileName[targetName.size()] != '.') return false;
-    for (std::size_t i = targetName.size() + 1; i < fileName.size(); ++i) {
+    const std::string mark = temporaryFileMark;
+    if (targetName.empty() || fileName.size() != 1 + targetName.size() + mark.size() + temporarySuffixLength)
+        return false;
+    if (fileName[0] != '.' || fileName.compare(1, targetName.size(), targetName) != 0 ||
+        fileName.compare(1 + targetName.size(), mark.size(), mark) != 0)
+        return false;
+    for (std::size_t i = fileName.size() - temporarySuffixLength; i < fileName.size(); ++i) {
         if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return false;
     }
     return true;
@@ -106,9 +113,10 @@ std::size_t removeStaleTemporaryFiles(const std::string& path) {
 }
 
 std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::vector<std::string>& extensions) {
+    const std::size_t wrapping = 1 + std::strlen(temporaryFileMark) + temporarySuffixLength;
     return sweepFolder(resolvePath(folder), [&](const std::string& name) {
-        if (name.size() <= temporarySuffixLength + 1) return false;
-        const std::string targetName = name.substr(0, name.size() - temporarySuffixLength - 1);
+        if (name.size() <= wrapping) return false;
+        const std::string targetName = name.substr(1, name.size() - wrapping);
         if (!isTemporaryFileNameOf(name, targetName)) return false;
         for (const std::string& extension : extensions) {
             if (targetName.size() > extension.size() && endsWith(targetName, extension)) return true;

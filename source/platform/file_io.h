@@ -13,13 +13,17 @@ bool readWholeFile(const std::string& path, std::string& out,
                    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 // Writes data to a temporary file beside path, flushes it to disk and renames it over path,
 // so path holds either the old contents or the new ones. On failure the old file is kept and
-// error (when given) says what went wrong. The temporary file ("name.XXXXXX") stays locked from
-// its making to its rename, so a sweep never takes one a live write holds; the write first
-// sweeps the stale ones that killed writes of path left.
+// error (when given) says what went wrong. The temporary file (".name.zoderud-save-XXXXXX":
+// hidden, and marked as the program's own, so no file of a person's is taken for one) stays
+// locked from its making to its rename, so a sweep never takes one a live write holds; the write
+// first sweeps the stale ones that killed writes of path left.
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
 
-// Whether fileName is a temporary name of writeFileAtomically for targetName: the name, ".", then
-// six letters or digits.
+// What follows the name in a temporary file's name, before its six random letters or digits.
+inline constexpr const char* temporaryFileMark = ".zoderud-save-";
+// Whether fileName is a temporary name of writeFileAtomically for targetName: ".", the name, the
+// mark, then six letters or digits. Nothing else is: names of any older naming cannot be told
+// from a person's own files.
 bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName);
 // Removes the stale temporary files of writes of path beside it: plain files of this user, of
 // its temporary naming, that no live write holds locked (a killed write's lock went with it).

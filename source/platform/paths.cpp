@@ -89,6 +89,12 @@ bool isRegularFile(const std::string& path) {
     return statPath(resolvePath(path), info) && S_ISREG(info.st_mode);
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return statPath(resolvePath(a), first) && statPath(resolvePath(b), second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 bool isRelativePath(const std::string& path) {
     const std::string p = toForwardSlashes(path);
     return p.empty() || p[0] != '/';

@@ -14,6 +14,9 @@ std::string resolvePath(const std::string& path);
 bool pathExists(const std::string& path);
 bool isDirectory(const std::string& path);
 bool isRegularFile(const std::string& path);
+// Whether both paths name one file on disk, however each is spelled (case, a "\" for "/", "..", links):
+// told by device and inode. False when either names nothing.
+bool isSameFile(const std::string& a, const std::string& b);
 bool isRelativePath(const std::string& path);
 // Folds "." and ".." and doubled separators without touching the disk.
 std::string lexicallyNormal(const std::string& path);

@@ -100,6 +100,31 @@ TEST_F(ListerTest, CaseTwinsAreListedAndOpenedEachAsItself) {
     }
 }
 
+// A folder named like a file is a folder: listed as one when folders are asked for, else not at all.
+TEST_F(ListerTest, AFolderNamedLikeAFileIsListedOnlyAsAFolder) {
+    fixture.makeFolder("named/x.xml");
+    fixture.write("named/hero.xml", "");
+    for (const bool includeFolders : {false, true}) {
+        SCOPED_TRACE(includeFolders);
+        for (const char* extension : {"xml", "*"}) {
+            SCOPED_TRACE(extension);
+            std::vector<std::pair<std::string, bool>> listed, viaFiles;
+            std::vector<FileEntry> out;
+            ASSERT_TRUE(listFolderEntries(fixture.path() + "named/", extension, out, includeFolders, false));
+            for (const FileEntry& entry : out) listed.emplace_back(entry.fileName, entry.isDirectory);
+            std::string relative = "named/";
+            std::list<FileEntry> files;
+            ASSERT_TRUE(listFiles(fixture.path(), relative, extension, files, includeFolders, false));
+            for (const FileEntry& entry : files) viaFiles.emplace_back(entry.fileName, entry.isDirectory);
+            std::vector<std::pair<std::string, bool>> expected;
+            if (includeFolders) expected.emplace_back("x.xml/", true);
+            expected.emplace_back("hero.xml", false);
+            EXPECT_EQ(listed, expected);
+            EXPECT_EQ(viaFiles, expected);
+        }
+    }
+}
+
 TEST_F(ListerTest, SubFolderListerSkipsSvn) {
     std::list<FileEntry> out;
     ASSERT_TRUE(listDirectories(folder, out));

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/user_folder.h"
+#include "support/killed_save.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -71,23 +71,10 @@ TEST(AtomicWrite, MissingFolderIsReported) {
     EXPECT_EQ(readFile(path), "old");
 }
 
-// A save killed midway, as a full disk or a kill leaves it: the child process writing dies on its
-// file-size limit part way through, with its temporary file beside the target.
+// A save of path killed midway, with its temporary file beside the target.
 void killASaveMidway(const std::string& path) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        rlimit small{16, 16};
-        setrlimit(RLIMIT_FSIZE, &small);
-        std::signal(SIGXFSZ, SIG_DFL);
-        platform::writeFileAtomically(path, std::string(4096, 'k'));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was killed";
+    ASSERT_TRUE(killSaveMidway([&] { platform::writeFileAtomically(path, std::string(4096, 'k')); }))
+        << "the save was killed";
 }
 
 std::vector<std::string> fileNamesIn(const std::string& folder) {
@@ -112,49 +99,55 @@ TEST(AtomicWrite, TheNextSaveRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile) {
     ASSERT_EQ(left.size(), 2u) << "the killed save left its temporary file";
     const std::string killed = left[0] == "save.xml" ? left[1] : left[0];
     ASSERT_TRUE(platform::isTemporaryFileNameOf(killed, "save.xml")) << killed;
+    EXPECT_EQ(killed.rfind(".save.xml.zoderud-save-", 0), 0u) << killed;
     EXPECT_EQ(readFile(path), "old") << "the file itself is whole";
 
     // A live save of another process holds its temporary file locked while it writes.
-    const std::string live = folder.write("save.xml.Live01", "being written");
+    const std::string live = folder.write(".save.xml.zoderud-save-Live01", "being written");
     const int liveFd = ::open(live.c_str(), O_RDONLY);
     ASSERT_GE(liveFd, 0);
     ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
-    // Names that are not this file's temporary names, and a folder and a link of its naming.
-    const char* others[] = {"save.xml.abc12", "save.xml.abc1234", "save.xml.ab-123", "other.xml.abc123",
-                            "save.xml.bak", "save.xmlXabc123", "Save.xml.abc123"};
+    // A person's own files beside it, the older temporary naming among them, and names that
+    // only come near the temporary one.
+    const char* others[] = {"save.xml.abc123", "save.xml.backup", "save.xml.bak", ".save.xml.backup",
+                            "save.xml.zoderud-save-abc123", ".save.xml.zoderud-save-abc12",
+                            ".save.xml.zoderud-save-abc1234", ".save.xml.zoderud-save-ab-123",
+                            ".save.xml.zoderud-saveXabc123", ".other.xml.zoderud-save-abc123",
+                            ".Save.xml.zoderud-save-abc123", "..save.xml.zoderud-save-abc123"};
     for (const char* name : others) folder.write(name, "keep");
-    folder.write("save.xml.Dir123/inside.txt", "keep");
+    folder.write(".save.xml.zoderud-save-Dir123/inside.txt", "keep");
     const std::string target = folder.write("elsewhere.txt", "keep");
-    ASSERT_EQ(::symlink(target.c_str(), (folder.path() + "save.xml.Lnk123").c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), (folder.path() + ".save.xml.zoderud-save-Lnk123").c_str()), 0);
 
     ASSERT_TRUE(platform::writeFileAtomically(path, "new"));
     EXPECT_EQ(readFile(path), "new");
     left = fileNamesIn(folder.path());
     EXPECT_FALSE(has(left, killed)) << "the killed save's file is stale";
-    EXPECT_TRUE(has(left, "save.xml.Live01")) << "a live save's file stays";
-    for (const char* name : others) EXPECT_TRUE(has(left, name)) << name;
-    EXPECT_TRUE(has(left, "save.xml.Dir123"));
-    EXPECT_TRUE(has(left, "save.xml.Lnk123"));
+    EXPECT_TRUE(has(left, ".save.xml.zoderud-save-Live01")) << "a live save's file stays";
+    for (const char* name : others) EXPECT_EQ(readFile(folder.path() + name), "keep") << name;
+    EXPECT_TRUE(has(left, ".save.xml.zoderud-save-Dir123"));
+    EXPECT_TRUE(has(left, ".save.xml.zoderud-save-Lnk123"));
     EXPECT_EQ(readFile(target), "keep");
     ::close(liveFd);
 
     // Its writer gone, the same file is stale at the next save.
     ASSERT_TRUE(platform::writeFileAtomically(path, "newer"));
-    EXPECT_FALSE(has(fileNamesIn(folder.path()), "save.xml.Live01"));
+    EXPECT_FALSE(has(fileNamesIn(folder.path()), ".save.xml.zoderud-save-Live01"));
 }
 
 TEST(AtomicWrite, AFolderSweepTakesTheStaleTemporaryFilesOfTheNamedKindsOnly) {
     TempFolder folder;
     killASaveMidway(folder.write("hero.xml", "old"));
     killASaveMidway(folder.write("hero.png", "old"));
-    folder.write("notes.txt.abc123", "keep");
-    folder.write(".xml.abc123", "keep");
-    folder.write("hero.xml.abc1234", "keep");
+    const char* kept[] = {"hero.xml", "hero.png", ".notes.txt.zoderud-save-abc123", "..xml.zoderud-save-abc123",
+                          ".hero.xml.zoderud-save-abc1234", "hero.xml.a1B2c3", "hero.png.edited", ".hero.xml.backup"};
+    for (const char* name : kept) {
+        if (!platform::pathExists(folder.path() + name)) folder.write(name, "keep");
+    }
     EXPECT_EQ(platform::removeStaleTemporaryFilesIn(folder.path(), {".xml", ".png"}), 2u);
     const std::vector<std::string> left = fileNamesIn(folder.path());
-    EXPECT_EQ(left.size(), 5u);
-    for (const char* name : {"hero.xml", "hero.png", "notes.txt.abc123", ".xml.abc123", "hero.xml.abc1234"})
-        EXPECT_TRUE(has(left, name)) << name;
+    EXPECT_EQ(left.size(), std::size(kept));
+    for (const char* name : kept) EXPECT_TRUE(has(left, name)) << name;
 }
 
 TEST(Paths, ResolvesCaseAndBackslashes) {

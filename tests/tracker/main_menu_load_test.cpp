@@ -12,6 +12,9 @@
 #include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
+#include "ui/game_ui_scrollable_selectable_item_list.h"
+#include "ui/game_ui_text_list_item.h"
+#include "ui/game_ui_toggle_button.h"
 #include "ui/window_manager.h"
 
 namespace {
@@ -183,6 +186,49 @@ TEST_F(MainMenuLoadTest, TheSettingsFileIsNotACharacter) {
     EXPECT_EQ(menu->character, nullptr);
     ASSERT_NE(menu->errorPopup, nullptr);
     EXPECT_EQ(readFile(settingsFile), before);
+}
+
+// A folder named like a character file is listed once, as the folder it is: Open on its row
+// enters it, and a character inside it loads.
+TEST_F(MainMenuLoadTest, AFolderNamedLikeACharacterIsListedOnceAsAFolder) {
+    // The rows are laid out, and can be clicked, by the height of the font.
+    harness.renderInterface().registerFontName(harness.renderInterface().mainFontName(), 0.03f);
+    writeSettings("");
+    start();
+    const std::string characters = menu->config.getSettingsFolder() + "/characters/";
+    ASSERT_TRUE(platform::createDirectories(characters + "x.xml"));
+    writeCharacter(characters + "x.xml/", "inner.xml");
+    writeCharacter(characters, "hero.xml");
+    GameUILoadFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(platform::resolvePath(dialog->currentPath), platform::resolvePath(characters));
+    const auto rowTexts = [&] {
+        std::vector<std::string> texts;
+        for (auto* row : dialog->fileNameList->rows) texts.push_back(row->getText());
+        return texts;
+    };
+    const auto clickRow = [&](std::size_t index) {
+        click(*static_cast<GameUITextListItem*>(dialog->fileNameList->rows.at(index))->toggle);
+        frame();
+    };
+    ASSERT_EQ(rowTexts(), (std::vector<std::string>{"x.xml", "hero.xml"}));
+    EXPECT_EQ(static_cast<GameUITextListItem*>(dialog->fileNameList->rows[0])->captionColour[0], 1.0f)
+        << "shown as a folder";
+
+    clickRow(0);
+    click(*dialog->okButton);
+    frame();
+    frame();
+    EXPECT_EQ(dialog->currentPath, dialog->currentPathTextBox->text);
+    EXPECT_EQ(platform::resolvePath(dialog->currentPath), platform::resolvePath(characters + "x.xml/"));
+    ASSERT_EQ(rowTexts(), std::vector<std::string>{"inner.xml"});
+    clickRow(0);
+    click(*dialog->okButton);
+    frame();
+    frame();
+    EXPECT_EQ(menu->loadDialog, nullptr);
+    ASSERT_NE(menu->character, nullptr);
+    EXPECT_EQ(platform::resolvePath(menu->character->filePath), platform::resolvePath(characters + "x.xml/inner.xml"));
 }
 
 } // namespace

@@ -6,12 +6,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 
+#include "platform/image/image_file.h"
 #include "platform/paths.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
+#include "support/killed_save.h"
 #include "ui/game_ui_confirmation_dialog.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
@@ -187,51 +193,113 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
     }
 }
 
+// Every name in folder but "." and "..", sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names a killed save added to folder: those not in before.
+std::vector<std::string> namesAdded(const std::string& folder, const std::vector<std::string>& before) {
+    std::vector<std::string> added;
+    for (const std::string& name : namesIn(folder)) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
+    }
+    return added;
+}
+
 TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnly) {
     writeSettings("");
     start();
+    const std::string settingsFolder = menu->config.getSettingsFolder() + "/";
+    const std::string charactersFolder = settingsFolder + "characters/";
+    ASSERT_TRUE(platform::createDirectories(charactersFolder));
     const std::string path = files.path() + "hero.xml";
     giveCharacter(path, false);
-    // What a save killed midway leaves beside the character, one a live save holds locked, and
-    // names that only look alike.
-    const std::string stale = files.write("hero.xml.k1LLed", "<CharacterSheet");
-    const std::string live = files.write("hero.xml.Live01", "being written");
+    click(*menu->saveButton);
+    frame();
+    ASSERT_TRUE(menu->character->saved);
+    const std::string savedCharacter = readFile(path);
+
+    // The player's own files, in the per-user folder and beside the character: none is the
+    // program's, whatever its name looks like.
+    const char* playersNames[] = {"hero.xml.backup",     "hero.xml.before",     "hero.xml.2024v1",
+                                  "campaign.xml.oldone", "portrait.png.edited", "settings.xml.backup",
+                                  "settings.xml.mine01", "hero.xml.a1B2c3",     ".hero.xml.backup",
+                                  "settings.xml.k1LLed", ".settings.xml.zoderud-save-abc12"};
+    std::vector<std::string> playersFiles;
+    for (const std::string& folder : {settingsFolder, files.path(), charactersFolder}) {
+        for (const char* name : playersNames) {
+            playersFiles.push_back(folder + name);
+            std::ofstream(playersFiles.back()) << "the player's own " << folder << name;
+        }
+    }
+    const auto playersFilesAreWhole = [&] {
+        for (const std::string& file : playersFiles)
+            EXPECT_EQ(readFile(file), "the player's own " + file) << file;
+    };
+
+    // Saves killed midway in each folder the program writes: the character, the settings, the
+    // portrait beside the character, and another character in the characters folder. Each
+    // leaves its one temporary file and the file it was writing whole.
+    menu->character->saved = false;
+    struct Killed {
+        std::string folder;
+        std::function<void()> save;
+        std::string name;
+    };
+    std::vector<Killed> killed = {
+        {files.path(), [&] { menu->character->save(path); }, ""},
+        {settingsFolder, [&] { menu->config.save(); }, ""},
+        {files.path(), [&] { image::savePngFile(files.path() + "hero.png", image::Image{64, 64}); }, ""},
+        {charactersFolder, [&] { menu->character->save(charactersFolder + "sir_bob.xml"); }, ""},
+    };
+    const std::string settingsBefore = readFile(menu->config.getSettingsFile());
+    for (Killed& k : killed) {
+        const std::vector<std::string> before = namesIn(k.folder);
+        ASSERT_TRUE(killSaveMidway(k.save));
+        const std::vector<std::string> added = namesAdded(k.folder, before);
+        ASSERT_EQ(added.size(), 1u) << k.folder;
+        k.name = added[0];
+        EXPECT_EQ(k.name.find(".zoderud-save-"), k.name.size() - 20) << k.name;
+    }
+    EXPECT_EQ(readFile(path), savedCharacter);
+    EXPECT_EQ(readFile(menu->config.getSettingsFile()), settingsBefore);
+    // One a live save holds locked while it writes.
+    const std::string live = files.write(".hero.xml.zoderud-save-Live01", "being written");
     const int liveFd = ::open(live.c_str(), O_RDONLY);
     ASSERT_GE(liveFd, 0);
     ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
-    const std::string others[] = {files.write("hero.xml.bak", "keep"), files.write("hero.xml.k1LLed2", "keep"),
-                                  files.write("villain.xml.k1LLed", "keep")};
+
+    // The next save of the character and of the settings take their own leftovers.
     click(*menu->saveButton);
     frame();
-    ASSERT_TRUE(platform::isRegularFile(path));
-    EXPECT_FALSE(platform::pathExists(stale));
-    EXPECT_TRUE(platform::pathExists(live));
-    for (const std::string& other : others) EXPECT_TRUE(platform::pathExists(other)) << other;
+    ASSERT_TRUE(menu->character->saved);
+    EXPECT_FALSE(platform::pathExists(files.path() + killed[0].name));
+    EXPECT_FALSE(platform::pathExists(settingsFolder + killed[1].name));
+    EXPECT_TRUE(platform::pathExists(files.path() + killed[2].name)) << "not the character's";
+    EXPECT_TRUE(platform::pathExists(live)) << "a live save's file stays";
+    playersFilesAreWhole();
     ::close(liveFd);
 
     // The next start sweeps the last character's folder, the characters folder and the settings
-    // folder; the live save's writer is gone by then.
-    const std::string settingsFolder = menu->config.getSettingsFolder();
-    ASSERT_TRUE(platform::createDirectories(settingsFolder + "/characters"));
-    const std::string portraitTemp = files.write("hero.png.k1LLed", "png");
+    // folder: the rest of the leftovers go, the live save's with its writer gone, and nothing else.
     manager.clearStates();
-    const std::string settingsTemp = settingsFolder + "/settings.xml.k1LLed";
-    const std::string characterTemp = settingsFolder + "/characters/sir_bob.xml.k1LLed";
-    for (const std::string& temp : {settingsTemp, characterTemp}) {
-        FILE* file = std::fopen(temp.c_str(), "w");
-        ASSERT_NE(file, nullptr) << temp;
-        std::fclose(file);
-    }
     start();
     EXPECT_EQ(menu->config.LastSavedFilePath, path);
-    EXPECT_FALSE(platform::pathExists(live));
-    EXPECT_FALSE(platform::pathExists(portraitTemp));
-    EXPECT_FALSE(platform::pathExists(settingsTemp));
-    EXPECT_FALSE(platform::pathExists(characterTemp));
-    // A sweep of a folder takes every character file's stale temporary file, and only those.
-    EXPECT_FALSE(platform::pathExists(others[2]));
-    EXPECT_TRUE(platform::pathExists(others[0]));
-    EXPECT_TRUE(platform::pathExists(others[1]));
+    playersFilesAreWhole();
+    std::vector<std::string> expected;
+    for (const char* name : playersNames) expected.push_back(name);
+    std::vector<std::string> expectedBeside = expected;
+    expectedBeside.push_back("hero.xml");
+    std::vector<std::string> expectedSettings = expected;
+    expectedSettings.insert(expectedSettings.end(), {"campaign_saves", "characters", "settings.xml"});
+    for (auto* names : {&expected, &expectedBeside, &expectedSettings}) std::sort(names->begin(), names->end());
+    EXPECT_EQ(namesIn(files.path()), expectedBeside);
+    EXPECT_EQ(namesIn(charactersFolder), expected);
+    EXPECT_EQ(namesIn(settingsFolder), expectedSettings);
 }
 
 } // namespace

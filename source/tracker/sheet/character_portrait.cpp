@@ -105,7 +105,12 @@ void CharacterPortrait::update() {
     }
     if (fileChosen) {
         fileChosen = 0;
-        showChosenImage(chosenFolder + chosenFileName);
+        const std::string chosen = chosenFolder + chosenFileName;
+        if (character_ && platform::isSameFile(chosen, character_->portraitPath)) {
+            keepStoredPortrait();
+        } else {
+            showChosenImage(chosen);
+        }
         closeFileDialog();
     }
     if (errorPopupClosed) {
@@ -215,6 +220,14 @@ void CharacterPortrait::showChosenImage(const std::string& path) {
     savingObject = createImage(path);
     if (panel_) imageObject = savingObject;
     saveStep_ = savingObject ? SaveStep::WaitingForImage : SaveStep::None;
+}
+
+void CharacterPortrait::keepStoredPortrait() {
+    // The newest choice is the portrait as it is: an earlier one still waiting for its save is dropped.
+    drop(imageObject);
+    drop(savingObject);
+    saveStep_ = SaveStep::None;
+    showStoredPortrait();
 }
 
 std::string CharacterPortrait::dialogFolder() const {

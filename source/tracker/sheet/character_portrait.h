@@ -1,9 +1,9 @@
 #pragma once
 // The character's portrait on the Core tab: the framed picture of the PNG beside the saved
 // character, the image file dialog that "Change Portrait" opens, and the writing of a chosen
-// image as that 256 by 256 PNG. The picture is read, scaled and written by the render side's
-// textured rectangle; this class drives it through the object's parameters and waits for the
-// status the render side reports.
+// image as that 256 by 256 PNG (unless the image chosen is that file itself). The picture is
+// read, scaled and written by the render side's textured rectangle; this class drives it through
+// the object's parameters and waits for the status the render side reports.
 #include <cstdint>
 #include <string>
 
@@ -71,6 +71,9 @@ private:
     // The picture at the portrait path in place of the one shown (none when there is no file).
     void showStoredPortrait();
     void showChosenImage(const std::string& path);
+    // The portrait file itself was chosen (by whatever path): it is shown and never written, so
+    // a picture of the player's own kept there stays as it is.
+    void keepStoredPortrait();
     void placeImage(RenderInterface::UIObject* image) const;
     std::uint32_t imageLayer() const;
     // Clears one of the two pointers; the object is destroyed once neither holds it.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -15,6 +16,7 @@
 
 #include "platform/gfx/graphics_system.h"
 #include "platform/image/image_file.h"
+#include "platform/input/key_codes.h"
 #include "render/device_global.h"
 #include "render/render_state_front_end.h"
 #include "rules/character_class_catalogue.h"
@@ -209,6 +211,31 @@ protected:
         EXPECT_EQ(portrait->fileDialog, nullptr);
     }
 
+    // Clicks into the box, erases what it holds and pastes the text.
+    void pasteInto(GameUIEditableTextLineBox* box, const std::string& text) {
+        ui.clickElement(*box);
+        ui.step();
+        for (std::size_t i = box->text.size(); i > 0; --i) ui.tapKey(platform::key::Right);
+        while (!box->text.empty()) ui.tapKey(platform::key::Back);
+        ui.paste(text);
+    }
+
+    // Change Portrait, the folder put into the path box and Enter, the file name into the file
+    // box and Enter, as a player who knows where the picture is.
+    void chooseByKeys(const std::string& folder, const std::string& file) {
+        portrait->openFileDialog();
+        step();
+        GameUILoadFileDialog* dialog = portrait->fileDialog;
+        ASSERT_NE(dialog, nullptr);
+        pasteInto(dialog->currentPathTextBox, folder);
+        ui.tapKey(platform::key::Return);
+        step();
+        pasteInto(dialog->currentFileTextBox, file);
+        ui.tapKey(platform::key::Return);
+        step(6);
+        EXPECT_EQ(portrait->fileDialog, nullptr);
+    }
+
     std::string writeImage(const std::string& folder, const std::string& file, const image::Image& picture) {
         const std::string path = files.makeFolder(folder) + file;
         EXPECT_TRUE(image::savePngFile(path, picture));
@@ -346,6 +373,39 @@ TEST_F(PortraitTest, SameNamedPictureFromAnotherFolderReplacesThePortrait) {
     step();
     EXPECT_TRUE(near(shownLeft(), red)) << std::hex << shownLeft();
     EXPECT_TRUE(near(shownRight(), blue)) << std::hex << shownRight();
+}
+
+// The player's own full-size picture kept at the portrait path, chosen again through the
+// dialog by any spelling of its path, stays byte for byte as it is and is what the frame shows.
+TEST_F(PortraitTest, ChoosingThePortraitFileItselfLeavesItAsItIs) {
+    const std::string saves = files.path() + "saves/";
+    ASSERT_TRUE(image::savePngFile(character.portraitPath, halves(1024, 768)));
+    const std::string before = readFile(character.portraitPath);
+    const std::string link = files.makeFolder("pictures") + "me.png";
+    ASSERT_EQ(::symlink(character.portraitPath.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string folder;
+        std::string file;
+    };
+    const Case cases[] = {{saves, "hero.png"},
+                          {files.path() + "SAVES/", "Hero.PNG"},
+                          {files.path() + "pictures/", "../saves//hero.png"},
+                          {files.path() + "pictures/", "me.png"}};
+    attach();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + c.file);
+        chooseByKeys(c.folder, c.file);
+        EXPECT_EQ(portrait->errorPopup, nullptr);
+        EXPECT_TRUE(readFile(character.portraitPath) == before) << "the player's picture was written over";
+        EXPECT_TRUE(near(shownLeft(), red)) << std::hex << shownLeft();
+        EXPECT_TRUE(near(shownRight(), blue)) << std::hex << shownRight();
+    }
+    // Another picture is still written there.
+    writeImage("pictures", "green.png", filled(32, 32, green));
+    chooseByKeys(files.path() + "pictures/", "green.png");
+    const image::Image saved = savedPortrait();
+    EXPECT_EQ(saved.width, 256);
+    EXPECT_TRUE(near(saved.at(128, 128), green));
 }
 
 TEST_F(PortraitTest, SaveFinishesWhenAnotherTabIsShownMeanwhile) {
