@@ -260,15 +260,20 @@ bool GameConfig::save() {
 bool GameConfig::moveUnusableFileAside() {
     unusableFileFound_ = false;
     if (!platform::pathExists(settingsFile_)) return true;
-    const std::string aside = settingsFile_ + ".bad";
-    if (std::rename(settingsFile_.c_str(), aside.c_str()) != 0) {
-        LOG_MESSAGE("The settings file %s could not be used nor moved to %s (%s); it is left as it is",
-                    settingsFile_.c_str(), aside.c_str(), std::strerror(errno));
-        return false;
+    // Never over a file already there: an older one set aside, or one of the user's own.
+    std::string aside;
+    for (int attempt = 1; attempt <= maxFilesSetAside; ++attempt) {
+        aside = settingsFile_ + ".bad" + (attempt > 1 ? std::to_string(attempt) : std::string());
+        if (platform::renameWithoutReplacing(settingsFile_, aside)) {
+            LOG_MESSAGE("The settings file %s could not be used; it was moved to %s and the defaults take its place",
+                        settingsFile_.c_str(), aside.c_str());
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    LOG_MESSAGE("The settings file %s could not be used; it was moved to %s and the defaults take its place",
-                settingsFile_.c_str(), aside.c_str());
-    return true;
+    LOG_MESSAGE("The settings file %s could not be used nor moved to %s (%s); it is left as it is",
+                settingsFile_.c_str(), aside.c_str(), std::strerror(errno));
+    return false;
 }
 
 void GameConfig::loadDefaults(int shaderLevel, int screenWidth, int screenHeight) {

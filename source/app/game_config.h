@@ -26,7 +26,8 @@ public:
     // Writes the block to the settings file atomically. False, with nothing written, without a
     // positive resolution, without a per-user folder, or when the file can't be written. After
     // a load that found the file there but unusable, the old file is first moved aside to
-    // "settings.xml.bad" (replacing an older one), so a typo never loses the user's settings.
+    // "settings.xml.bad" (or "settings.xml.bad2" and on when that name is taken: nothing already
+    // there is replaced), so a typo never loses the user's settings.
     bool save() override;
 
     // Fills the block for a first start. The graphics profile follows shaderLevel (3 or more
@@ -64,6 +65,8 @@ public:
     static constexpr int fallbackHeight = 768;
     // A settings file is a few kilobytes; a larger one than this is refused unread.
     static constexpr std::size_t fileSizeLimit = 1024 * 1024;
+    // How many unusable files are kept side by side ("settings.xml.bad" to ".bad100").
+    static constexpr int maxFilesSetAside = 100;
 
 private:
     bool readSettingsFile();

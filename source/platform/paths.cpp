@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
@@ -171,5 +173,9 @@ bool createDirectories(const std::string& path) {
 }
 
 bool removeFile(const std::string& path) { return ::unlink(resolvePath(path).c_str()) == 0; }
+
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, resolvePath(from).c_str(), AT_FDCWD, resolvePath(to).c_str(), RENAME_NOREPLACE) == 0;
+}
 
 } // namespace platform

@@ -38,5 +38,8 @@ std::string executableDirectory();
 bool createDirectory(const std::string& path);
 bool createDirectories(const std::string& path);
 bool removeFile(const std::string& path);
+// Renames from to to only when nothing is at to (checked and renamed in one step, so no file
+// that appears meanwhile is replaced). False, with nothing moved, otherwise.
+bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
 } // namespace platform

@@ -235,16 +235,25 @@ TEST_F(GameConfigTest, AnUnusableFileIsMovedAsideBeforeTheDefaultsReplaceIt) {
         const char* name;
         std::function<void()> prepare;
         std::function<void()> checkAside; // empty: nothing is moved aside
+        const char* asideSuffix = "";    // after ".bad": where this row's file goes
     };
     const Row rows[] = {
         {"an unclosed quote", [&] { home.write("BRAV Zoderud/settings.xml", unclosed); },
          [&] { EXPECT_EQ(readFile(settingsFile() + ".bad"), unclosed); }},
-        {"an older copy is replaced",
+        {"an older copy and the user's own files are kept",
          [&] {
              home.write("BRAV Zoderud/settings.xml.bad", "older");
+             home.write("BRAV Zoderud/settings.xml.bad2", "the user's");
+             home.write("BRAV Zoderud/settings.xml.bad3x", "also the user's");
              home.write("BRAV Zoderud/settings.xml", unclosed);
          },
-         [&] { EXPECT_EQ(readFile(settingsFile() + ".bad"), unclosed); }},
+         [&] {
+             EXPECT_EQ(readFile(settingsFile() + ".bad"), "older");
+             EXPECT_EQ(readFile(settingsFile() + ".bad2"), "the user's");
+             EXPECT_EQ(readFile(settingsFile() + ".bad3x"), "also the user's");
+             EXPECT_EQ(readFile(settingsFile() + ".bad3"), unclosed);
+         },
+         "3"},
         {"no positive resolution", [&] { writeSettings("<Graphics><Resolution width=\"0\" height=\"600\"/></Graphics>"); },
          [&] { EXPECT_NE(readFile(settingsFile() + ".bad").find("width=\"0\""), std::string::npos); }},
         {"a folder", [&] { home.makeFolder("BRAV Zoderud/settings.xml"); },
@@ -276,7 +285,7 @@ TEST_F(GameConfigTest, AnUnusableFileIsMovedAsideBeforeTheDefaultsReplaceIt) {
         ASSERT_TRUE(config.save());
         if (row.checkAside) {
             row.checkAside();
-            EXPECT_TRUE(capture.contains("it was moved to " + settingsFile() + ".bad"));
+            EXPECT_TRUE(capture.contains("it was moved to " + settingsFile() + ".bad" + row.asideSuffix + " and"));
         } else {
             EXPECT_FALSE(fs::exists(fs::symlink_status(settingsFile() + ".bad")));
             EXPECT_FALSE(capture.contains("moved to"));
