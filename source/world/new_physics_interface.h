@@ -20,7 +20,8 @@ public:
     virtual ~NewPhysicsInterface() = default;
     // Builds the world with its ground and the shapes "Box" and "Sphere".
     virtual bool init() = 0;
-    // Advances the world by dt seconds in fixed steps, then poses every rag doll's skeleton.
+    // Advances the world by dt seconds in fixed steps, then poses every rag doll's skeleton. First
+    // says in one log line what was refused for want of room since the last step.
     virtual void step(float dt) = 0;
     // Deletes the rag dolls, every body, every shape and the world.
     virtual void destroyAll() = 0;
@@ -28,7 +29,8 @@ public:
     virtual void clearShapes() = 0;
     // The value handed to each rag doll made from now on.
     virtual void setRagDollValue(std::uint32_t value) = 0;
-    // A new static body on the named shape at the origin, or null when no shape has that name.
+    // A new static body on the named shape at the origin, or null when no shape has that name or
+    // the world is full.
     virtual RigidBodyHandle* addRigidBody(const std::string& shapeName) = 0;
     // Removes and deletes the body and the handle, and nulls the caller's pointer.
     virtual void removeRigidBody(RigidBodyHandle** handle) = 0;

@@ -92,11 +92,13 @@ bool NewPhysicsManager::init() {
 
 void NewPhysicsManager::step(float dt) {
     if (!world_) return;
+    reportRefusedBodies();
     world_->stepSimulation(dt, maxFixedSteps, fixedStep);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
 
 void NewPhysicsManager::destroyAll() {
+    reportRefusedBodies();
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) delete ragDoll;
     ragDolls_.clear();
     // Callers keep their handles; what they name is deleted below.
@@ -150,17 +152,25 @@ void NewPhysicsManager::deleteShapes(bool keepGround) {
     namedShapes_.clear();
 }
 
-bool NewPhysicsManager::roomFor(int bodies, const char* what) const {
+bool NewPhysicsManager::roomFor(int bodies, int& refused) {
     if (objectCount() + bodies <= objectCapacity) return true;
-    LOG_MESSAGE("No %s added: the physics world holds %d of its %d objects", what, objectCount(), objectCapacity);
+    ++refused;
     return false;
+}
+
+void NewPhysicsManager::reportRefusedBodies() {
+    if (refused_.bodies + refused_.launchedBoxes + refused_.ragDolls == 0) return;
+    LOG_MESSAGE("The physics world, holding %d of its %d objects, refused since the last step: %d bodies, "
+                "%d launched boxes, %d rag dolls",
+                objectCount(), objectCapacity, refused_.bodies, refused_.launchedBoxes, refused_.ragDolls);
+    refused_ = Refused{};
 }
 
 RigidBodyHandle* NewPhysicsManager::addRigidBody(const std::string& shapeName) {
     if (!world_) return nullptr;
     auto found = namedShapes_.find(shapeName);
     if (found == namedShapes_.end()) return nullptr;
-    if (!roomFor(1, "body")) return nullptr;
+    if (!roomFor(1, refused_.bodies)) return nullptr;
     auto* handle = new RigidBodyHandle;
     handle->motionState = new btDefaultMotionState(btTransform::getIdentity());
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, handle->motionState, found->second,
@@ -198,7 +208,7 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         return nullptr;
     }
     // A body per bone.
-    if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), "rag doll")) return nullptr;
+    if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), refused_.ragDolls)) return nullptr;
     auto* ragDoll = new NewPhysicsRagDoll(world_, skeleton, ragDollValue_);
     ragDolls_.push_back(ragDoll);
     return ragDoll;
@@ -265,7 +275,7 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
         LOG_MESSAGE("No box launched on a screen of %d by %d", screenWidth, screenHeight);
         return nullptr;
     }
-    if (!roomFor(1, "launched box")) return nullptr;
+    if (!roomFor(1, refused_.launchedBoxes)) return nullptr;
     const btVector3 target = pickingTarget(mouseX, mouseY, camera, screenWidth, screenHeight);
     const btVector3 position = toBullet(camera.position);
     btTransform start;

@@ -364,13 +364,19 @@ TEST(PhysicsCapacity, BodiesPastTheBroadphaseAreRefusedWhateverTheirKind) {
 
     Skeleton skeleton = humanoidSkeleton(1.0f);
     LogCapture log;
-    EXPECT_EQ(manager.addRigidBody("Sphere"), nullptr);
-    EXPECT_TRUE(log.contains("No body added"));
-    EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
-    EXPECT_TRUE(log.contains("No launched box added"));
-    EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
-    EXPECT_TRUE(log.contains("No rag doll added"));
+    // A spawner at work on a full world: what was refused is said once, at the next step.
+    for (int i = 0; i < 600; ++i) EXPECT_EQ(manager.addRigidBody("Sphere"), nullptr);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
     EXPECT_EQ(manager.objectCount(), NewPhysicsManager::objectCapacity);
+    EXPECT_TRUE(log.lines().empty());
+    manager.step(1.0f / 60.0f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("holding 16383 of its 16383 objects, refused since the last step: 600 bodies, "
+                             "10 launched boxes, 8 rag dolls"))
+        << log.lines()[0];
+    manager.step(1.0f / 60.0f);
+    EXPECT_EQ(log.lines().size(), 1u) << "nothing refused since";
 
     // A rag doll needs a body per bone: room for one fewer is not enough.
     const std::size_t bones = skeleton.boneMatrices.size();
@@ -387,5 +393,8 @@ TEST(PhysicsCapacity, BodiesPastTheBroadphaseAreRefusedWhateverTheirKind) {
 
     for (RigidBodyHandle*& body : bodies) manager.removeRigidBody(&body);
     EXPECT_NE(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    // Torn down before the next step, the world still says what it refused.
+    log.clear();
     manager.destroyAll();
+    EXPECT_TRUE(log.contains("refused since the last step: 0 bodies, 1 launched boxes, 1 rag dolls"));
 }
