@@ -29,6 +29,18 @@ constexpr btScalar pickingReach = 1000.0f;
 
 btVector3 toBullet(const gfx::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 
+bool allFinite(const float* values, int count) {
+    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
+}
+
+bool finite(const gfx::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool finiteFrame(const CameraFrame& camera) {
+    return finite(camera.position) && finite(camera.right) && finite(camera.up) && finite(camera.look);
+}
+
 // Where the ray through the pixel under the mouse aims, 1000 units out. The camera's frame gives
 // its camera-to-world transform: for a camera whose view is built from that frame this is the
 // view's inverse, and it still gives the look direction for a camera looking straight along its
@@ -93,7 +105,15 @@ bool NewPhysicsManager::init() {
 void NewPhysicsManager::step(float dt) {
     if (!world_) return;
     reportRefusedBodies();
-    world_->stepSimulation(dt, maxFixedSteps, fixedStep);
+    // A time that is not a number, or runs backwards, would stay in Bullet's clock and poison
+    // every body at the next step.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        LOG_MESSAGE("A physics step of %g seconds was refused", static_cast<double>(dt));
+        return;
+    }
+    // Bullet counts a frame's fixed steps in an int, which a frame of years overflows; past the
+    // fifth step the rest of a frame is dropped in any case.
+    world_->stepSimulation(std::min(dt, maxFrameTime), maxFixedSteps, fixedStep);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
 
@@ -207,6 +227,10 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         LOG_MESSAGE("No rag doll made: it needs a physics world and a skeleton");
         return nullptr;
     }
+    if (!NewPhysicsRagDoll::canPose(*skeleton)) {
+        LOG_MESSAGE("No rag doll made: its bone matrices hold numbers that are not finite, or too large to make capsules of");
+        return nullptr;
+    }
     // A body per bone.
     if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), refused_.ragDolls)) return nullptr;
     auto* ragDoll = new NewPhysicsRagDoll(world_, skeleton, ragDollValue_);
@@ -223,6 +247,10 @@ void NewPhysicsManager::destroyRagDoll(NewPhysicsRagDoll* ragDoll) {
 
 void NewPhysicsManager::rayTest(const float from[3], const float ray[3], float hit[3]) {
     if (!world_) return;
+    if (!allFinite(from, 3) || !allFinite(ray, 3)) {
+        LOG_MESSAGE("A ray test from or along numbers that are not finite was refused");
+        return;
+    }
     const btVector3 start(from[0], from[1], from[2]);
     const btVector3 end = start + btVector3(ray[0], ray[1], ray[2]);
     btCollisionWorld::ClosestRayResultCallback callback(start, end);
@@ -237,6 +265,14 @@ void NewPhysicsManager::rayTest(const float from[3], const float ray[3], float h
 
 void NewPhysicsManager::createCompoundShape(const std::string& name,
                                             const std::vector<std::vector<gfx::Vector3>>& pointLists) {
+    for (const std::vector<gfx::Vector3>& points : pointLists) {
+        for (const gfx::Vector3& point : points) {
+            if (!finite(point)) {
+                LOG_MESSAGE("The compound shape %s was not made: a point of it is not finite", name.c_str());
+                return;
+            }
+        }
+    }
     namedShapes_.erase(name);
     auto* compound = new btCompoundShape(false);
     for (const std::vector<gfx::Vector3>& points : pointLists) {
@@ -275,9 +311,16 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
         LOG_MESSAGE("No box launched on a screen of %d by %d", screenWidth, screenHeight);
         return nullptr;
     }
-    if (!roomFor(1, refused_.launchedBoxes)) return nullptr;
     const btVector3 target = pickingTarget(mouseX, mouseY, camera, screenWidth, screenHeight);
     const btVector3 position = toBullet(camera.position);
+    btVector3 direction = target - position;
+    // Checked on what the frame gives as well: numbers near the float's limit overflow on the way.
+    if (!finiteFrame(camera) || !finite(direction)) {
+        LOG_MESSAGE("No box launched from a camera whose frame holds numbers that are not finite");
+        return nullptr;
+    }
+    if (!direction.fuzzyZero()) direction.normalize();
+    if (!roomFor(1, refused_.launchedBoxes)) return nullptr;
     btTransform start;
     start.setIdentity();
     start.setOrigin(position);
@@ -288,8 +331,6 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
     body->setRestitution(restitution);
     body->getWorldTransform().setOrigin(position);
     body->getWorldTransform().setRotation(btQuaternion::getIdentity());
-    btVector3 direction = target - position;
-    if (!direction.fuzzyZero()) direction.normalize();
     body->setLinearVelocity(direction * launchSpeed);
     body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
     body->setCcdMotionThreshold(1.0f);

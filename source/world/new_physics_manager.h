@@ -18,6 +18,8 @@ public:
     // The fixed step of the simulation, and the most of them one step call runs.
     static constexpr btScalar fixedStep = 1.0f / 60.0f;
     static constexpr int maxFixedSteps = 5;
+    // A longer frame counts as this long: its steps past the fifth are dropped in any case.
+    static constexpr btScalar maxFrameTime = 1.0f;
     static constexpr btScalar launchSpeed = 40.0f;
     // The broadphase's handles; it reserves one, so the world holds one object fewer, the ground
     // included. A body past that is refused: Bullet's sweep arrays do not grow.

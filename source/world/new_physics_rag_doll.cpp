@@ -1,6 +1,7 @@
 #include "world/new_physics_rag_doll.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/log.h"
@@ -28,6 +29,27 @@ btVector3 axisScales(const gfx::Matrix& matrix) {
     for (int row = 0; row < 3; ++row)
         scales[row] = btVector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]).length();
     return scales;
+}
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Bone i's pose as Bullet takes it: rigid, so a scaled bone gives its rotation and place.
+btTransform rigidBoneTransform(const Skeleton& skeleton, int bone) {
+    gfx::Matrix rigid = skeleton.boneMatrices[static_cast<std::size_t>(bone)];
+    const btVector3 scales = axisScales(rigid);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (scales[row] > 0.0f) rigid.m[row][column] /= scales[row];
+    btTransform transform;
+    physicsTransformFromMatrix(transform, rigid);
+    return transform;
+}
+
+// The bone of that name; bone 0 when there is none, or when the name lies beyond the matrices
+// (more names than bones).
+int partnerOf(const Skeleton& skeleton, const std::string& name) {
+    const std::size_t index = skeleton.findBoneIndex(name);
+    return index < skeleton.boneMatrices.size() ? static_cast<int>(index) : 0;
 }
 
 btTransform translation(btScalar y) {
@@ -89,16 +111,24 @@ void NewPhysicsRagDoll::update() {
     skeleton_->boneMatrices = std::move(matrices);
 }
 
-btTransform NewPhysicsRagDoll::boneTransform(int bone) const {
-    // Bullet takes rigid transforms only: a scaled bone gives its rotation and place.
-    gfx::Matrix rigid = skeleton_->boneMatrices[static_cast<std::size_t>(bone)];
-    const btVector3 scales = axisScales(rigid);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if (scales[row] > 0.0f) rigid.m[row][column] /= scales[row];
-    btTransform transform;
-    physicsTransformFromMatrix(transform, rigid);
-    return transform;
+btTransform NewPhysicsRagDoll::boneTransform(int bone) const { return rigidBoneTransform(*skeleton_, bone); }
+
+bool NewPhysicsRagDoll::canPose(const Skeleton& skeleton) {
+    const int bones = static_cast<int>(skeleton.boneMatrices.size());
+    for (int bone = 0; bone < bones; ++bone) {
+        const gfx::Matrix& matrix = skeleton.boneMatrices[static_cast<std::size_t>(bone)];
+        if (!std::all_of(matrix.data(), matrix.data() + 16, [](float value) { return std::isfinite(value); }))
+            return false;
+        // Finite numbers near the float's limit overflow in the axes' lengths or the capsules'.
+        if (!finite(axisScales(matrix))) return false;
+        const std::size_t index = static_cast<std::size_t>(bone);
+        const RagDollCapsule capsule = ragDollCapsuleFor(index < skeleton.boneNames.size() ? skeleton.boneNames[index] : unnamed);
+        if (capsule.partner.empty()) continue;
+        const btVector3 from = rigidBoneTransform(skeleton, bone).getOrigin();
+        const btVector3 to = rigidBoneTransform(skeleton, partnerOf(skeleton, capsule.partner)).getOrigin();
+        if (!std::isfinite(from.distance(to))) return false;
+    }
+    return true;
 }
 
 const std::string& NewPhysicsRagDoll::boneName(int bone) const {
@@ -106,11 +136,7 @@ const std::string& NewPhysicsRagDoll::boneName(int bone) const {
     return index < skeleton_->boneNames.size() ? skeleton_->boneNames[index] : unnamed;
 }
 
-int NewPhysicsRagDoll::partnerBone(const std::string& name) const {
-    const std::size_t index = skeleton_->findBoneIndex(name);
-    // A name beyond the matrices (more names than bones) has no bone either.
-    return index < skeleton_->boneMatrices.size() ? static_cast<int>(index) : 0;
-}
+int NewPhysicsRagDoll::partnerBone(const std::string& name) const { return partnerOf(*skeleton_, name); }
 
 void NewPhysicsRagDoll::addBoneCapsule(int bone, float radius, const std::string& partner) {
     const btVector3 from = boneTransform(bone).getOrigin();

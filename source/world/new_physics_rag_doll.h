@@ -20,6 +20,10 @@ public:
     NewPhysicsRagDoll(const NewPhysicsRagDoll&) = delete;
     NewPhysicsRagDoll& operator=(const NewPhysicsRagDoll&) = delete;
 
+    // Whether every bone matrix of the skeleton, and every capsule made from them, is made of
+    // finite numbers: a rag doll over any other would fill the world with them.
+    static bool canPose(const Skeleton& skeleton);
+
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
 

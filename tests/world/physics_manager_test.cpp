@@ -96,6 +96,9 @@ TEST(PhysicsStepping, FixedStepsOfOneSixtiethAtMostFiveAFrame) {
         {{0.005f, 0.005f, 0.007f}, 1},
         // What a long frame leaves over is dropped, not carried into the next one.
         {{0.2f, 1.0f / 120.0f}, 5},
+        // However long: a frame of years counts its steps past what an int holds.
+        {{1e10f, 1.0f / 60.0f}, 6},
+        {{3e38f, 1.0f / 60.0f}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.frames));
