@@ -14,11 +14,13 @@
 namespace {
 
 constexpr btScalar worldExtent = 10000.0f;
-// The ground: a flat slab of 400 by 400 with no thickness, in collision group 2 and colliding
-// with every other group.
+// The ground: a slab of 400 by 400 whose top lies at y 0.4, in collision group 2 and colliding
+// with every other group. It is 20 deep: a body pressed into a slab without thickness is as
+// likely pushed out below it as above, and the small bodies of a rag doll sank through.
 constexpr int groundGroup = 2;
 constexpr int groundMask = -3;
 constexpr btScalar groundHeight = 0.4f;
+constexpr btScalar groundDepth = 20.0f;
 constexpr btScalar friction = 1.0f;
 constexpr btScalar restitution = 0.1f;
 constexpr btScalar hullMargin = 0.01f;
@@ -81,13 +83,13 @@ bool NewPhysicsManager::init() {
     solver_ = new btSequentialImpulseConstraintSolver();
     world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
 
-    groundShape_ = new btBoxShape(btVector3(200.0f, 0.0f, 200.0f));
+    groundShape_ = new btBoxShape(btVector3(200.0f, groundDepth * 0.5f, 200.0f));
     shapes_.push_back(groundShape_);
     auto* ground = new btCollisionObject();
     ground->setCollisionShape(groundShape_);
     btTransform groundTransform;
     groundTransform.setIdentity();
-    groundTransform.setOrigin(btVector3(0.0f, groundHeight, 0.0f));
+    groundTransform.setOrigin(btVector3(0.0f, groundHeight - groundDepth * 0.5f, 0.0f));
     ground->setWorldTransform(groundTransform);
     ground->setFriction(friction);
     ground->setRestitution(restitution);
@@ -113,7 +115,14 @@ void NewPhysicsManager::step(float dt) {
     }
     // Bullet counts a frame's fixed steps in an int, which a frame of years overflows; past the
     // fifth step the rest of a frame is dropped in any case.
-    world_->stepSimulation(std::min(dt, maxFrameTime), maxFixedSteps, fixedStep);
+    const btScalar frameTime = std::min(dt, maxFrameTime);
+    // A rag doll about to land fast is stepped in finer steps: its small bodies would otherwise
+    // move further in one step than their joints and contacts can hold them.
+    int subSteps = 1;
+    const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
+    for (NewPhysicsRagDoll* ragDoll : ragDolls_)
+        subSteps = std::max(subSteps, ragDoll->subStepsToLand(fixedStep, reachTime));
+    world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
 
@@ -228,7 +237,8 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         return nullptr;
     }
     if (!NewPhysicsRagDoll::canPose(*skeleton)) {
-        LOG_MESSAGE("No rag doll made: its bone matrices hold numbers that are not finite, or too large to make capsules of");
+        LOG_MESSAGE("No rag doll made: its bone matrices hold numbers that are not finite, or too large to make "
+                    "capsules of");
         return nullptr;
     }
     // A body per bone.

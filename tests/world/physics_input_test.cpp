@@ -70,7 +70,8 @@ public:
         float bounds[6];
         manager.getShapeBounds(bounds, "Box");
         values.insert(values.end(), bounds, bounds + 6);
-        for (const gfx::Matrix& matrix : skeleton.boneMatrices) values.insert(values.end(), matrix.data(), matrix.data() + 16);
+        for (const gfx::Matrix& matrix : skeleton.boneMatrices)
+            values.insert(values.end(), matrix.data(), matrix.data() + 16);
         return values;
     }
 
@@ -197,7 +198,11 @@ TEST_P(NonFiniteInput, IsRefusedAndTheWorldGoesOnAsItsTwin) {
 std::string caseName(const ::testing::TestParamInfo<BadInput>& info) {
     std::string name = entryPoints()[static_cast<std::size_t>(info.param.entryPoint)].name;
     const float v = info.param.value;
-    name += std::isnan(v) ? "_NaN" : v == inf ? "_infinity" : v == -inf ? "_minus_infinity" : v == largest ? "_largest" : "_negative";
+    name += std::isnan(v)    ? "_NaN"
+            : v == inf       ? "_infinity"
+            : v == -inf      ? "_minus_infinity"
+            : v == largest   ? "_largest"
+                             : "_negative";
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

@@ -24,15 +24,19 @@ TEST_F(Shapes, InitMakesTheGroundAndTheBoxAndSphereByName) {
     RigidBodyHandle* capsule = physics().addRigidBody("Capsule");
     EXPECT_EQ(capsule, nullptr);
 
-    // The ground, the world's only object: a slab without thickness at y 0.4, in collision group 2
-    // and meeting every group but its own.
+    // The ground, the world's only object: a slab of 400 by 400, 20 deep, its top at y 0.4, in
+    // collision group 2 and meeting every group but its own.
     ASSERT_EQ(world().getNumCollisionObjects(), 1);
     const btCollisionObject* ground = world().getCollisionObjectArray()[0];
     EXPECT_EQ(ground->getBroadphaseHandle()->m_collisionFilterGroup, 2);
     EXPECT_EQ(ground->getBroadphaseHandle()->m_collisionFilterMask, -3);
-    EXPECT_EQ(ground->getWorldTransform().getOrigin(), btVector3(0.0f, 0.4f, 0.0f));
     ASSERT_EQ(ground->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
-    EXPECT_EQ(static_cast<const btBoxShape*>(ground->getCollisionShape())->getHalfExtentsWithoutMargin().y(), 0.0f);
+    btVector3 low, high;
+    ground->getCollisionShape()->getAabb(ground->getWorldTransform(), low, high);
+    EXPECT_NEAR(high.y(), 0.4f, 1e-5f);
+    EXPECT_NEAR(low.y(), 0.4f - 20.0f, 1e-4f);
+    EXPECT_NEAR(low.x(), -200.0f, 1e-3f);
+    EXPECT_NEAR(high.z(), 200.0f, 1e-3f);
 }
 
 // Two tetrahedra side by side, the second list further out along x by `reach`.
