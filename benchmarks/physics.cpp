@@ -73,7 +73,8 @@ public:
         : broadphase_(btVector3(-10000, -10000, -10000), btVector3(10000, 10000, 10000), 16384),
           dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
         ground_.setCollisionShape(&groundShape_);
-        ground_.setWorldTransform(at(0.0f, 0.4f, 0.0f));
+        // Its top at 0.4, 20 deep, as the manager's.
+        ground_.setWorldTransform(at(0.0f, 0.4f - 10.0f, 0.0f));
         ground_.setFriction(1.0f);
         ground_.setRestitution(0.1f);
         world_.addCollisionObject(&ground_, 2, -3);
@@ -102,7 +103,7 @@ private:
     btCollisionDispatcher dispatcher_;
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld world_;
-    btBoxShape groundShape_{btVector3(200.0f, 0.0f, 200.0f)};
+    btBoxShape groundShape_{btVector3(200.0f, 10.0f, 200.0f)};
     btCollisionObject ground_;
     btBoxShape boxShape_{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<btRigidBody*> bodies_;

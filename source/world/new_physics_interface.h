@@ -20,7 +20,9 @@ public:
     virtual ~NewPhysicsInterface() = default;
     // Builds the world with its ground and the shapes "Box" and "Sphere".
     virtual bool init() = 0;
-    // Advances the world by dt seconds in fixed steps, then poses every rag doll's skeleton.
+    // Advances the world by dt seconds in fixed steps, then poses every rag doll's skeleton. A
+    // time that is not finite, or negative, is refused with a log line. First says in one log
+    // line what was refused for want of room since the last step.
     virtual void step(float dt) = 0;
     // Deletes the rag dolls, every body, every shape and the world.
     virtual void destroyAll() = 0;
@@ -28,23 +30,28 @@ public:
     virtual void clearShapes() = 0;
     // The value handed to each rag doll made from now on.
     virtual void setRagDollValue(std::uint32_t value) = 0;
-    // A new static body on the named shape at the origin, or null when no shape has that name.
+    // A new static body on the named shape at the origin, or null when no shape has that name or
+    // the world is full.
     virtual RigidBodyHandle* addRigidBody(const std::string& shapeName) = 0;
     // Removes and deletes the body and the handle, and nulls the caller's pointer.
     virtual void removeRigidBody(RigidBodyHandle** handle) = 0;
     // The name stops naming a shape; the shape itself stays until the shapes are cleared.
     virtual void forgetShapeName(const std::string& shapeName) = 0;
-    // A rag doll over the skeleton (not owned), kept until destroyRagDoll or destroyAll.
+    // A rag doll over the skeleton (not owned), kept until destroyRagDoll or destroyAll; null,
+    // with a log line, when its bone matrices hold numbers that are not finite (or so large that
+    // the capsules made from them would not be).
     virtual NewPhysicsRagDoll* createRagDoll(Skeleton* skeleton) = 0;
     virtual void destroyRagDoll(NewPhysicsRagDoll* ragDoll) = 0;
     // The closest hit on the segment from `from` to `from + ray` into hit; hit is left alone
-    // when nothing is hit.
+    // when nothing is hit, or when from or ray is not finite (refused with a log line).
     virtual void rayTest(const float from[3], const float ray[3], float hit[3]) = 0;
-    // A compound of one convex hull per point list, under the name (which then names it alone).
+    // A compound of one convex hull per point list, under the name (which then names it alone);
+    // refused with a log line, the name left as it was, when a point is not finite.
     virtual void createCompoundShape(const std::string& name, const std::vector<std::vector<gfx::Vector3>>& pointLists) = 0;
     // The named shape's box at the identity: min x, y, z, then max x, y, z; zeros for an unknown name.
     virtual void getShapeBounds(float out[6], const std::string& name) = 0;
-    // A dynamic box shot from the camera through the pixel under the mouse; null without a world.
+    // A dynamic box shot from the camera through the pixel under the mouse; null without a world,
+    // when the world is full, or (with a log line) when the camera's frame is not finite.
     virtual btRigidBody* launchBox(int mouseX, int mouseY, const CameraFrame& camera, int screenWidth,
                                    int screenHeight) = 0;
     // The body's pose as a matrix; out is left alone without a body or motion state.

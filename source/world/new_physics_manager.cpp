@@ -14,11 +14,13 @@
 namespace {
 
 constexpr btScalar worldExtent = 10000.0f;
-// The ground: a flat slab of 400 by 400 with no thickness, in collision group 2 and colliding
-// with every other group.
+// The ground: a slab of 400 by 400 whose top lies at y 0.4, in collision group 2 and colliding
+// with every other group. It is 20 deep: a body pressed into a slab without thickness is as
+// likely pushed out below it as above, and the small bodies of a rag doll sank through.
 constexpr int groundGroup = 2;
 constexpr int groundMask = -3;
 constexpr btScalar groundHeight = 0.4f;
+constexpr btScalar groundDepth = 20.0f;
 constexpr btScalar friction = 1.0f;
 constexpr btScalar restitution = 0.1f;
 constexpr btScalar hullMargin = 0.01f;
@@ -28,6 +30,18 @@ constexpr btScalar pickingFar = 500.0f;
 constexpr btScalar pickingReach = 1000.0f;
 
 btVector3 toBullet(const gfx::Vector3& v) { return btVector3(v.x, v.y, v.z); }
+
+bool allFinite(const float* values, int count) {
+    return std::all_of(values, values + count, [](float value) { return std::isfinite(value); });
+}
+
+bool finite(const gfx::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool finiteFrame(const CameraFrame& camera) {
+    return finite(camera.position) && finite(camera.right) && finite(camera.up) && finite(camera.look);
+}
 
 // Where the ray through the pixel under the mouse aims, 1000 units out. The camera's frame gives
 // its camera-to-world transform: for a camera whose view is built from that frame this is the
@@ -69,13 +83,13 @@ bool NewPhysicsManager::init() {
     solver_ = new btSequentialImpulseConstraintSolver();
     world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
 
-    groundShape_ = new btBoxShape(btVector3(200.0f, 0.0f, 200.0f));
+    groundShape_ = new btBoxShape(btVector3(200.0f, groundDepth * 0.5f, 200.0f));
     shapes_.push_back(groundShape_);
     auto* ground = new btCollisionObject();
     ground->setCollisionShape(groundShape_);
     btTransform groundTransform;
     groundTransform.setIdentity();
-    groundTransform.setOrigin(btVector3(0.0f, groundHeight, 0.0f));
+    groundTransform.setOrigin(btVector3(0.0f, groundHeight - groundDepth * 0.5f, 0.0f));
     ground->setWorldTransform(groundTransform);
     ground->setFriction(friction);
     ground->setRestitution(restitution);
@@ -92,11 +106,28 @@ bool NewPhysicsManager::init() {
 
 void NewPhysicsManager::step(float dt) {
     if (!world_) return;
-    world_->stepSimulation(dt, maxFixedSteps, fixedStep);
+    reportRefusedBodies();
+    // A time that is not a number, or runs backwards, would stay in Bullet's clock and poison
+    // every body at the next step.
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        LOG_MESSAGE("A physics step of %g seconds was refused", static_cast<double>(dt));
+        return;
+    }
+    // Bullet counts a frame's fixed steps in an int, which a frame of years overflows; past the
+    // fifth step the rest of a frame is dropped in any case.
+    const btScalar frameTime = std::min(dt, maxFrameTime);
+    // A rag doll about to land fast is stepped in finer steps: its small bodies would otherwise
+    // move further in one step than their joints and contacts can hold them.
+    int subSteps = 1;
+    const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
+    for (NewPhysicsRagDoll* ragDoll : ragDolls_)
+        subSteps = std::max(subSteps, ragDoll->subStepsToLand(fixedStep, reachTime));
+    world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
 
 void NewPhysicsManager::destroyAll() {
+    reportRefusedBodies();
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) delete ragDoll;
     ragDolls_.clear();
     // Callers keep their handles; what they name is deleted below.
@@ -150,17 +181,25 @@ void NewPhysicsManager::deleteShapes(bool keepGround) {
     namedShapes_.clear();
 }
 
-bool NewPhysicsManager::roomFor(int bodies, const char* what) const {
+bool NewPhysicsManager::roomFor(int bodies, int& refused) {
     if (objectCount() + bodies <= objectCapacity) return true;
-    LOG_MESSAGE("No %s added: the physics world holds %d of its %d objects", what, objectCount(), objectCapacity);
+    ++refused;
     return false;
+}
+
+void NewPhysicsManager::reportRefusedBodies() {
+    if (refused_.bodies + refused_.launchedBoxes + refused_.ragDolls == 0) return;
+    LOG_MESSAGE("The physics world, holding %d of its %d objects, refused since the last step: %d bodies, "
+                "%d launched boxes, %d rag dolls",
+                objectCount(), objectCapacity, refused_.bodies, refused_.launchedBoxes, refused_.ragDolls);
+    refused_ = Refused{};
 }
 
 RigidBodyHandle* NewPhysicsManager::addRigidBody(const std::string& shapeName) {
     if (!world_) return nullptr;
     auto found = namedShapes_.find(shapeName);
     if (found == namedShapes_.end()) return nullptr;
-    if (!roomFor(1, "body")) return nullptr;
+    if (!roomFor(1, refused_.bodies)) return nullptr;
     auto* handle = new RigidBodyHandle;
     handle->motionState = new btDefaultMotionState(btTransform::getIdentity());
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, handle->motionState, found->second,
@@ -197,8 +236,13 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         LOG_MESSAGE("No rag doll made: it needs a physics world and a skeleton");
         return nullptr;
     }
+    if (!NewPhysicsRagDoll::canPose(*skeleton)) {
+        LOG_MESSAGE("No rag doll made: its bone matrices hold numbers that are not finite, or too large to make "
+                    "capsules of");
+        return nullptr;
+    }
     // A body per bone.
-    if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), "rag doll")) return nullptr;
+    if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), refused_.ragDolls)) return nullptr;
     auto* ragDoll = new NewPhysicsRagDoll(world_, skeleton, ragDollValue_);
     ragDolls_.push_back(ragDoll);
     return ragDoll;
@@ -213,6 +257,10 @@ void NewPhysicsManager::destroyRagDoll(NewPhysicsRagDoll* ragDoll) {
 
 void NewPhysicsManager::rayTest(const float from[3], const float ray[3], float hit[3]) {
     if (!world_) return;
+    if (!allFinite(from, 3) || !allFinite(ray, 3)) {
+        LOG_MESSAGE("A ray test from or along numbers that are not finite was refused");
+        return;
+    }
     const btVector3 start(from[0], from[1], from[2]);
     const btVector3 end = start + btVector3(ray[0], ray[1], ray[2]);
     btCollisionWorld::ClosestRayResultCallback callback(start, end);
@@ -227,6 +275,14 @@ void NewPhysicsManager::rayTest(const float from[3], const float ray[3], float h
 
 void NewPhysicsManager::createCompoundShape(const std::string& name,
                                             const std::vector<std::vector<gfx::Vector3>>& pointLists) {
+    for (const std::vector<gfx::Vector3>& points : pointLists) {
+        for (const gfx::Vector3& point : points) {
+            if (!finite(point)) {
+                LOG_MESSAGE("The compound shape %s was not made: a point of it is not finite", name.c_str());
+                return;
+            }
+        }
+    }
     namedShapes_.erase(name);
     auto* compound = new btCompoundShape(false);
     for (const std::vector<gfx::Vector3>& points : pointLists) {
@@ -265,9 +321,16 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
         LOG_MESSAGE("No box launched on a screen of %d by %d", screenWidth, screenHeight);
         return nullptr;
     }
-    if (!roomFor(1, "launched box")) return nullptr;
     const btVector3 target = pickingTarget(mouseX, mouseY, camera, screenWidth, screenHeight);
     const btVector3 position = toBullet(camera.position);
+    btVector3 direction = target - position;
+    // Checked on what the frame gives as well: numbers near the float's limit overflow on the way.
+    if (!finiteFrame(camera) || !finite(direction)) {
+        LOG_MESSAGE("No box launched from a camera whose frame holds numbers that are not finite");
+        return nullptr;
+    }
+    if (!direction.fuzzyZero()) direction.normalize();
+    if (!roomFor(1, refused_.launchedBoxes)) return nullptr;
     btTransform start;
     start.setIdentity();
     start.setOrigin(position);
@@ -278,8 +341,6 @@ btRigidBody* NewPhysicsManager::launchBox(int mouseX, int mouseY, const CameraFr
     body->setRestitution(restitution);
     body->getWorldTransform().setOrigin(position);
     body->getWorldTransform().setRotation(btQuaternion::getIdentity());
-    btVector3 direction = target - position;
-    if (!direction.fuzzyZero()) direction.normalize();
     body->setLinearVelocity(direction * launchSpeed);
     body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
     body->setCcdMotionThreshold(1.0f);

@@ -18,6 +18,8 @@ public:
     // The fixed step of the simulation, and the most of them one step call runs.
     static constexpr btScalar fixedStep = 1.0f / 60.0f;
     static constexpr int maxFixedSteps = 5;
+    // A longer frame counts as this long: its steps past the fifth are dropped in any case.
+    static constexpr btScalar maxFrameTime = 1.0f;
     static constexpr btScalar launchSpeed = 40.0f;
     // The broadphase's handles; it reserves one, so the world holds one object fewer, the ground
     // included. A body past that is refused: Bullet's sweep arrays do not grow.
@@ -61,9 +63,18 @@ public:
     int objectCount() const { return world_ ? world_->getNumCollisionObjects() : 0; }
 
 private:
+    // What was refused for want of room since the last step, said once at the next one.
+    struct Refused {
+        int bodies = 0;
+        int launchedBoxes = 0;
+        int ragDolls = 0;
+    };
+
     void deleteShapes(bool keepGround);
-    // Whether `bodies` more objects fit in the broadphase; logs what was refused when not.
-    bool roomFor(int bodies, const char* what) const;
+    // Whether `bodies` more objects fit in the broadphase; counts one refusal of that kind when not.
+    bool roomFor(int bodies, int& refused);
+    // One log line for the refusals counted since the last one, if any.
+    void reportRefusedBodies();
 
     ThreadResourcePool* ownerPool_;
     btAxisSweep3* broadphase_ = nullptr;
@@ -81,4 +92,5 @@ private:
     std::unordered_map<std::string, btCollisionShape*> namedShapes_;
     // The handles given out and not yet removed; their bodies use the shapes in shapes_.
     std::unordered_set<RigidBodyHandle*> handles_;
+    Refused refused_;
 };

@@ -1,6 +1,7 @@
 #include "world/new_physics_rag_doll.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/log.h"
@@ -20,7 +21,27 @@ constexpr btScalar leastInertia = 0.4f * bodyMass;
 // The joints are solved more often than the world's contacts, so the chain of limits holds
 // through the impact of a fall.
 constexpr int jointIterations = 60;
+constexpr btScalar limitErrorReduction = 0.8f;
+constexpr btScalar bodyFriction = 1.0f;
+constexpr btScalar rollingFriction = 0.2f;
+// The furthest a body moves in one step near something it may hit: the radius of a finger.
+constexpr btScalar landingTravel = 0.05f;
 const std::string unnamed;
+
+// Whether the broadphase holds an object in the box that is not one of the rag doll's bodies.
+class OutsiderInBox : public btBroadphaseAabbCallback {
+public:
+    explicit OutsiderInBox(const NewPhysicsRagDoll* ragDoll) : ragDoll_(ragDoll) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserPointer() != ragDoll_) found = true;
+        return !found;
+    }
+    bool found = false;
+
+private:
+    const NewPhysicsRagDoll* ragDoll_;
+};
 
 // The lengths of the matrix's three axes (its first three rows).
 btVector3 axisScales(const gfx::Matrix& matrix) {
@@ -28,6 +49,27 @@ btVector3 axisScales(const gfx::Matrix& matrix) {
     for (int row = 0; row < 3; ++row)
         scales[row] = btVector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]).length();
     return scales;
+}
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Bone i's pose as Bullet takes it: rigid, so a scaled bone gives its rotation and place.
+btTransform rigidBoneTransform(const Skeleton& skeleton, int bone) {
+    gfx::Matrix rigid = skeleton.boneMatrices[static_cast<std::size_t>(bone)];
+    const btVector3 scales = axisScales(rigid);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (scales[row] > 0.0f) rigid.m[row][column] /= scales[row];
+    btTransform transform;
+    physicsTransformFromMatrix(transform, rigid);
+    return transform;
+}
+
+// The bone of that name; bone 0 when there is none, or when the name lies beyond the matrices
+// (more names than bones).
+int partnerOf(const Skeleton& skeleton, const std::string& name) {
+    const std::size_t index = skeleton.findBoneIndex(name);
+    return index < skeleton.boneMatrices.size() ? static_cast<int>(index) : 0;
 }
 
 btTransform translation(btScalar y) {
@@ -75,6 +117,29 @@ NewPhysicsRagDoll::~NewPhysicsRagDoll() {
     }
 }
 
+int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) const {
+    int parts = 1;
+    for (int i = 0; i < bodies_.size(); ++i) {
+        const btRigidBody* body = bodies_[i];
+        // The furthest a point of the body moves per second: its centre's speed and its ends'
+        // turn about it.
+        const btScalar reach = shapes_[i]->getRadius() + shapes_[i]->getHalfHeight();
+        const btScalar speed = body->getLinearVelocity().length() + body->getAngularVelocity().length() * reach;
+        const btScalar travel = speed * stepTime;
+        if (travel <= landingTravel) continue;
+        const int needed = std::min(maxLandingSubSteps, static_cast<int>(std::ceil(travel / landingTravel)));
+        if (needed <= parts) continue;
+        btVector3 low, high;
+        body->getAabb(low, high);
+        const btScalar sweep = speed * reachTime;
+        const btVector3 margin(sweep, sweep, sweep);
+        OutsiderInBox outsider(this);
+        world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
+        if (outsider.found) parts = needed;
+    }
+    return parts;
+}
+
 void NewPhysicsRagDoll::update() {
     std::vector<gfx::Matrix> matrices(static_cast<std::size_t>(bodies_.size()));
     for (int i = 0; i < bodies_.size(); ++i) {
@@ -89,16 +154,25 @@ void NewPhysicsRagDoll::update() {
     skeleton_->boneMatrices = std::move(matrices);
 }
 
-btTransform NewPhysicsRagDoll::boneTransform(int bone) const {
-    // Bullet takes rigid transforms only: a scaled bone gives its rotation and place.
-    gfx::Matrix rigid = skeleton_->boneMatrices[static_cast<std::size_t>(bone)];
-    const btVector3 scales = axisScales(rigid);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            if (scales[row] > 0.0f) rigid.m[row][column] /= scales[row];
-    btTransform transform;
-    physicsTransformFromMatrix(transform, rigid);
-    return transform;
+btTransform NewPhysicsRagDoll::boneTransform(int bone) const { return rigidBoneTransform(*skeleton_, bone); }
+
+bool NewPhysicsRagDoll::canPose(const Skeleton& skeleton) {
+    const int bones = static_cast<int>(skeleton.boneMatrices.size());
+    for (int bone = 0; bone < bones; ++bone) {
+        const gfx::Matrix& matrix = skeleton.boneMatrices[static_cast<std::size_t>(bone)];
+        if (!std::all_of(matrix.data(), matrix.data() + 16, [](float value) { return std::isfinite(value); }))
+            return false;
+        // Finite numbers near the float's limit overflow in the axes' lengths or the capsules'.
+        if (!finite(axisScales(matrix))) return false;
+        const std::size_t index = static_cast<std::size_t>(bone);
+        const std::string& name = index < skeleton.boneNames.size() ? skeleton.boneNames[index] : unnamed;
+        const RagDollCapsule capsule = ragDollCapsuleFor(name);
+        if (capsule.partner.empty()) continue;
+        const btVector3 from = rigidBoneTransform(skeleton, bone).getOrigin();
+        const btVector3 to = rigidBoneTransform(skeleton, partnerOf(skeleton, capsule.partner)).getOrigin();
+        if (!std::isfinite(from.distance(to))) return false;
+    }
+    return true;
 }
 
 const std::string& NewPhysicsRagDoll::boneName(int bone) const {
@@ -106,11 +180,7 @@ const std::string& NewPhysicsRagDoll::boneName(int bone) const {
     return index < skeleton_->boneNames.size() ? skeleton_->boneNames[index] : unnamed;
 }
 
-int NewPhysicsRagDoll::partnerBone(const std::string& name) const {
-    const std::size_t index = skeleton_->findBoneIndex(name);
-    // A name beyond the matrices (more names than bones) has no bone either.
-    return index < skeleton_->boneMatrices.size() ? static_cast<int>(index) : 0;
-}
+int NewPhysicsRagDoll::partnerBone(const std::string& name) const { return partnerOf(*skeleton_, name); }
 
 void NewPhysicsRagDoll::addBoneCapsule(int bone, float radius, const std::string& partner) {
     const btVector3 from = boneTransform(bone).getOrigin();
@@ -128,6 +198,8 @@ void NewPhysicsRagDoll::addBody(int bone) {
     const btScalar halfLength = shape->getRadius() + shape->getHalfHeight();
     btRigidBody* body = addDynamicBody(*world_, bodyMass, boneTransform(bone) * translation(halfLength), shape);
     bodies_.push_back(body);
+    // Tells the doll's own bodies from what it may land on.
+    body->setUserPointer(this);
     boneOffsets_.push_back(translation(-halfLength));
     boneScales_.push_back(axisScales(skeleton_->boneMatrices[static_cast<std::size_t>(bone)]));
     const btVector3 inverse = body->getInvInertiaDiagLocal();
@@ -139,6 +211,10 @@ void NewPhysicsRagDoll::addBody(int bone) {
     body->setDamping(0.05f, 0.85f);
     body->setDeactivationTime(0.8f);
     body->setSleepingThresholds(1.6f, 2.5f);
+    // As rough as the ground, and the capsules do not roll freely: on a 35-degree slope the doll
+    // otherwise slides and tumbles on for tens of seconds.
+    body->setFriction(bodyFriction);
+    body->setRollingFriction(rollingFriction);
 }
 
 bool NewPhysicsRagDoll::jointFrames(int bone, int partner, const btMatrix3x3& rotation, btTransform& inBone,
@@ -165,6 +241,9 @@ void NewPhysicsRagDoll::addHingeJoint(int bone, const std::string& partner, floa
     if (!jointFrames(bone, other, rotation, inBone, inPartner)) return;
     auto* hinge = new btHingeConstraint(*bodies_[bone], *bodies_[other], inBone, inPartner, false);
     hinge->setLimit(low, high, 0.9f, 0.3f, 1.0f);
+    // A hinge at its limit is pushed back harder than the world's error reduction would: under
+    // the weight of the trunk after a landing the spine's hinges otherwise creep 20 degrees past.
+    hinge->setParam(BT_CONSTRAINT_STOP_ERP, limitErrorReduction);
     addJoint(hinge);
 }
 

@@ -20,8 +20,17 @@ public:
     NewPhysicsRagDoll(const NewPhysicsRagDoll&) = delete;
     NewPhysicsRagDoll& operator=(const NewPhysicsRagDoll&) = delete;
 
+    // Whether every bone matrix of the skeleton, and every capsule made from them, is made of
+    // finite numbers: a rag doll over any other would fill the world with them.
+    static bool canPose(const Skeleton& skeleton);
+
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
+    // How many equal parts a step of stepTime needs so that no body moving towards something
+    // outside the doll within reachTime goes further than a limb can in one part: 1 when none
+    // is, at most maxLandingSubSteps.
+    int subStepsToLand(btScalar stepTime, btScalar reachTime) const;
+    static constexpr int maxLandingSubSteps = 16;
 
     // The value the physics manager handed in, for whoever set it there.
     std::uint32_t ownerValue() const { return ownerValue_; }

@@ -24,15 +24,19 @@ TEST_F(Shapes, InitMakesTheGroundAndTheBoxAndSphereByName) {
     RigidBodyHandle* capsule = physics().addRigidBody("Capsule");
     EXPECT_EQ(capsule, nullptr);
 
-    // The ground, the world's only object: a slab without thickness at y 0.4, in collision group 2
-    // and meeting every group but its own.
+    // The ground, the world's only object: a slab of 400 by 400, 20 deep, its top at y 0.4, in
+    // collision group 2 and meeting every group but its own.
     ASSERT_EQ(world().getNumCollisionObjects(), 1);
     const btCollisionObject* ground = world().getCollisionObjectArray()[0];
     EXPECT_EQ(ground->getBroadphaseHandle()->m_collisionFilterGroup, 2);
     EXPECT_EQ(ground->getBroadphaseHandle()->m_collisionFilterMask, -3);
-    EXPECT_EQ(ground->getWorldTransform().getOrigin(), btVector3(0.0f, 0.4f, 0.0f));
     ASSERT_EQ(ground->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
-    EXPECT_EQ(static_cast<const btBoxShape*>(ground->getCollisionShape())->getHalfExtentsWithoutMargin().y(), 0.0f);
+    btVector3 low, high;
+    ground->getCollisionShape()->getAabb(ground->getWorldTransform(), low, high);
+    EXPECT_NEAR(high.y(), 0.4f, 1e-5f);
+    EXPECT_NEAR(low.y(), 0.4f - 20.0f, 1e-4f);
+    EXPECT_NEAR(low.x(), -200.0f, 1e-3f);
+    EXPECT_NEAR(high.z(), 200.0f, 1e-3f);
 }
 
 // Two tetrahedra side by side, the second list further out along x by `reach`.
@@ -96,6 +100,9 @@ TEST(PhysicsStepping, FixedStepsOfOneSixtiethAtMostFiveAFrame) {
         {{0.005f, 0.005f, 0.007f}, 1},
         // What a long frame leaves over is dropped, not carried into the next one.
         {{0.2f, 1.0f / 120.0f}, 5},
+        // However long: a frame of years counts its steps past what an int holds.
+        {{1e10f, 1.0f / 60.0f}, 6},
+        {{3e38f, 1.0f / 60.0f}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.frames));
@@ -364,13 +371,19 @@ TEST(PhysicsCapacity, BodiesPastTheBroadphaseAreRefusedWhateverTheirKind) {
 
     Skeleton skeleton = humanoidSkeleton(1.0f);
     LogCapture log;
-    EXPECT_EQ(manager.addRigidBody("Sphere"), nullptr);
-    EXPECT_TRUE(log.contains("No body added"));
-    EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
-    EXPECT_TRUE(log.contains("No launched box added"));
-    EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
-    EXPECT_TRUE(log.contains("No rag doll added"));
+    // A spawner at work on a full world: what was refused is said once, at the next step.
+    for (int i = 0; i < 600; ++i) EXPECT_EQ(manager.addRigidBody("Sphere"), nullptr);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(manager.createRagDoll(&skeleton), nullptr);
     EXPECT_EQ(manager.objectCount(), NewPhysicsManager::objectCapacity);
+    EXPECT_TRUE(log.lines().empty());
+    manager.step(1.0f / 60.0f);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("holding 16383 of its 16383 objects, refused since the last step: 600 bodies, "
+                             "10 launched boxes, 8 rag dolls"))
+        << log.lines()[0];
+    manager.step(1.0f / 60.0f);
+    EXPECT_EQ(log.lines().size(), 1u) << "nothing refused since";
 
     // A rag doll needs a body per bone: room for one fewer is not enough.
     const std::size_t bones = skeleton.boneMatrices.size();
@@ -387,5 +400,8 @@ TEST(PhysicsCapacity, BodiesPastTheBroadphaseAreRefusedWhateverTheirKind) {
 
     for (RigidBodyHandle*& body : bodies) manager.removeRigidBody(&body);
     EXPECT_NE(manager.launchBox(640, 360, cameraLookingDown(), 1280, 720), nullptr);
+    // Torn down before the next step, the world still says what it refused.
+    log.clear();
     manager.destroyAll();
+    EXPECT_TRUE(log.contains("refused since the last step: 0 bodies, 1 launched boxes, 1 rag dolls"));
 }

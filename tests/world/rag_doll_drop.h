@@ -1,0 +1,28 @@
+#pragma once
+// Drops the humanoid test skeleton as a rag doll onto the flat ground or onto a 35-degree slope,
+// spinning or not, and measures how it lands: how far its joints pass their limits, how deep its
+// bodies go under the ground and how long it takes to come to rest.
+struct RagDollDrop {
+    // From the doll's lowest point to the ground below its middle, at release.
+    float height;
+    bool slope;
+    bool spinning;
+};
+
+struct RagDollLanding {
+    // The most any joint passed its limits at any step, in degrees.
+    float worstJointExcessDegrees;
+    // The lowest any body's surface came relative to the ground under it (negative: below it),
+    // at any step, and once at rest (or when the time allowed ran out).
+    float lowestPointAboveGround;
+    float lowestPointAtRest;
+    // From the first touch of the ground until every body sleeps; negative when not at rest
+    // within the time allowed.
+    float secondsToRest;
+    // Whether every body's pose stayed made of finite numbers.
+    bool finite;
+};
+
+// Runs the drop in its own world, stepped in frames of 1/60 s, until the doll is at rest or
+// secondsAfterLanding have passed since it touched the ground.
+RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding);
