@@ -315,3 +315,45 @@ void BM_LoadShippedCatalogues(benchmark::State& state) {
 BENCHMARK(BM_LoadShippedCatalogues)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// A character whose biography holds `attributes` attributes on elements of 200 each (one name
+// of each to be converted from UTF-8), or, as the baseline of the same run, the same number of
+// bytes in one long value: the load must grow with the count as with the bytes.
+std::string writeAttributeFile(const std::string& folder, int attributes, bool asAttributes) {
+    std::string body;
+    for (int i = 0; i < attributes; i += 200) {
+        body += "<Extra caf\xC3\xA9=\"1\"";
+        for (int j = 1; j < 200; ++j) body += " a" + std::to_string(j) + "=\"x\"";
+        body += "/>\n";
+    }
+    if (!asAttributes) body = "<Notes value=\"" + std::string(body.size(), 'n') + "\"/>\n";
+    const std::string path = folder + (asAttributes ? "attributes.xml" : "plain.xml");
+    std::ofstream(path, std::ios::binary) << "<CharacterSheet><Biographical>\n" << body << "</Biographical></CharacterSheet>\n";
+    return path;
+}
+
+void loadAttributeFile(benchmark::State& state, bool asAttributes) {
+    const RulesCatalogues& rules = PaymentsFile::get().rules();
+    ScratchFolder folder;
+    const auto attributes = static_cast<int>(state.range(0));
+    const std::string path = writeAttributeFile(folder.path(), attributes, asAttributes);
+    for (auto _ : state) {
+        CharacterSheet sheet(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
+        if (!sheet.load(path)) state.SkipWithError("load failed");
+    }
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
+    state.counters["attributes"] = attributes;
+    // Steady across the three sizes when the load grows linearly.
+    state.counters["attributes_per_s"] = benchmark::Counter(attributes, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_LoadCharacterWithManyAttributes(benchmark::State& state) { loadAttributeFile(state, true); }
+BENCHMARK(BM_LoadCharacterWithManyAttributes)
+    ->Arg(50000)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void BM_LoadCharacterOfTheSameSizeInOneValue(benchmark::State& state) { loadAttributeFile(state, false); }
+BENCHMARK(BM_LoadCharacterOfTheSameSizeInOneValue)
+    ->Arg(50000)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/log.h"
@@ -113,24 +114,31 @@ public:
 private:
     bool convertAttributes(XMLElement& element) {
         bool renamed = false;
-        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) renamed |= !isPlain(a->Name(), false);
-        if (!renamed) {
-            for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-                if (isPlain(a->Value(), true)) continue;
-                const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
-            }
-            return true;
-        }
-        // An attribute can't be renamed, only added again: all of them are, in their order.
-        std::vector<std::pair<std::string, std::string>> attributes;
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            std::string name;
-            if (!convertName(a->Name(), a->GetLineNum(), name)) return false;
-            std::string value = convert(a->Value(), true, name.c_str());
-            attributes.emplace_back(std::move(name), std::move(value));
+            if (!isPlain(a->Name(), false)) {
+                std::string name;
+                if (!convertName(a->Name(), a->GetLineNum(), name)) return false;
+                // An attribute can't be renamed, and adding them all again would search all of
+                // them for each. The converted name takes one byte per character, never more
+                // than the name read, so it is written where that name is held (the tree's own
+                // storage, which the tree hands out read-only but does not read as such).
+                std::memcpy(const_cast<char*>(a->Name()), name.c_str(), name.size() + 1);
+                renamed = true;
+            }
+            if (isPlain(a->Value(), true)) continue;
+            const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
         }
-        while (element.FirstAttribute()) element.DeleteAttribute(element.FirstAttribute()->Name());
-        for (const auto& [name, value] : attributes) element.SetAttribute(name.c_str(), value.c_str());
+        if (!renamed) return true;
+        // Two names of the file can read as one (UTF-8 and Windows-1252 spellings of a
+        // character); an element can't hold both, and neither may be lost.
+        std::unordered_set<std::string_view> names;
+        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            if (names.insert(a->Name()).second) continue;
+            LOG_MESSAGE("XML File at path %s could not be read: two attributes of the element at line %d read as the "
+                        "same name",
+                        path_.c_str(), element.GetLineNum());
+            return false;
+        }
         return true;
     }
 
@@ -208,49 +216,110 @@ private:
     std::string firstDropped_;
 };
 
-// The most bytes the tree parsed from a file can take, counted from its bytes: every node
-// begins with "<" but texts, which follow a ">" (or begin the file), and every attribute has
-// its "="; a text needing conversion gets a copy, no longer than the file.
-std::size_t treeBytesAtMost(std::string_view bytes) {
+// What a file's bytes hold, counted in one pass as the parser will meet them: its nodes (start
+// tags, texts, comments and the like; an end tag makes none), its attributes (an "=" in a start
+// tag, outside a value), the strings that need converting (a copy each), and the element with
+// the most attributes.
+struct ByteCount {
+    std::size_t nodes = 0;
+    std::size_t attributes = 0;
+    std::size_t texts = 0;
+    std::size_t converted = 0;
+    std::size_t mostAttributes = 0;
+    std::size_t crowdedAt = 0;
+    std::string_view crowdedName;
+};
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte that makes its string differ from the program's text: one to decode, a reference,
+// or a control character to leave out.
+bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
+
+ByteCount countBytes(std::string_view bytes) {
+    ByteCount count;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    const auto converts = [](const char* from, const char* to) {
+        return std::any_of(from, to, [](char c) { return needsConverting(static_cast<unsigned char>(c)); });
+    };
+    // Past the mark, or to the end when there is none (the parser stops there too).
+    const auto past = [&](const char* from, std::string_view mark) {
+        const std::size_t found = std::string_view(from, static_cast<std::size_t>(end - from)).find(mark);
+        return found == std::string_view::npos ? end : from + found + mark.size();
+    };
+    const auto startsWith = [&](const char* from, std::string_view mark) {
+        return static_cast<std::size_t>(end - from) >= mark.size() && std::string_view(from, mark.size()) == mark;
+    };
+    while (at < end) {
+        // A text runs to the next "<"; white space alone makes none.
+        const char* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+        if (!open) open = end;
+        if (std::any_of(at, open, [](char c) { return !isBlank(static_cast<unsigned char>(c)); })) {
+            ++count.texts;
+            count.converted += converts(at, open);
+        }
+        if (open == end) break;
+        at = open + 1;
+        if (startsWith(at, "!--") || startsWith(at, "?") || startsWith(at, "![CDATA[") || startsWith(at, "!")) {
+            const std::string_view mark = startsWith(at, "!--")        ? "-->"
+                                          : startsWith(at, "?")        ? "?>"
+                                          : startsWith(at, "![CDATA[") ? "]]>"
+                                                                       : ">";
+            const char* close = past(at, mark);
+            ++(startsWith(at, "![CDATA[") ? count.texts : count.nodes);
+            count.converted += converts(at, close);
+            at = close;
+            continue;
+        }
+        if (startsWith(at, "/")) {
+            at = past(at, ">");
+            continue;
+        }
+        // A start tag: its name, then attributes, each "name = 'value'", up to ">".
+        ++count.nodes;
+        const char* name = at;
+        while (at < end && !isBlank(static_cast<unsigned char>(*at)) && *at != '/' && *at != '>' && *at != '=') ++at;
+        count.converted += converts(name, at);
+        std::size_t attributes = 0;
+        while (at < end && *at != '>') {
+            if (*at == '"' || *at == '\'') {
+                const char* close = static_cast<const char*>(std::memchr(at + 1, *at, static_cast<std::size_t>(end - at - 1)));
+                if (!close) close = end;
+                count.converted += converts(at + 1, close);
+                at = close == end ? end : close + 1;
+                continue;
+            }
+            if (*at == '=') ++attributes;
+            else if (needsConverting(static_cast<unsigned char>(*at))) ++count.converted;
+            ++at;
+        }
+        count.attributes += attributes;
+        if (attributes > count.mostAttributes) {
+            count.mostAttributes = attributes;
+            count.crowdedAt = static_cast<std::size_t>(name - bytes.data());
+            count.crowdedName = std::string_view(name, std::min<std::size_t>(80, bytes.size() - count.crowdedAt));
+            count.crowdedName = count.crowdedName.substr(0, count.crowdedName.find_first_of(" \t\n\r/>="));
+        }
+        if (at < end) ++at;
+    }
+    return count;
+}
+
+// The most bytes the tree parsed from a file can take.
+std::size_t treeBytesOf(const ByteCount& count, std::size_t fileBytes) {
     // The parser's pools keep their items in blocks of about 4 KiB; a few bytes per item
     // cover the blocks' own upkeep.
     constexpr std::size_t upkeep = 4;
     constexpr std::size_t nodeBytes = std::max({sizeof(XMLElement), sizeof(tinyxml2::XMLComment),
                                                 sizeof(tinyxml2::XMLDeclaration), sizeof(tinyxml2::XMLUnknown)}) +
                                       upkeep;
-    // A converted text is a heap block of its own: its size, rounded, and the allocator's head.
+    // A converted string is a heap block of its own: its size, rounded, and the allocator's
+    // head; together they are no longer than the file.
     constexpr std::size_t copyBytes = 32;
-    std::size_t nodes = 0;
-    std::size_t attributes = 0;
-    std::size_t texts = 1;
-    std::size_t converted = 0;
-    // Most bytes count for nothing; runs of them are passed over in a tight loop.
-    static const std::array<bool, 256> counted = [] {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 256; ++c) table[c] = c >= 0x80 || c == '<' || c == '=' || c == '>' || c == '&' || c < 0x20;
-        for (const int c : {' ', '\t', '\n', '\r'}) table[c] = false;
-        return table;
-    }();
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = at + bytes.size();
-    for (; at < end; ++at) {
-        while (at < end && !counted[*at]) ++at;
-        if (at == end) break;
-        const unsigned char c = *at;
-        if (c == '<') {
-            ++nodes;
-        } else if (c == '=') {
-            ++attributes;
-        } else if (c == '>') {
-            const unsigned char* next = at + 1;
-            while (next < end && (*next == ' ' || *next == '\n' || *next == '\r' || *next == '\t')) ++next;
-            if (next < end && *next != '<') ++texts;
-        } else {
-            ++converted;
-        }
-    }
-    return nodes * nodeBytes + attributes * (sizeof(XMLAttribute) + upkeep) +
-           texts * (sizeof(tinyxml2::XMLText) + upkeep) + (converted > 0 ? bytes.size() + converted * copyBytes : 0);
+    return count.nodes * nodeBytes + count.attributes * (sizeof(XMLAttribute) + upkeep) +
+           count.texts * (sizeof(tinyxml2::XMLText) + upkeep) +
+           (count.converted > 0 ? fileBytes + count.converted * copyBytes : 0);
 }
 
 // Prints a document as its file holds it: UTF-8, tabs and line breaks inside attribute values
@@ -359,8 +428,29 @@ private:
 
 } // namespace
 
+std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, XmlLoadCost* cost) {
+    const ByteCount count = countBytes(bytes);
+    if (cost) *cost = {bytes.size(), treeBytesOf(count, bytes.size())};
+    if (count.mostAttributes > xmlAttributeLimit) {
+        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count.crowdedAt), '\n');
+        char said[256];
+        std::snprintf(said, sizeof said, "the element \"%.*s\" at line %td has %zu attributes, more than the %zu "
+                      "one element may have",
+                      static_cast<int>(count.crowdedName.size()), count.crowdedName.data(), line, count.mostAttributes,
+                      xmlAttributeLimit);
+        return said;
+    }
+    if (memoryBound.perFileByte == 0) return {};
+    // While it is parsed, the parser holds a copy of the bytes beside them.
+    const std::size_t needed = 2 * bytes.size() + treeBytesOf(count, bytes.size());
+    const std::size_t bound = std::max(memoryBound.perFileByte * bytes.size(), memoryBound.floor);
+    if (needed <= bound) return {};
+    return "it holds so many small parts that reading it could take " + std::to_string(needed) +
+           " bytes of memory, more than the " + std::to_string(bound) + " allowed for a file of its size";
+}
+
 bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
-                 std::size_t* fileBytes) {
+                 XmlLoadCost* cost) {
     document.Clear();
     const std::string resolved = platform::resolvePath(path);
     if (!platform::pathExists(resolved)) {
@@ -385,18 +475,11 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         }
         return false;
     }
-    if (memoryBound.perFileByte > 0) {
-        // While it is parsed, the parser holds a copy of the bytes beside them.
-        const std::size_t cost = 2 * bytes.size() + treeBytesAtMost(bytes);
-        const std::size_t bound = std::max(memoryBound.perFileByte * bytes.size(), memoryBound.floor);
-        if (cost > bound) {
-            LOG_MESSAGE("XML File at path %s could not be read: it holds so many small parts that reading it could "
-                        "take %zu bytes of memory, more than the %zu allowed for a file of its size",
-                        path.c_str(), cost, bound);
-            return false;
-        }
+    const std::string refusal = xmlBytesRefusal(bytes, memoryBound, cost);
+    if (!refusal.empty()) {
+        LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
+        return false;
     }
-    if (fileBytes) *fileBytes = bytes.size();
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
     const bool inPlace = !document.ProcessEntities();
@@ -436,19 +519,30 @@ std::string xmlFileText(const XMLDocument& document) {
     return printer.take();
 }
 
-bool saveXmlFile(const XMLDocument& document, const std::string& path, std::size_t sizeLimit) {
+bool printXmlFile(const XMLDocument& document, std::size_t sizeLimit, std::string& text) {
     FilePrinter printer(sizeLimit);
     document.Accept(&printer);
-    if (printer.over()) {
+    if (printer.over()) return false;
+    text = printer.take();
+    return true;
+}
+
+bool writeXmlFile(const std::string& text, const std::string& path) {
+    std::string error;
+    if (!platform::writeFileAtomically(path, text, &error)) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (%s)", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool saveXmlFile(const XMLDocument& document, const std::string& path, std::size_t sizeLimit) {
+    std::string text;
+    if (!printXmlFile(document, sizeLimit, text)) {
         LOG_MESSAGE("Unable to save XML File at path : %s (it would take more than the %zu bytes such a file may "
                     "hold)",
                     path.c_str(), sizeLimit);
         return false;
     }
-    std::string error;
-    if (!platform::writeFileAtomically(path, printer.take(), &error)) {
-        LOG_MESSAGE("Unable to save XML File at path : %s (%s)", path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return writeXmlFile(text, path);
 }

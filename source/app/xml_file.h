@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tinyxml2.h>
 
 constexpr std::size_t unlimitedXmlFileSize = std::numeric_limits<std::size_t>::max();
@@ -16,9 +17,25 @@ struct XmlMemoryBound {
     std::size_t floor = 1024 * 1024;
 };
 
+// The most attributes one element of a file may carry: many times the most any file of the
+// program's gives one element (17), and few enough that the parser, which checks each new
+// attribute against those before it, stays fast.
+constexpr std::size_t xmlAttributeLimit = 256;
+
+// What a load takes beyond the file's bytes: the parsed tree, at most, counted from the bytes.
+struct XmlLoadCost {
+    std::size_t fileBytes = 0;
+    std::size_t treeBytes = 0;
+};
+
+// Why a load would refuse these bytes before parsing them: an element with more than
+// xmlAttributeLimit attributes (named, with its line), or (with a memory bound) a tree that
+// would pass the bound. Empty when it would not; cost, when given, receives the count.
+std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, XmlLoadCost* cost = nullptr);
+
 // Loads path into document. False, with what happened logged, when the file is missing
 // ("Unable to find XML File at path"), is a folder or another thing that is not a file, holds
-// more than sizeLimit bytes, would pass the memory bound, can't be read (with the system's
+// more than sizeLimit bytes, is refused by xmlBytesRefusal, can't be read (with the system's
 // reason), isn't well-formed XML (with the line), or names an element or attribute with a
 // character the program can't hold (one Windows-1252 lacks, a byte-order mark among them);
 // document is then left empty.
@@ -29,15 +46,21 @@ struct XmlMemoryBound {
 // happened.
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
 // it is and its texts converted there; any other is filled with a copy, which costs the tree
-// twice. Large files use the first. fileBytes, when given, receives the size of the file read.
+// twice. Large files use the first. cost, when given, receives the size of the file read and
+// what its tree could take.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
-                 std::size_t* fileBytes = nullptr);
+                 XmlLoadCost* cost = nullptr);
 // Prints the document in UTF-8 and replaces path atomically; false (old file kept, reason
 // logged) on any failure, and when the text grows past sizeLimit, which is seen as it is
 // printed.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize);
+// The two halves of saveXmlFile, for a caller that judges the text before it is written: the
+// text as saveXmlFile prints it (false, silently, when it grows past sizeLimit), and its atomic
+// write (false, reason logged, old file kept).
+bool printXmlFile(const tinyxml2::XMLDocument& document, std::size_t sizeLimit, std::string& text);
+bool writeXmlFile(const std::string& text, const std::string& path);
 // The document's text as it would be saved (UTF-8). Control characters XML does not allow are
 // left out, and tabs and line breaks inside attribute values, carriage returns in texts and
 // texts of white space alone are written as character references, which every XML reader

@@ -1,14 +1,21 @@
-// The bounds of a saved character's tree. Each counts what the writers of the record's parts
-// write (or allocate) at most for one element of the file: a payment always saves its five
-// coins, an item its quantity, a proficiency all five attributes, whatever the file gave.
+// The bounds of a saved character's tree. The saved size follows the writers line by line: an
+// element counts as the save prints it (indented, its attributes escaped in UTF-8, numbers as
+// the load leaves them), so a file the program wrote counts at its own size. What a file may
+// leave out but a save always writes (a payment's five coins, an item's quantity, the sections
+// and their defaults) counts at its longest.
 #include "rules/character_file_bounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <tinyxml2.h>
 
+#include "platform/text_encoding.h"
+#include "rules/catalogue_reader.h"
 #include "rules/character_equipment.h"
 #include "rules/character_proficiency.h"
 #include "rules/wealth.h"
@@ -28,133 +35,269 @@ constexpr std::size_t inlineString = 15;
 constexpr std::size_t blockUpkeep = 32;
 // A list entry: the node or pointer slot, and room for the list's growth.
 constexpr std::size_t entryUpkeep = 32;
+// The declaration, the root and the sections a save always writes, with their defaults.
+constexpr std::size_t alwaysWritten = 8 * 1024;
+
+constexpr std::array<const char*, 5> coinNames = {"Platinum", "Gold", "Electrum", "Silver", "Copper"};
 
 bool named(const XMLElement& element, const char* name) { return std::strcmp(element.Name(), name) == 0; }
 
-// The length of a text once written into the file: escaped, in UTF-8.
-std::size_t writtenLength(const char* text) {
-    std::size_t length = 0;
-    for (const char* c = text; *c; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\'') length += 6;
-        else if (byte == '&' || byte == '\n' || byte == '\r') length += 5;
-        else if (byte == '<' || byte == '>' || byte == '\t') length += 4;
-        else if (byte >= 0x80) length += 3;
-        else if (byte >= 0x20) length += 1;
+template <class Each>
+void forChildren(const XMLElement& element, const char* name, Each each) {
+    for (const XMLElement* child = element.FirstChildElement(name); child; child = child->NextSiblingElement(name)) {
+        each(*child);
     }
+}
+
+// The length of a text once printed into the file: escaped, in UTF-8, without the control
+// characters the printer leaves out.
+std::size_t writtenLength(std::string_view text) {
+    static const std::array<std::size_t, 256> lengths = [] {
+        std::array<std::size_t, 256> table{};
+        for (int c = 0; c < 256; ++c) {
+            std::string utf8;
+            platform::appendWindows1252AsUtf8(utf8, static_cast<char>(c));
+            table[c] = c < 0x20 ? 0 : utf8.size();
+        }
+        for (const char c : {'"', '\''}) table[static_cast<unsigned char>(c)] = 6;
+        for (const char c : {'&', '\n', '\r'}) table[static_cast<unsigned char>(c)] = 5;
+        for (const char c : {'<', '>', '\t'}) table[static_cast<unsigned char>(c)] = 4;
+        return table;
+    }();
+    std::size_t length = 0;
+    for (const char c : text) length += lengths[static_cast<unsigned char>(c)];
     return length;
 }
 
+std::size_t textLength(const char* text) { return text ? writtenLength(text) : 0; }
+
+// A number as the save writes it: as it stands when the file wrote it so (the load's
+// corrections only shorten those), at its longest otherwise; "0" when it is missing.
+std::size_t numberLength(const char* text) {
+    if (!text) return 1;
+    return formatInt(readInt(text)) == text ? std::strlen(text) : longestNumber;
+}
+
+std::size_t attributeBytes(const char* name, std::size_t valueLength) { return std::strlen(name) + 4 + valueLength; }
+
+// One element as the printer writes it: its line, and the line of its end when it holds
+// others.
+std::size_t elementBytes(std::size_t depth, const char* name, std::size_t attributes, bool holds) {
+    const std::size_t open = depth * indent + 1 + std::strlen(name) + attributes;
+    return holds ? open + 2 + depth * indent + 3 + std::strlen(name) + 1 : open + 3;
+}
+
 std::size_t heapBytes(const char* text) {
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = text ? std::strlen(text) : 0;
     return length > inlineString ? length + blockUpkeep : 0;
 }
 
-std::size_t attributeText(const XMLElement& element, const char* name) {
-    const char* value = element.Attribute(name);
-    return value ? writtenLength(value) : 0;
+// The longest number the children of the holders named so give; "0" when there is none.
+template <class Holders>
+std::size_t coinLength(const Holders& holders, const char* coin) {
+    std::size_t longest = 1;
+    for (const XMLElement* holder : holders) {
+        forChildren(*holder, coin, [&](const XMLElement& child) {
+            longest = std::max(longest, numberLength(child.Attribute("value")));
+        });
+    }
+    return longest;
 }
 
-// One line of the file: its indentation, the rest and the line break.
-std::size_t line(std::size_t depth, std::size_t rest) { return depth * indent + rest + 1; }
+// Five coins, each from the last of the holders that names it.
+template <class Holders>
+std::size_t moneyBytes(std::size_t depth, const Holders& holders) {
+    std::size_t bytes = 0;
+    for (const char* coin : coinNames) bytes += elementBytes(depth, coin, attributeBytes("value", coinLength(holders, coin)), false);
+    return bytes;
+}
 
 class Bounds {
 public:
-    void section(const XMLElement& element, std::size_t depth) {
-        if (named(element, "Inventory")) {
-            plain(element, depth, false);
-            for (const XMLElement* item = element.FirstChildElement("Equipment"); item;
-                 item = item->NextSiblingElement("Equipment")) {
-                equipment(*item, depth + 1);
-            }
-        } else if (named(element, "Loot")) {
-            plain(element, depth, false);
-            for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-                if (!named(*child, "TransactionHistory")) {
-                    plain(*child, depth + 1, true);
-                    continue;
-                }
-                plain(*child, depth + 1, false);
-                for (const XMLElement* payment = child->FirstChildElement("Transaction"); payment;
-                     payment = payment->NextSiblingElement("Transaction")) {
-                    transaction(*payment, depth + 2);
-                }
-            }
+    void section(const XMLElement& element) {
+        const std::size_t depth = 1;
+        if (named(element, "Biographical")) {
+            biographical(element, depth);
+        } else if (named(element, "HP")) {
+            result_.savedBytes += elementBytes(depth, "HP",
+                                               attributeBytes("current", numberLength(element.Attribute("current"))) +
+                                                   attributeBytes("currentMaximum",
+                                                                  numberLength(element.Attribute("currentMaximum"))),
+                                               false);
+        } else if (named(element, "XP") || named(element, "Level")) {
+            result_.savedBytes +=
+                elementBytes(depth, element.Name(), attributeBytes("value", numberLength(element.Attribute("value"))), false);
+        } else if (named(element, "Attributes")) {
+            attributes(element, depth);
+        } else if (named(element, "CharacterClass")) {
+            characterClass(element, depth);
         } else if (named(element, "Proficiencies")) {
-            plain(element, depth, false);
+            result_.savedBytes += elementBytes(depth, "Proficiencies", 0, true);
             for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
                 proficiency(*child, depth + 1);
             }
-        } else {
-            plain(element, depth, true);
+        } else if (named(element, "UnAllocatedProficiencySlots")) {
+            result_.savedBytes += elementBytes(depth, element.Name(), 0, true);
+            for (const char* name : {"Class", "General"}) {
+                const XMLElement* child = element.FirstChildElement(name);
+                result_.savedBytes += elementBytes(
+                    depth + 1, name, attributeBytes("value", numberLength(child ? child->Attribute("value") : nullptr)), false);
+            }
+        } else if (named(element, "ArcaneSpells") || named(element, "DivineSpells")) {
+            result_.savedBytes += elementBytes(depth, element.Name(), 0, true);
+            for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+                result_.savedBytes += elementBytes(depth + 1, child->Name(), 0, false);
+                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(child->Name());
+            }
+        } else if (named(element, "UnAllocatedArcaneSpellSlots") || named(element, "ArcaneRepetoireSlots")) {
+            slots(element, depth, "Slots");
+        } else if (named(element, "ArcaneDailyCastings") || named(element, "DivineDailyCastings")) {
+            slots(element, depth, "Castings");
+        } else if (named(element, "Inventory")) {
+            result_.savedBytes += elementBytes(depth, "Inventory", 0, true);
+            forChildren(element, "Equipment", [&](const XMLElement& item) { equipment(item, depth + 1); });
+        } else if (named(element, "Loot")) {
+            loot(element, depth);
         }
     }
 
     CharacterFileBounds result() const { return result_; }
 
 private:
-    // An element saved as it stands, or dropped: at most its own lines, each number at its
-    // longest, and (when below) those of everything inside it. In the record it may be a list
-    // entry of texts (a spell id, a slot count, a class ability).
-    void plain(const XMLElement& element, std::size_t depth, bool below) {
-        const std::size_t name = std::strlen(element.Name());
-        std::size_t rest = 2 * name + 5;
-        result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(element.Name());
-        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            rest += std::strlen(a->Name()) + 4 + std::max(writtenLength(a->Value()), longestNumber);
-            result_.recordBytes += heapBytes(a->Value());
-        }
-        result_.savedBytes += line(depth, rest) + line(depth, 0);
-        if (!below) return;
+    void biographical(const XMLElement& element, std::size_t depth) {
+        result_.savedBytes += elementBytes(depth, "Biographical", 0, true);
         for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-            plain(*child, depth + 1, true);
+            const char* value = child->Attribute("value");
+            std::size_t length = 0;
+            if (named(*child, "Age") || named(*child, "Weight")) {
+                length = numberLength(value);
+            } else if (named(*child, "CharacterName") || named(*child, "Alignment") || named(*child, "Belief") ||
+                       named(*child, "Instinct") || named(*child, "Opinion") || named(*child, "Biography") ||
+                       named(*child, "Notes")) {
+                length = textLength(value);
+                result_.recordBytes += heapBytes(value);
+            } else {
+                continue;
+            }
+            result_.savedBytes += elementBytes(depth + 1, child->Name(), attributeBytes("value", length), false);
         }
     }
 
-    // An owned item: its element with id, quantity and the contents' mark, its name, notes and
-    // custom value (five coins), its spells, and the items inside it.
+    void attributes(const XMLElement& element, std::size_t depth) {
+        result_.savedBytes += elementBytes(depth, "Attributes", 0, true);
+        for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+            result_.savedBytes +=
+                elementBytes(depth + 1, child->Name(),
+                             attributeBytes("current", numberLength(child->Attribute("current"))) +
+                                 attributeBytes("natural", numberLength(child->Attribute("natural"))),
+                             false);
+        }
+    }
+
+    // The class, its subclass and its abilities, known to the catalogues or not.
+    void characterClass(const XMLElement& element, std::size_t depth) {
+        result_.savedBytes += elementBytes(depth, "CharacterClass", attributeBytes("id", textLength(element.Attribute("id"))), true);
+        result_.recordBytes += heapBytes(element.Attribute("id"));
+        forChildren(element, "SubClass", [&](const XMLElement& child) {
+            result_.savedBytes += elementBytes(depth + 1, "SubClass", attributeBytes("id", textLength(child.Attribute("id"))), false);
+            result_.recordBytes += heapBytes(child.Attribute("id"));
+        });
+        std::size_t abilities = 0;
+        forChildren(element, "ClassAbilities", [&](const XMLElement& list) {
+            forChildren(list, "ClassAbility", [&](const XMLElement& ability) {
+                ++abilities;
+                result_.savedBytes += elementBytes(depth + 2, "ClassAbility",
+                                                   attributeBytes("id", textLength(ability.Attribute("id"))), false);
+                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(ability.Attribute("id"));
+            });
+        });
+        result_.savedBytes += elementBytes(depth + 1, "ClassAbilities", 0, abilities > 0);
+    }
+
+    void slots(const XMLElement& element, std::size_t depth, const char* childName) {
+        result_.savedBytes += elementBytes(depth, element.Name(), 0, true);
+        forChildren(element, childName, [&](const XMLElement& child) {
+            result_.savedBytes += elementBytes(depth + 1, childName,
+                                               attributeBytes("level", numberLength(child.Attribute("level"))) +
+                                                   attributeBytes("number", numberLength(child.Attribute("number"))),
+                                               false);
+            result_.recordBytes += entryUpkeep;
+        });
+    }
+
+    // An owned item: its id, quantity and the contents' mark (and at the top, the worn mark),
+    // its name, notes and custom value when it has them, the items inside it and its spells.
     void equipment(const XMLElement& element, std::size_t depth) {
-        result_.recordBytes += sizeof(BRAVCharacterEquipment) + blockUpkeep + entryUpkeep;
-        std::size_t texts = attributeText(element, "id");
-        result_.recordBytes += element.Attribute("id") ? heapBytes(element.Attribute("id")) : 0;
+        result_.recordBytes += sizeof(BRAVCharacterEquipment) + blockUpkeep + entryUpkeep + heapBytes(element.Attribute("id"));
+        std::size_t attributes = attributeBytes("id", textLength(element.Attribute("id"))) +
+                                 attributeBytes("quantity", numberLength(element.Attribute("quantity")));
+        if (depth == 2) {
+            for (const char* mark : {"isEquippedArmour", "isEquippedShield"}) {
+                if (element.Attribute(mark)) attributes += attributeBytes(mark, 1);
+            }
+        }
+        bool holds = false;
+        bool contents = false;
+        std::vector<const XMLElement*> customValues;
         for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
             if (named(*child, "Equipment")) {
                 equipment(*child, depth + 1);
+                contents = true;
             } else if (named(*child, "Spell")) {
-                result_.savedBytes += line(depth + 1, 14 + attributeText(*child, "id"));
-                result_.recordBytes += entryUpkeep + sizeof(std::string) +
-                                       (child->Attribute("id") ? heapBytes(child->Attribute("id")) : 0);
+                result_.savedBytes += elementBytes(depth + 1, "Spell", attributeBytes("id", textLength(child->Attribute("id"))), false);
+                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(child->Attribute("id"));
             } else if (named(*child, "CustomName") || named(*child, "PlayerNotes")) {
-                texts += attributeText(*child, "value");
-                result_.recordBytes += child->Attribute("value") ? heapBytes(child->Attribute("value")) : 0;
+                const char* value = child->Attribute("value");
+                if (!value || !*value) continue;
+                result_.savedBytes += elementBytes(depth + 1, child->Name(), attributeBytes("value", textLength(value)), false);
+                result_.recordBytes += heapBytes(value);
+            } else if (named(*child, "CustomValue")) {
+                customValues.push_back(child);
+                continue;
+            } else {
+                continue;
             }
+            holds = true;
         }
-        // <Equipment id="" quantity="" areContentsExpanded=""> and its end; the name and notes
-        // lines; <CustomValue>, five coins and its end.
-        result_.savedBytes += texts + line(depth, 63 + longestNumber + 1) + line(depth, 12) +
-                              2 * line(depth + 1, 27) + 2 * line(depth + 1, 14) +
-                              5 * line(depth + 2, 20 + longestNumber);
+        if (!customValues.empty()) {
+            holds = true;
+            result_.savedBytes += elementBytes(depth + 1, "CustomValue", 0, true) + moneyBytes(depth + 2, customValues);
+        }
+        if (contents) attributes += attributeBytes("areContentsExpanded", 1);
+        result_.savedBytes += elementBytes(depth, "Equipment", attributes, holds);
+    }
+
+    void loot(const XMLElement& element, std::size_t depth) {
+        // The purse and the history of every "Loot" go into one of each.
+        std::vector<const XMLElement*> purses;
+        forChildren(element, "CurrentWealth", [&](const XMLElement& purse) { purses.push_back(&purse); });
+        result_.savedBytes += elementBytes(depth, "Loot", 0, true) + elementBytes(depth + 1, "CurrentWealth", 0, true) +
+                              moneyBytes(depth + 2, purses) + elementBytes(depth + 1, "TransactionHistory", 0, true);
+        forChildren(element, "TransactionHistory", [&](const XMLElement& history) {
+            forChildren(history, "Transaction", [&](const XMLElement& payment) { transaction(payment, depth + 2); });
+        });
     }
 
     // A payment: its description and its amount of five coins.
     void transaction(const XMLElement& element, std::size_t depth) {
-        result_.recordBytes += 2 * sizeof(Transaction);
-        if (const char* description = element.Attribute("description")) result_.recordBytes += heapBytes(description);
-        // <Transaction description="">, <Amount>, five coins, </Amount>, </Transaction>.
-        result_.savedBytes += attributeText(element, "description") + line(depth, 28) + line(depth + 1, 8) +
-                              5 * line(depth + 2, 20 + longestNumber) + line(depth + 1, 9) + line(depth, 14);
+        const char* description = element.Attribute("description");
+        result_.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
+        std::vector<const XMLElement*> amounts;
+        forChildren(element, "Amount", [&](const XMLElement& amount) { amounts.push_back(&amount); });
+        result_.savedBytes += elementBytes(depth, "Transaction", attributeBytes("description", textLength(description)), true) +
+                              elementBytes(depth + 1, "Amount", 0, true) + moneyBytes(depth + 2, amounts);
     }
 
     // Every child of the section becomes a proficiency with all five attributes.
     void proficiency(const XMLElement& element, std::size_t depth) {
         result_.recordBytes += sizeof(CharacterProficiency) + blockUpkeep + entryUpkeep;
-        std::size_t texts = 0;
+        std::size_t attributes = attributeBytes("level", numberLength(element.Attribute("level"))) +
+                                 attributeBytes("roll", numberLength(element.Attribute("roll")));
         for (const char* name : {"id", "domain", "playerNotes"}) {
-            texts += attributeText(element, name);
-            if (const char* value = element.Attribute(name)) result_.recordBytes += heapBytes(value);
+            attributes += attributeBytes(name, textLength(element.Attribute(name)));
+            result_.recordBytes += heapBytes(element.Attribute(name));
         }
-        // <Proficiency id="" level="" roll="" domain="" playerNotes=""/>
-        result_.savedBytes += line(depth, 62 + 2 * longestNumber + texts);
+        result_.savedBytes += elementBytes(depth, "Proficiency", attributes, false);
     }
 
     CharacterFileBounds result_;
@@ -165,10 +308,9 @@ private:
 CharacterFileBounds characterFileBounds(const XMLElement& root) {
     Bounds bounds;
     for (const XMLElement* section = root.FirstChildElement(); section; section = section->NextSiblingElement()) {
-        bounds.section(*section, 1);
+        bounds.section(*section);
     }
     CharacterFileBounds result = bounds.result();
-    // The declaration, the root and the sections a save always writes, with their defaults.
-    result.savedBytes += 8 * 1024;
+    result.savedBytes += alwaysWritten;
     return result;
 }

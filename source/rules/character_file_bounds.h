@@ -1,7 +1,8 @@
 #pragma once
 // What a saved character's tree commits the program to before it is read: the most memory the
-// record built from it can take, and the most bytes its next save can write. Both are counted
-// from the tree alone, so a file can be refused before anything of it is read.
+// record built from it can take, and the most bytes its next save can write (a file the program
+// wrote counts at its own size, within a few kilobytes). Both are counted from the tree alone,
+// so a file can be refused before anything of it is read.
 #include <cstddef>
 
 namespace tinyxml2 {

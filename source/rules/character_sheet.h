@@ -30,6 +30,8 @@ class ProficiencyCatalogue;
 class SpellCatalogue;
 struct SpellRecord;
 struct SubClass;
+struct XmlLoadCost;
+struct XmlMemoryBound;
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -210,8 +212,8 @@ public:
     // --- The saved file --------------------------------------------------------------------
 
     // Writes the whole record to path (atomically: a failed save keeps the old file). Marks
-    // the record saved only when the file was written. A record that would save larger than
-    // fileSizeLimit is not written.
+    // the record saved only when the file was written. Nothing is written that load would
+    // refuse: the text is judged by the same tests a load makes of a file.
     bool save(const std::string& path);
     // Reads a character file into this just-constructed record. On success the record is
     // bound to path and marked saved; on failure (logged) it is not bound to path and keeps
@@ -232,10 +234,11 @@ public:
     // The most experience a saved file keeps.
     static constexpr std::uint32_t maxExperience = 2147483647u;
     // A load takes at most this many times the file's size in memory (1 MiB at least): the
-    // file's bytes and their parsed tree, counted from the bytes before the tree is built, and
-    // the record, counted from the tree before it is read, which may take this share.
-    static constexpr std::size_t loadMemoryPerFileByte = 10;
-    static constexpr std::size_t recordMemoryPerFileByte = 3;
+    // file's bytes, their parsed tree (counted from the bytes before the tree is built) and the
+    // record (counted from the tree before it is read). The program's own densest lines, an
+    // item of a three-letter id written without indentation, take 17.6 times their bytes; a
+    // hostile file of many tiny parts takes 20 to 35 times.
+    static constexpr std::size_t loadMemoryPerFileByte = 18;
 
     // --- Class, level-up and hit points ----------------------------------------------------
 
@@ -310,6 +313,10 @@ public:
     // What a loaded file named that the catalogues do not hold; written back by save (the
     // class only while the record has no class of its own).
     std::optional<UnresolvedClass> unresolvedClass;
+    // The same for the subclass and abilities of a known class (the subclass only while the
+    // record has none of its own); the class's rules set may come with them later.
+    std::optional<std::string> unresolvedSubClassId;
+    std::vector<std::string> unresolvedClassAbilityIds;
     std::vector<std::string> unresolvedArcaneSpellIds;
     std::vector<std::string> unresolvedDivineSpellIds;
 
@@ -324,6 +331,11 @@ private:
     void bindToPath(const std::string& path);
     // The saved file's tree.
     void buildDocument(tinyxml2::XMLDocument& document) const;
+    // The bound a load gives loadXmlFile, and the tests it then makes of the tree: why a file
+    // of this cost and tree would not be read (empty when it would). The save asks the same of
+    // the text it is about to write.
+    static XmlMemoryBound loadMemoryBound();
+    static std::string fileRefusal(const XmlLoadCost& cost, const tinyxml2::XMLElement& root);
     // Reads a loaded file's root into this just-constructed record and brings what it held into
     // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
     void readDocument(tinyxml2::XMLElement& root, const std::string& path);

@@ -323,10 +323,18 @@ void CharacterSheet::buildDocument(XMLDocument& document) const {
     if (characterClass != nullptr) {
         XMLElement* classElement = appendChild(*root, "CharacterClass");
         classElement->SetAttribute("id", characterClass->id.c_str());
-        if (subClass != nullptr) appendChild(*classElement, "SubClass")->SetAttribute("id", subClass->id.c_str());
+        if (subClass != nullptr) {
+            appendChild(*classElement, "SubClass")->SetAttribute("id", subClass->id.c_str());
+        } else if (unresolvedSubClassId) {
+            appendChild(*classElement, "SubClass")->SetAttribute("id", unresolvedSubClassId->c_str());
+        }
         XMLElement* abilities = appendChild(*classElement, "ClassAbilities");
         for (const ClassAbility* ability : classAbilities) {
             appendChild(*abilities, "ClassAbility")->SetAttribute("id", ability->id.c_str());
+        }
+        // Those the catalogues lack follow the known ones, as unknown spells do.
+        for (const std::string& id : unresolvedClassAbilityIds) {
+            appendChild(*abilities, "ClassAbility")->SetAttribute("id", id.c_str());
         }
     } else if (unresolvedClass) {
         XMLElement* classElement = appendChild(*root, "CharacterClass");
@@ -362,51 +370,62 @@ bool CharacterSheet::save(const std::string& path) {
     XMLDocument document;
     buildDocument(document);
     // A failed write keeps whatever file was there, and the record stays unsaved so that the
-    // player is still asked before quitting. Nothing a load would refuse is written: the load
-    // bounds what a file could save to, so the save holds to the same bound (and the printer
-    // stops at the size limit, should the two ever part).
-    const std::size_t bound = characterFileBounds(*document.RootElement()).savedBytes;
-    if (bound > fileSizeLimit) {
-        LOG_MESSAGE("Unable to save XML File at path : %s (the character could take %zu bytes, more than the %zu a "
+    // player is still asked before quitting. The text is judged as a load would judge the file,
+    // so nothing is written that would not open again.
+    std::string text;
+    if (!printXmlFile(document, fileSizeLimit, text)) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (the character would take more than the %zu bytes a "
                     "character file may hold)",
-                    path.c_str(), bound, fileSizeLimit);
+                    path.c_str(), fileSizeLimit);
         return false;
     }
-    if (!saveXmlFile(document, path, fileSizeLimit)) return false;
+    XmlLoadCost cost;
+    std::string refusal = xmlBytesRefusal(text, loadMemoryBound(), &cost);
+    if (refusal.empty()) refusal = fileRefusal(cost, *document.RootElement());
+    if (!refusal.empty()) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (a load would refuse it: %s)", path.c_str(), refusal.c_str());
+        return false;
+    }
+    if (!writeXmlFile(text, path)) return false;
     saved = true;
     return true;
+}
+
+XmlMemoryBound CharacterSheet::loadMemoryBound() { return {loadMemoryPerFileByte}; }
+
+std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const XMLElement& root) {
+    // A file can save larger than it is (every item gets its quantity, every payment its five
+    // coins): a character that could not be saved again is refused, from what its tree holds,
+    // rather than left impossible to save. So is one whose tree and record would take more
+    // memory than the file's size allows.
+    const CharacterFileBounds bounds = characterFileBounds(root);
+    if (bounds.savedBytes > fileSizeLimit) {
+        return "saved again it could take " + std::to_string(bounds.savedBytes) + " bytes, more than the " +
+               std::to_string(fileSizeLimit) + " a character file may hold";
+    }
+    const std::size_t memory = cost.fileBytes + cost.treeBytes + bounds.recordBytes;
+    const std::size_t limit = std::max(loadMemoryPerFileByte * cost.fileBytes, XmlMemoryBound{}.floor);
+    if (memory > limit) {
+        return "with its record it could take " + std::to_string(memory) + " bytes of memory, more than the " +
+               std::to_string(limit) + " allowed for a file of its size";
+    }
+    return {};
 }
 
 bool CharacterSheet::load(const std::string& path) {
     // Parsed where it stands, so the tree is built once. While it is parsed the file's bytes
     // are held twice; after that once, beside the tree and the record.
     XMLDocument document(false);
-    std::size_t fileBytes = 0;
-    if (!loadXmlFile(document, path, fileSizeLimit, {loadMemoryPerFileByte - recordMemoryPerFileByte + 1},
-                     &fileBytes)) {
-        return false;
-    }
+    XmlLoadCost cost;
+    if (!loadXmlFile(document, path, fileSizeLimit, loadMemoryBound(), &cost)) return false;
     XMLElement* root = document.FirstChildElement();
     if (root == nullptr || std::strcmp(root->Name(), "CharacterSheet") != 0) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
-    // A file can save larger than it is (every item gets its quantity, every payment its five
-    // coins), and a save is never larger than a load accepts: a character that could not be
-    // saved again is refused now, from what its tree holds, rather than left impossible to
-    // save. So is one whose record would pass its share of the memory a load may take.
-    const CharacterFileBounds bounds = characterFileBounds(*root);
-    if (bounds.savedBytes > fileSizeLimit) {
-        LOG_MESSAGE("XML File at path %s could not be read: saved again it could take %zu bytes, more than the %zu "
-                    "a character file may hold",
-                    path.c_str(), bounds.savedBytes, fileSizeLimit);
-        return false;
-    }
-    const std::size_t recordLimit = std::max(recordMemoryPerFileByte * fileBytes, XmlMemoryBound{}.floor);
-    if (bounds.recordBytes > recordLimit) {
-        LOG_MESSAGE("XML File at path %s could not be read: its record could take %zu bytes of memory, more than the "
-                    "%zu allowed for a file of its size",
-                    path.c_str(), bounds.recordBytes, recordLimit);
+    const std::string refusal = fileRefusal(cost, *root);
+    if (!refusal.empty()) {
+        LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
     }
     readDocument(*root, path);
@@ -483,6 +502,8 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
             subClass = nullptr;
             classAbilities.clear();
             unresolvedClass.reset();
+            unresolvedSubClassId.reset();
+            unresolvedClassAbilityIds.clear();
             const std::string classId = attributeText(*section, "id");
             characterClass = findClassById(*classCatalogue_, classId);
             if (characterClass == nullptr) {
@@ -494,14 +515,28 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
             for (const XMLElement* child = section->FirstChildElement(); child != nullptr;
                  child = child->NextSiblingElement()) {
                 const std::string childName = child->Name();
+                // What the class's rules set does not hold is kept as it was, as an unknown class is.
                 if (childName == "SubClass") {
-                    subClass = characterClass->findSubClass(attributeText(*child, "id"));
+                    const std::string subClassId = attributeText(*child, "id");
+                    subClass = characterClass->findSubClass(subClassId);
+                    unresolvedSubClassId.reset();
+                    if (subClass == nullptr) {
+                        corrections.note("unknown subclass", "the subclass \"" + subClassId + "\" of the class \"" +
+                                                                 classId + "\" is not in the catalogues; it is kept as it was");
+                        unresolvedSubClassId = subClassId;
+                    }
                 } else if (childName == "ClassAbilities") {
                     for (const XMLElement* ability = child->FirstChildElement("ClassAbility"); ability != nullptr;
                          ability = ability->NextSiblingElement("ClassAbility")) {
-                        if (const ClassAbility* found = characterClass->findClassAbility(attributeText(*ability, "id"))) {
+                        const std::string abilityId = attributeText(*ability, "id");
+                        if (const ClassAbility* found = characterClass->findClassAbility(abilityId)) {
                             classAbilities.push_back(found);
+                            continue;
                         }
+                        corrections.note("unknown class ability",
+                                         "the class ability \"" + abilityId + "\" of the class \"" + classId +
+                                             "\" is not in the catalogues; it is kept as it was");
+                        unresolvedClassAbilityIds.push_back(abilityId);
                     }
                 }
             }

@@ -28,6 +28,8 @@ void addTo(Map& map, typename Map::key_type key, std::int64_t amount) {
 void CharacterSheet::applyCharacterClass(const CharacterClass& newClass) {
     characterClass = &newClass;
     unresolvedClass.reset();
+    unresolvedSubClassId.reset();
+    unresolvedClassAbilityIds.clear();
     rollHitPoints(level, true);
     addClassAbilities(level);
     proficiencies.push_back(std::make_unique<CharacterProficiency>(*proficiencyCatalogue_, "adventuring"));
@@ -41,6 +43,7 @@ void CharacterSheet::applyClassTemplate(const ClassTemplate& classTemplate) {
     saved = false;
     if (characterClass != nullptr && characterClass->hasSubClasses) {
         subClass = characterClass->findSubClass(classTemplate.subClassId);
+        unresolvedSubClassId.reset();
         addSubClassAbilities(level);
         addSubClassBonusDivineSpells(level);
         addSubClassBonusArcaneSpells(level);

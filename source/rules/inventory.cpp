@@ -149,8 +149,9 @@ void Inventory::writeInventory(tinyxml2::XMLElement& element) const {
     for (const auto& item : items) {
         tinyxml2::XMLElement* child = document->NewElement("Equipment");
         item->saveToXml(*child);
+        // An item of no known record may be worn as both.
         if (item.get() == equippedArmour) child->SetAttribute("isEquippedArmour", "1");
-        else if (item.get() == equippedShield) child->SetAttribute("isEquippedShield", "1");
+        if (item.get() == equippedShield) child->SetAttribute("isEquippedShield", "1");
         element.InsertEndChild(child);
     }
 }

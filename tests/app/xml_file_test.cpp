@@ -248,6 +248,61 @@ TEST(XmlFile, NamesTheProgramCannotHoldAreRefused) {
     EXPECT_EQ(xmlFileText(document), "<Caf\xC3\xA9 a=\"1\" na\xC3\xAFve=\"2\" z=\"3\"/>\n");
 }
 
+// The parser checks each attribute against those before it, so an element of very many
+// attributes takes time to the square of their number: past the limit (far past any file of
+// the program's) it is refused before it is parsed, named with its line. "=" in values, texts
+// and comments counts for nothing.
+TEST(XmlFile, ElementsOfMoreAttributesThanTheLimitAreRefusedUnparsed) {
+    const auto attributes = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"x\"";
+        return text;
+    };
+    const std::string equals(5000, '=');
+    const struct {
+        const char* name;
+        std::string text;
+        bool refused;
+    } rows[] = {
+        {"AtTheLimit", "<Root>\n<Notes" + attributes(xmlAttributeLimit) + "/>\n</Root>", false},
+        {"OnePast", "<Root>\n<Notes" + attributes(xmlAttributeLimit + 1) + "/>\n</Root>", true},
+        {"OnTheRoot", "<?xml version=\"1.0\"?>\n<Settings" + attributes(52000) + "/>", true},
+        {"EqualsInValuesTextsAndComments",
+         "<Root a=\"" + equals + "\" b='" + equals + "'>" + equals + "<!-- " + equals + " --><![CDATA[" + equals +
+             "]]></Root>",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write("crowded.xml", row.text);
+        LogCapture capture;
+        tinyxml2::XMLDocument document(false);
+        EXPECT_EQ(loadXmlFile(document, path), !row.refused);
+        EXPECT_EQ(capture.contains("XML File at path " + path + " could not be read: the element"), row.refused);
+    }
+    TempFolder folder;
+    const std::string path = folder.write("notes.xml", "<Root>\n<Notes" + attributes(80000) + "/>\n</Root>");
+    LogCapture capture;
+    tinyxml2::XMLDocument document;
+    EXPECT_FALSE(loadXmlFile(document, path));
+    EXPECT_TRUE(capture.contains("XML File at path " + path + " could not be read: the element \"Notes\" at line 2 "
+                                 "has 80000 attributes, more than the 256 one element may have"));
+    EXPECT_EQ(document.FirstChild(), nullptr);
+}
+
+// Two names of a file that read as one name can't both be held: the file is refused rather than
+// one of them dropped.
+TEST(XmlFile, AttributeNamesThatReadAsOneAreRefused) {
+    TempFolder folder;
+    const std::string path = folder.write("twins.xml", "<Root>\n<Caf a=\"1\" \xC3\xA9=\"2\" \xE9=\"3\"/>\n</Root>");
+    LogCapture capture;
+    tinyxml2::XMLDocument document(false);
+    EXPECT_FALSE(loadXmlFile(document, path));
+    EXPECT_TRUE(capture.contains("XML File at path " + path +
+                                 " could not be read: two attributes of the element at line 2 read as the same name"));
+}
+
 TEST(XmlFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     TempFolder folder;
     LogCapture capture;

@@ -1,11 +1,17 @@
-// Fuzz target: a saved character file read into a record over the fixture rules tree; what
-// loads is saved, loaded and saved again, and the two saves must be the same bytes.
+// Fuzz target: a saved character file read into a record over the fixture rules tree. What
+// loads is saved: every fact of the file read (each element and attribute the format holds,
+// after the load's documented normalisations) must be in the file saved; that file must load,
+// and saving it again must write the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include <tinyxml2.h>
+
+#include "app/xml_file.h"
+#include "character_facts.h"
 #include "fuzz_files.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
@@ -23,6 +29,13 @@ std::unique_ptr<CharacterSheet> newSheet() {
     return std::make_unique<CharacterSheet>(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
 }
 
+// The facts of a file as the XML layer reads it (a load of the record rewrites its own tree).
+fuzz::Facts factsOf(const std::string& path) {
+    tinyxml2::XMLDocument document(false);
+    if (!loadXmlFile(document, path) || !document.RootElement()) std::abort();
+    return fuzz::characterFacts(*document.RootElement(), catalogues());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = fuzz::scratchFolder() + "first.xml";
     const std::string second = fuzz::scratchFolder() + "second.xml";
     if (!sheet->save(first)) std::abort();
+    fuzz::requireFactsKept("character", factsOf(path), factsOf(first));
     auto reloaded = newSheet();
     if (!reloaded->load(first)) {
         std::printf("a saved character does not load again\n");

@@ -1,20 +1,75 @@
 // Fuzz target: any XML file through the XML layer, as a settings or character file meets it. What
-// loads is saved, loaded and saved again, and the two saves must be the same bytes; a tree
-// parsed in place and one filled with a copy must save the same.
+// loads is saved; the saved file, read by the parser alone (its UTF-8 and references decoded
+// here), must hold every node, name, attribute and text that was read, in order. It must load
+// again and save the same bytes; a tree parsed in place and one filled with a copy must save the
+// same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
 #include "app/xml_file.h"
 #include "fuzz_files.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
 [[noreturn]] void fail(const char* what) {
     std::printf("%s\n", what);
+    std::fflush(stdout);
+    std::abort();
+}
+
+// A text of the saved file, decoded from UTF-8 into the program's code page.
+std::string programText(const char* utf8, bool decode) {
+    if (!decode) return utf8;
+    const std::string_view bytes(utf8);
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const int byte = platform::windows1252ByteOf(platform::nextFileCharacter(bytes, true, at));
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return out;
+}
+
+// The tree as lines: each node with its depth, an element's attributes after it.
+void describe(const tinyxml2::XMLNode& node, int depth, bool decode, std::vector<std::string>& out) {
+    for (const tinyxml2::XMLNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        const std::string indent(static_cast<std::size_t>(depth), ' ');
+        if (const tinyxml2::XMLElement* element = child->ToElement()) {
+            out.push_back(indent + "element " + programText(element->Name(), decode));
+            for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+                out.push_back(indent + " attribute " + programText(a->Name(), decode) + "=" + programText(a->Value(), decode));
+            }
+            describe(*element, depth + 1, decode, out);
+        } else if (const tinyxml2::XMLText* text = child->ToText()) {
+            out.push_back(indent + (text->CData() ? "cdata " : "text ") + programText(text->Value(), decode));
+        } else if (child->ToComment()) {
+            out.push_back(indent + "comment " + programText(child->Value(), decode));
+        } else if (child->ToDeclaration()) {
+            out.push_back(indent + "declaration " + programText(child->Value(), decode));
+        } else {
+            out.push_back(indent + "unknown " + programText(child->Value(), decode));
+        }
+    }
+}
+
+void requireSameTree(const tinyxml2::XMLDocument& read, const std::string& savedBytes) {
+    tinyxml2::XMLDocument saved;
+    if (saved.Parse(savedBytes.data(), savedBytes.size()) != tinyxml2::XML_SUCCESS) fail("the parser alone refuses a save");
+    std::vector<std::string> wanted;
+    std::vector<std::string> got;
+    describe(read, 0, false, wanted);
+    describe(saved, 0, true, got);
+    std::size_t at = 0;
+    while (at < wanted.size() && at < got.size() && wanted[at] == got[at]) ++at;
+    if (at == wanted.size() && at == got.size()) return;
+    std::printf("xml: line %zu of the tree read is \"%.200s\", of the tree saved \"%.200s\"\n", at,
+                at < wanted.size() ? wanted[at].c_str() : "(none)", at < got.size() ? got[at].c_str() : "(none)");
     std::fflush(stdout);
     std::abort();
 }
@@ -33,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = fuzz::scratchFolder() + "first.xml";
     const std::string second = fuzz::scratchFolder() + "second.xml";
     if (!saveXmlFile(inPlace, first)) std::abort();
+    requireSameTree(inPlace, fuzz::readBytes(first));
     tinyxml2::XMLDocument reloaded(false);
     if (!loadXmlFile(reloaded, first)) fail("a saved XML file does not load again");
     if (!saveXmlFile(reloaded, second)) std::abort();

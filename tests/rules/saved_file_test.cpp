@@ -9,6 +9,7 @@
 
 #include "app/xml_file.h"
 #include "catalogue_b.h"
+#include "rules/character_file_bounds.h"
 #include "rules/class_lookups.h"
 #include "saved_tree.h"
 #include "support/log_capture.h"
@@ -246,6 +247,69 @@ TEST(SavedFile, UnknownClassAndSpellsSurviveALoadAndSave) {
                      "Attributes");
         EXPECT_STREQ(written.RootElement()->FirstChildElement("CharacterClass")->Attribute("id"), "bard");
     }
+}
+
+// A class the catalogues hold, with a subclass and an ability they lack (from a rules set that
+// has them): both are kept, after the known ones, and said once each.
+TEST(SavedFile, UnknownSubclassAndAbilitiesOfAKnownClassSurvive) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "priest.xml", R"(<CharacterSheet><CharacterClass id="priest"><SubClass id="homebrew_sub"/><ClassAbilities>)"
+                      R"(<ClassAbility id="homebrew_ability"/><ClassAbility id="turn_undead"/><ClassAbility id="homebrew_two"/>)"
+                      R"(</ClassAbilities></CharacterClass></CharacterSheet>)");
+    LogCapture capture;
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(path));
+    ASSERT_NE(sheet->characterClass, nullptr);
+    EXPECT_EQ(sheet->subClass, nullptr);
+    ASSERT_EQ(sheet->classAbilities.size(), 1u);
+    EXPECT_EQ(sheet->classAbilities[0]->id, "turn_undead");
+    EXPECT_TRUE(capture.contains("the subclass \"homebrew_sub\" of the class \"priest\" is not in the catalogues; it "
+                                 "is kept as it was"));
+    EXPECT_TRUE(capture.contains("the class ability \"homebrew_ability\" of the class \"priest\" is not in the "
+                                 "catalogues; it is kept as it was"));
+    EXPECT_EQ(linesContaining(capture, "it is kept as it was"), 2);
+
+    const std::string saved = folder.path() + "again.xml";
+    ASSERT_TRUE(sheet->save(saved));
+    tinyxml2::XMLDocument written;
+    ASSERT_TRUE(loadXmlFile(written, saved));
+    std::string got;
+    describeSavedTree(*written.RootElement()->FirstChildElement("CharacterClass"), 0, got);
+    EXPECT_EQ(got, "<SubClass id=\"homebrew_sub\">\n<ClassAbilities>\n  <ClassAbility id=\"turn_undead\">\n"
+                   "  <ClassAbility id=\"homebrew_ability\">\n  <ClassAbility id=\"homebrew_two\">\n");
+
+    // A known subclass read after the unknown one takes its place; a class taken anew drops both.
+    const std::string known = folder.write(
+        "known.xml", R"(<CharacterSheet><CharacterClass id="priest"><SubClass id="homebrew_sub"/><SubClass id="sun"/>)"
+                     R"(<ClassAbilities><ClassAbility id="homebrew_ability"/></ClassAbilities></CharacterClass></CharacterSheet>)");
+    auto second = newCharacter();
+    ASSERT_TRUE(second->load(known));
+    ASSERT_NE(second->subClass, nullptr);
+    EXPECT_EQ(second->subClass->id, "sun");
+    EXPECT_FALSE(second->unresolvedSubClassId.has_value());
+    second->applyCharacterClass(*findClassById(catalogueB().classes, "fighter"));
+    EXPECT_TRUE(second->unresolvedClassAbilityIds.empty());
+}
+
+// An item of no known record may be worn as armour and as a shield at once: the save keeps both.
+TEST(SavedFile, AnItemWornAsArmourAndShieldKeepsBothMarks) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "relic.xml", R"(<CharacterSheet><Inventory><Equipment id="relic" quantity="1" isEquippedArmour="1" )"
+                     R"(isEquippedShield="1"/></Inventory></CharacterSheet>)");
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(path));
+    ASSERT_EQ(sheet->inventory.items.size(), 1u);
+    EXPECT_EQ(sheet->inventory.equippedArmour, sheet->inventory.items[0].get());
+    EXPECT_EQ(sheet->inventory.equippedShield, sheet->inventory.items[0].get());
+    const std::string saved = folder.path() + "again.xml";
+    ASSERT_TRUE(sheet->save(saved));
+    auto again = newCharacter();
+    ASSERT_TRUE(again->load(saved));
+    ASSERT_EQ(again->inventory.items.size(), 1u);
+    EXPECT_EQ(again->inventory.equippedArmour, again->inventory.items[0].get());
+    EXPECT_EQ(again->inventory.equippedShield, again->inventory.items[0].get());
 }
 
 // Numbers are read saturated and brought into their range; each kind is logged once.
@@ -576,9 +640,120 @@ TEST(SavedFile, FileOverTheSizeLimitIsRefused) {
     for (int i = 0; i < 3; ++i) grown->wealth.history.push_back({std::string(limit / 3, 'p'), Money()});
     grown->saved = false;
     EXPECT_FALSE(grown->save(kept));
-    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept + " (the character could take"));
+    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept + " (the character would take more than"));
     EXPECT_EQ(readFile(kept), "old");
     EXPECT_FALSE(grown->saved);
+}
+
+// A record whose text fits the cap but which a load would still refuse (it could save larger
+// than the cap) is not written: the save and the load ask the same question of the same text.
+TEST(SavedFile, TheSaveRefusesExactlyWhatTheLoadWould) {
+    TempFolder folder;
+    auto big = newCharacter();
+    const std::string small = folder.path() + "small.xml";
+    ASSERT_TRUE(big->save(small));
+    big->notes = std::string(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'x');
+    const std::string kept = folder.write("kept.xml", "old");
+    LogCapture capture;
+    EXPECT_FALSE(big->save(kept));
+    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
+                                 " (a load would refuse it: saved again it could take"));
+    EXPECT_EQ(readFile(kept), "old");
+
+    // The same text, written by hand, is refused by the load for the same reason.
+    std::string text = readFile(small);
+    text.insert(text.find("<Notes value=\"") + 14, big->notes);
+    const std::string byHand = folder.write("by_hand.xml", text);
+    capture.clear();
+    EXPECT_FALSE(newCharacter()->load(byHand));
+    EXPECT_TRUE(capture.contains("XML File at path " + byHand + " could not be read: saved again it could take"));
+}
+
+// Characters of the program's own making open again at the edges a player can reach: many
+// items, many payments, many proficiencies, long texts and deep packing, as saved and as another
+// tool writes them without indentation (each past 58 KB, above which the memory bound is 18
+// times the file's size rather than the 1 MiB floor). A file the program wrote counts at its own
+// size, so the size bound holds up to the cap.
+TEST(SavedFile, CharactersOfTheProgramsOwnMakingOpenAgain) {
+    const RulesCatalogues& rules = catalogueB();
+    const struct {
+        const char* name;
+        std::function<void(CharacterSheet&)> make;
+    } rows[] = {
+        {"ThreeThousandSacks",
+         [](CharacterSheet& sheet) {
+             for (int i = 0; i < 3000; ++i) sheet.inventory.attachEquipment(itemOf("sack"), nullptr);
+         }},
+        {"FiveThousandItems",
+         [](CharacterSheet& sheet) {
+             for (int i = 0; i < 5000; ++i) sheet.inventory.attachEquipment(itemOf(i % 2 ? "sack" : "torch"), nullptr);
+         }},
+        {"ThousandPayments",
+         [](CharacterSheet& sheet) {
+             for (int i = 0; i < 1000; ++i) sheet.wealth.earnMoney("Ale", Money());
+         }},
+        {"TwoThousandPaymentsWithoutText",
+         [](CharacterSheet& sheet) {
+             for (int i = 0; i < 2000; ++i) sheet.wealth.spendMoney("", Money());
+         }},
+        {"ThreeThousandProficiencies",
+         [&rules](CharacterSheet& sheet) {
+             for (int i = 0; i < 3000; ++i) {
+                 sheet.proficiencies.push_back(std::make_unique<CharacterProficiency>(rules.proficiencies, "craft"));
+             }
+         }},
+        {"LongTextsOfAccentsQuotesAndBreaks",
+         [](CharacterSheet& sheet) {
+             for (int i = 0; i < 3000; ++i) sheet.notes += "Caf\xE9 \xAB cr\xE8me \xBB & th\xE9, \"dit-il\"\n";
+             sheet.biography = sheet.notes;
+         }},
+        {"DeepPacking",
+         [](CharacterSheet& sheet) {
+             for (int chain = 0; chain < 15; ++chain) {
+                 sheet.inventory.attachEquipment(itemOf("sack"), nullptr);
+                 BRAVCharacterEquipment* inner = sheet.inventory.items.back().get();
+                 for (int depth = 1; depth < BRAVCharacterEquipment::maximumNestingDepth; ++depth) {
+                     inner->attachEquipment(itemOf("sack"));
+                     inner = inner->contents.back().get();
+                 }
+             }
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        auto sheet = newCharacter();
+        row.make(*sheet);
+        const std::string path = folder.path() + "own.xml";
+        ASSERT_TRUE(sheet->save(path));
+        const std::string text = readFile(path);
+
+        // Without indentation, as another tool may write it.
+        std::string flat;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] != '\n') {
+                flat += text[at];
+                continue;
+            }
+            while (at + 1 < text.size() && text[at + 1] == ' ') ++at;
+        }
+        for (const std::string& file : {path, folder.write("flat.xml", flat)}) {
+            SCOPED_TRACE(file);
+            LogCapture capture;
+            auto loaded = newCharacter();
+            ASSERT_TRUE(loaded->load(file)) << (capture.lines().empty() ? "" : capture.lines().back());
+            const std::string again = folder.path() + "again.xml";
+            ASSERT_TRUE(loaded->save(again));
+            EXPECT_EQ(readFile(again), text);
+        }
+        // What the load counts the file could save to is its own size, give or take the room
+        // kept for the sections every save writes (8 KiB) and a few bytes for those written empty.
+        tinyxml2::XMLDocument document(false);
+        ASSERT_TRUE(loadXmlFile(document, path));
+        const std::size_t counted = characterFileBounds(*document.RootElement()).savedBytes;
+        EXPECT_GE(counted, text.size());
+        EXPECT_LE(counted, text.size() + 8 * 1024 + 256);
+    }
 }
 
 // Months of play: a long history of payments saves and loads whole.
@@ -615,10 +790,9 @@ TEST(SavedFile, FilesOfManySmallPartsAreRefusedBeforeTheyTakeTheMemory) {
         int count;
         const char* said;
     } rows[] = {
-        {"MillionBareItems", "<Equipment id=\"torch\"/>", 1000000, "it holds so many small parts that reading it could take"},
-        {"NamedItems",
-         "<Equipment id=\"torch\"><CustomName value=\"Torch of the long night watch on the northern wall\"/></Equipment>",
-         100000, "its record could take"},
+        {"MillionTinyElements", "<x/>", 1000000, "it holds so many small parts that reading it could take"},
+        {"MillionBareItems", "<Equipment id=\"torch\"/>", 1000000, "with its record it could take"},
+        {"MillionEmptyItems", "<Equipment/>", 1000000, "with its record it could take"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
