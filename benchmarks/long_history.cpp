@@ -11,6 +11,7 @@
 // CPU is the process's over all threads; wall times are medians. ZODERUD_BENCH_SMOKE runs the
 // same with a tenth of the rows and of the note.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,12 @@ double statusMiB(const char* field) {
 }
 // Starts the peak over again from what the process holds now.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The heap the process has in use (allocated and not freed), in MiB: what it keeps of freed
+// memory does not count.
+double heapInUseMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 RulesCatalogues& rules() {
     static std::unique_ptr<RulesCatalogues> loaded = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
@@ -213,6 +220,8 @@ struct NotesFigures {
     double loadedMiB = 0.0;
     double shownMiB = 0.0;
     double peakMiB = 0.0;
+    double heapLoadedMiB = 0.0;
+    double heapShownMiB = 0.0;
     double showCpuMs = 0.0;
     FrameCost frame;
     FrameCost typing;
@@ -231,6 +240,7 @@ NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
         screen.windowManager->addWindow(sheet);
         for (int i = 0; i < 3; ++i) screen.frame();
         figures.loadedMiB = statusMiB("VmRSS");
+        figures.heapLoadedMiB = heapInUseMiB();
         resetPeak();
         const double start = processCpuMs();
         sheet->show(Sheet::NotesTab);
@@ -239,6 +249,7 @@ NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
         figures.frame = measureFrames([&] { screen.frame(); });
         figures.shownMiB = statusMiB("VmRSS");
         figures.peakMiB = statusMiB("VmHWM");
+        figures.heapShownMiB = heapInUseMiB();
         // Clicked into at the middle of the view, then a letter typed every frame.
         const GameUIScrollableTextBox* box = dynamic_cast<BRAVUINotesTab&>(*sheet->tabs[Sheet::NotesTab]).notesBox;
         const float x = (box->clipTopLeft[0] + box->clipBottomRight[0]) * 0.5f;
@@ -269,6 +280,23 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
     }
     const int fewRows = 1000, manyRows = scaled(100000), someRows = scaled(10000);
     for (auto _ : state) {
+        // The notes first, while the process holds no memory freed by the long lists.
+        const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
+        const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
+        const NotesFigures tenMB = measureNotes(bench, longNote(noteBytes));
+        std::printf("Notes tab with a %.1f MB note: resident memory with the character loaded %.1f MiB, with the tab "
+                    "shown %.1f MiB (peak %.1f): ratio %.2f (goal at most 2); heap in use %.1f and %.1f MiB: ratio %.2f; "
+                    "showing the tab took %.1f CPU-ms\n",
+                    noteBytes / 1.0e6, tenMB.loadedMiB, tenMB.shownMiB, tenMB.peakMiB, tenMB.shownMiB / tenMB.loadedMiB,
+                    tenMB.heapLoadedMiB, tenMB.heapShownMiB, tenMB.heapShownMiB / tenMB.heapLoadedMiB, tenMB.showCpuMs);
+        std::printf("Notes tab, a drawn frame, CPU-ms: short note %.3f, %.1f MB note %.3f: ratio %.2f (goal at most 2); "
+                    "wall ms %.3f and %.3f\n",
+                    shortNote.frame.cpuMs, noteBytes / 1.0e6, tenMB.frame.cpuMs,
+                    tenMB.frame.cpuMs / shortNote.frame.cpuMs, shortNote.frame.wallMs, tenMB.frame.wallMs);
+        std::printf("Notes tab, a frame typing a letter in the middle of the view, CPU-ms: short note %.3f, %.1f MB "
+                    "note %.3f: ratio %.2f; wall ms %.3f and %.3f\n",
+                    shortNote.typing.cpuMs, noteBytes / 1.0e6, tenMB.typing.cpuMs,
+                    tenMB.typing.cpuMs / shortNote.typing.cpuMs, shortNote.typing.wallMs, tenMB.typing.wallMs);
         // The short case before and after the long one: the ratio is to their mean.
         const AccountsFigures fewBefore = measureAccounts(bench, fewRows);
         const AccountsFigures many = measureAccounts(bench, manyRows);
@@ -298,21 +326,6 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
                     someRows, removeSomeMean, manyRows, removeMany, removeMany / removeSomeMean,
                     double(manyRows) / someRows);
 
-        const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
-        const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
-        const NotesFigures tenMB = measureNotes(bench, longNote(noteBytes));
-        std::printf("Notes tab with a %.1f MB note: memory with the character loaded %.1f MiB, with the tab shown %.1f "
-                    "MiB (peak %.1f): ratio %.2f (goal at most 2); showing the tab took %.1f CPU-ms\n",
-                    noteBytes / 1.0e6, tenMB.loadedMiB, tenMB.shownMiB, tenMB.peakMiB,
-                    tenMB.shownMiB / tenMB.loadedMiB, tenMB.showCpuMs);
-        std::printf("Notes tab, a drawn frame, CPU-ms: short note %.3f, %.1f MB note %.3f: ratio %.2f (goal at most 2); "
-                    "wall ms %.3f and %.3f\n",
-                    shortNote.frame.cpuMs, noteBytes / 1.0e6, tenMB.frame.cpuMs,
-                    tenMB.frame.cpuMs / shortNote.frame.cpuMs, shortNote.frame.wallMs, tenMB.frame.wallMs);
-        std::printf("Notes tab, a frame typing a letter in the middle of the view, CPU-ms: short note %.3f, %.1f MB "
-                    "note %.3f: ratio %.2f; wall ms %.3f and %.3f\n",
-                    shortNote.typing.cpuMs, noteBytes / 1.0e6, tenMB.typing.cpuMs,
-                    tenMB.typing.cpuMs / shortNote.typing.cpuMs, shortNote.typing.wallMs, tenMB.typing.wallMs);
         state.counters["still_ratio"] = many.still.cpuMs / stillFew;
         state.counters["drag_ratio"] = many.dragged.cpuMs / draggedFew;
         state.counters["remove_half_ratio"] = removeMany / removeSomeMean;
