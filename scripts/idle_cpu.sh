@@ -6,11 +6,22 @@
 # Prints each as the share of one core (user and system time over all threads).
 #   scripts/idle_cpu.sh [seconds]      (default 10 per measurement, after 12 s to settle: the
 #                                       program closes its audio device after 10 s of silence)
+#   scripts/idle_cpu.sh accounts [transactions] [seconds]
+#                                      a long campaign instead (default 100,000 transactions): its
+#                                      sheet, then its Inventory tab's "Accounts" window open and
+#                                      still; with IDLE_SHOT set, a screenshot of the window there
 # Builds zoderud and present_loop in build/bench (Release) when missing. Installs xvfb and
-# x11-utils when they are missing. Exits 1 when the program is over the target at either screen,
-# 2 when a window did not open or the sheet did not show.
+# x11-utils (and xdotool for the accounts mode) when they are missing. Exits 1 when the program is
+# over the target at either screen, 2 when a window did not open or the sheet did not show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=screens
+transactions=0
+if [ "${1:-}" = accounts ]; then
+  mode=accounts
+  transactions=${2:-100000}
+  shift $(($# < 2 ? $# : 2))
+fi
 seconds=${1:-10}
 target_percent=3
 build=build/bench
@@ -28,6 +39,11 @@ if [ ! -x "$program" ] || [ ! -x "$floor" ]; then
 fi
 
 source scripts/xvfb_session.sh
+if [ "$mode" = accounts ] && ! command -v xdotool >/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends xdotool
+fi
 
 # utime + stime of the process (every thread), in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -45,15 +61,22 @@ measure() {
     'BEGIN { printf "%.1f", 100 * t / hz / (e - s) }'
 }
 
-start "$floor"
-wait_for_window "present loop"
-floor_percent=$(measure)
-stop_running
-
-start "$program"
-wait_for_window "BRAV Zoderud"
-menu_percent=$(measure)
-stop_running
+if [ "$mode" = screens ]; then
+  start "$floor"
+  wait_for_window "present loop"
+  floor_percent=$(measure)
+  stop_running
+  start "$program"
+  wait_for_window "BRAV Zoderud"
+  menu_percent=$(measure)
+  stop_running
+else
+  # The program must write its settings once before the character can be made the last one.
+  start "$program"
+  wait_for_window "BRAV Zoderud"
+  sleep 2
+  stop_running
+fi
 
 # A saved character, reopened at start as the last one saved.
 character="$user_folder/characters/Idle Hero.xml"
@@ -93,9 +116,19 @@ cat >"$character" <<'XML'
             <Silver value="4"/>
             <Copper value="7"/>
         </CurrentWealth>
-    </Loot>
-</CharacterSheet>
 XML
+# The accounts mode's campaign: that many payments of 3 silver, each with its own description.
+awk -v n="$transactions" 'BEGIN {
+  if (n > 0) print "        <TransactionHistory>"
+  for (i = 0; i < n; i++) {
+    printf "            <Transaction description=\"Payment %d\">\n                <Amount>\n", i
+    print "                    <Platinum value=\"0\"/>\n                    <Gold value=\"0\"/>"
+    print "                    <Electrum value=\"0\"/>\n                    <Silver value=\"3\"/>"
+    print "                    <Copper value=\"0\"/>\n                </Amount>\n            </Transaction>"
+  }
+  if (n > 0) print "        </TransactionHistory>"
+  print "    </Loot>\n</CharacterSheet>"
+}' >>"$character"
 settings="$user_folder/settings.xml"
 [ -f "$settings" ] || { echo "The program wrote no settings file" >&2; exit 2; }
 if grep -q '<LastSavedFilePath' "$settings"; then
@@ -119,6 +152,55 @@ start "$program"
 wait_for_window "BRAV Zoderud"
 sheet_percent=$(measure)
 stop_running
+
+if [ "$mode" = accounts ]; then
+  # The centre (window pixels) of the text box showing exactly that string.
+  centre_of() {
+    awk -F'\t' -v s="$1" '$1 == "TextBox" && $7 == s { printf "%d %d", ($3 + $5) / 2, ($4 + $6) / 2; exit }' "$work/ui.tsv"
+  }
+  dump_has() { grep -qF "$1" "$work/ui.tsv" 2>/dev/null; }
+  click_at() {
+    local window
+    window=$(DISPLAY="$display" xdotool search --name '^BRAV Zoderud$' | head -n 1)
+    DISPLAY="$display" xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1 sleep 0.3 mousemove --window "$window" "$3" "$4"
+  }
+  wait_dump() {
+    for _ in $(seq 300); do
+      dump_has "$1" && return 0
+      kill -0 "$running_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    echo "\"$1\" did not show" >&2
+    exit 2
+  }
+  # Found once with the UI dump: where the Inventory tab and the Accounts button are, and that
+  # the window opens; then the same clicks again without the dump, and measured.
+  start env ZODERUD_UI_DUMP="$work/ui.tsv" "$program"
+  wait_for_window "BRAV Zoderud"
+  wait_dump "Idle Hero"
+  read -r tab_x tab_y <<<"$(centre_of Inventory)"
+  # The pointer then rests over the middle of the rows.
+  click_at "$tab_x" "$tab_y" "$tab_x" "$tab_y"
+  wait_dump "Accounts"
+  read -r accounts_x accounts_y <<<"$(centre_of Accounts)"
+  click_at "$accounts_x" "$accounts_y" 512 300
+  wait_dump "Accounts - Transactions History"
+  wait_dump "Payment 0"
+  stop_running
+  start "$program"
+  wait_for_window "BRAV Zoderud"
+  sleep 4
+  click_at "$tab_x" "$tab_y" "$tab_x" "$tab_y"
+  sleep 2
+  click_at "$accounts_x" "$accounts_y" 512 300
+  accounts_percent=$(measure)
+  if [ -n "${IDLE_SHOT:-}" ]; then DISPLAY="$display" import -window root "$IDLE_SHOT"; fi
+  stop_running
+  echo "Idle for ${seconds} s each, share of one core, a campaign of ${transactions} transactions: character" \
+    "sheet open ${sheet_percent}%, its Accounts window open ${accounts_percent}%. Target: at most ${target_percent}%."
+  awk -v a="$accounts_percent" -v t="$target_percent" 'BEGIN { exit !(a <= t) }' || exit 1
+  exit 0
+fi
 
 echo "Idle for ${seconds} s each, share of one core: main menu ${menu_percent}%, character sheet open ${sheet_percent}%;" \
   "a window that only clears and presents ${floor_percent}%. Target for the program: at most ${target_percent}%."

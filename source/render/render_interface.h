@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -219,6 +220,9 @@ public:
     // Measuring, update thread (clip units; markup as the text renderable draws it).
     void measureText(TextMeasure& out, const std::string& fontKey, const std::string& text, bool singleLine,
                      float maxWidth) const;
+    // The wrapped measurement with the raw index at which each line starts (text_measuring.h).
+    void measureWrappedLines(TextMeasure& out, std::vector<std::uint32_t>& lineStarts, const std::string& fontKey,
+                             std::string_view text, float maxWidth) const;
     std::uint32_t countFittingCharacters(const std::string& text, const std::string& fontKey, float maxWidth) const;
     // The raw index before which a click at (x, y) puts the cursor in the text wrapped to boxWidth.
     std::uint32_t letterIndexAtPoint(const std::string& text, const std::string& fontKey, const float topLeft[2],

@@ -147,6 +147,11 @@ void RenderInterface::measureText(TextMeasure& out, const std::string& fontKey, 
     out = measureTextWithFont(measureFont(*this, fontStore_, fontKey), text, singleLine, maxWidth);
 }
 
+void RenderInterface::measureWrappedLines(TextMeasure& out, std::vector<std::uint32_t>& lineStarts,
+                                          const std::string& fontKey, std::string_view text, float maxWidth) const {
+    out = measureWrappedLinesWithFont(measureFont(*this, fontStore_, fontKey), text, maxWidth, lineStarts);
+}
+
 std::uint32_t RenderInterface::countFittingCharacters(const std::string& text, const std::string& fontKey,
                                                       float maxWidth) const {
     TextMeasure measure;

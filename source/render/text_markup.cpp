@@ -77,6 +77,27 @@ bool MarkupScanner::next(MarkupToken& token) {
     return finish(MarkupToken::Kind::Character, i + 1);
 }
 
+std::string openSpansAt(std::string_view text, std::size_t index) {
+    MarkupScanner scanner(text);
+    MarkupToken token;
+    std::string_view colourOpener;
+    while (scanner.position() < index && scanner.next(token)) {
+        if (token.kind == MarkupToken::Kind::ColourSpan || token.kind == MarkupToken::Kind::NamedColour) {
+            colourOpener = text.substr(token.start, token.end - token.start);
+        } else if (token.kind == MarkupToken::Kind::Skipped) {
+            colourOpener = {};
+        }
+    }
+    std::string opened;
+    if (scanner.inBoldSpan()) opened += "[*";
+    if (scanner.inColourSpan()) {
+        // A span opened by "<" and another letter tints nothing: a colour id no table holds
+        // opens one the same way.
+        opened += colourOpener.empty() ? std::string_view("<id='-'") : colourOpener;
+    }
+    return opened;
+}
+
 void applyMarkupColour(const MarkupToken& token, const TextColour& baseBottom, const TextColour& baseTop,
                        const ColourIdTable* colourIds, TextColour& bottom, TextColour& top) {
     switch (token.kind) {

@@ -57,6 +57,10 @@ private:
 void applyMarkupColour(const MarkupToken& token, const TextColour& baseBottom, const TextColour& baseTop,
                        const ColourIdTable* colourIds, TextColour& bottom, TextColour& top);
 
+// The markup that, put before text[index..], opens the colour and bold spans open at that raw
+// index (a token's start), so that the rest of the text draws as it does within the whole.
+std::string openSpansAt(std::string_view text, std::size_t index);
+
 // How many characters of the text are drawn as glyphs (markup excluded).
 std::size_t countDrawnCharacters(std::string_view text);
 

@@ -6,8 +6,12 @@
 #include "render/text_walk.h"
 #include "render/ui_pixel_snap.h"
 
-TextMeasure measureTextWithFont(const TextMeasureFont& font, std::string_view text, bool singleLine, float maxWidth) {
+namespace {
+
+TextMeasure measureWithFont(const TextMeasureFont& font, std::string_view text, bool singleLine, float maxWidth,
+                            std::vector<std::uint32_t>* lineStarts) {
     TextMeasure result{0, font.lineHeight, 0.0f};
+    if (lineStarts) lineStarts->assign(1, 0);
     if (!font.font) return result;
     TextWalkOptions options;
     options.wrap = !singleLine;
@@ -19,6 +23,9 @@ TextMeasure measureTextWithFont(const TextMeasureFont& font, std::string_view te
     TextWalkStep step;
     float widest = 0.0f;
     while (walk.next(step)) {
+        if (lineStarts) {
+            while (lineStarts->size() <= step.line) lineStarts->push_back(static_cast<std::uint32_t>(step.token.start));
+        }
         if (step.token.kind == MarkupToken::Kind::LineBreak) {
             if (!singleLine) widest = std::max(widest, step.penX);
             continue;
@@ -27,9 +34,23 @@ TextMeasure measureTextWithFont(const TextMeasureFont& font, std::string_view te
         if (step.wrapsAfter) widest = std::max(widest, step.penX + step.advance);
         if (walk.penX() < maxWidth) ++result.fitCount;
     }
+    if (lineStarts) {
+        while (lineStarts->size() <= walk.line()) lineStarts->push_back(static_cast<std::uint32_t>(text.size()));
+    }
     result.width = std::min(std::max(walk.penX(), widest), maxWidth);
     result.height = static_cast<float>(walk.line() + 1) * font.lineHeight;
     return result;
+}
+
+} // namespace
+
+TextMeasure measureTextWithFont(const TextMeasureFont& font, std::string_view text, bool singleLine, float maxWidth) {
+    return measureWithFont(font, text, singleLine, maxWidth, nullptr);
+}
+
+TextMeasure measureWrappedLinesWithFont(const TextMeasureFont& font, std::string_view text, float maxWidth,
+                                        std::vector<std::uint32_t>& lineStarts) {
+    return measureWithFont(font, text, false, maxWidth, &lineStarts);
 }
 
 float textBoxStartX(const TextMeasureFont& font, float left) { return snapToPixel(left, font.px); }

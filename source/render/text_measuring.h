@@ -3,6 +3,7 @@
 // thread: size, characters that fit, the letter under a point and the pen at a letter.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "render/font_records.h"
 #include "render/render_interface.h"
@@ -21,6 +22,12 @@ struct TextMeasureFont {
 // Size of the text wrapped at maxWidth (singleLine: no breaks, no wrapping); without a font:
 // no characters, no width, one line high.
 TextMeasure measureTextWithFont(const TextMeasureFont& font, std::string_view text, bool singleLine, float maxWidth);
+
+// The same wrapped measurement, also giving the raw index at which each line starts: the first
+// at 0, one per line of the height (a text ending in a line break ends with an empty line that
+// starts at its end). A line starts with the first token after its break or wrapping space.
+TextMeasure measureWrappedLinesWithFont(const TextMeasureFont& font, std::string_view text, float maxWidth,
+                                        std::vector<std::uint32_t>& lineStarts);
 
 // The first line of a box starts here: x snapped to a pixel, y raised by the font's lowest
 // descent.

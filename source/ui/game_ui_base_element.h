@@ -80,6 +80,8 @@ public:
     std::uint32_t topDepth = 1;
     std::uint8_t disabled = 0;
     std::uint8_t active = 0;
+    // Kept by a container while it removes several children at once; 0 otherwise.
+    std::uint8_t removalMark = 0;
     const Theme* theme;
     std::vector<GameUIBaseElement*> attachedChildren;
 

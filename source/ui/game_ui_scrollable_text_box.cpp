@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "render/text_markup.h"
 #include "ui/game_ui_scroll_bar.h"
-#include "ui/text_measure.h"
 #include "ui/theme.h"
 #include "ui/ui_object_params.h"
 #include "ui/window_manager.h"
@@ -15,6 +16,25 @@ namespace {
 
 constexpr float marginPixels = 8.0f;
 constexpr float scrollBarPixels = 16.0f;
+
+// How many characters two strings share at their start, and then at their end (the two never
+// overlap); compared a block at a time, since long texts differ in a few characters.
+CommonEnds commonEnds(std::string_view a, std::string_view b) {
+    constexpr std::size_t block = 256;
+    const std::size_t common = std::min(a.size(), b.size());
+    CommonEnds ends;
+    while (ends.start + block <= common && std::memcmp(a.data() + ends.start, b.data() + ends.start, block) == 0) {
+        ends.start += block;
+    }
+    while (ends.start < common && a[ends.start] == b[ends.start]) ++ends.start;
+    const std::size_t room = common - ends.start;
+    while (ends.end + block <= room &&
+           std::memcmp(a.data() + a.size() - ends.end - block, b.data() + b.size() - ends.end - block, block) == 0) {
+        ends.end += block;
+    }
+    while (ends.end < room && a[a.size() - 1 - ends.end] == b[b.size() - 1 - ends.end]) ++ends.end;
+    return ends;
+}
 
 } // namespace
 
@@ -52,8 +72,7 @@ GameUIScrollableTextBox::GameUIScrollableTextBox(std::uint32_t tag, UIContext* o
     frameObject = uiobject::create(ri, "ui_outlined_rectangle", layer);
     uiobject::setCorners<OutlinedRectangleParameters>(frameObject, absTopLeft, absBottomRight);
     textObject = uiobject::create(ri, "TextBox", layer + 1);
-    uiobject::setCorners<TextBoxParameters>(textObject, textTopLeft, textBottomRight);
-    uiobject::setString(textObject, TextBoxParameters::string, shownText());
+    showHeldLines();
     uiobject::setInt(textObject, TextBoxParameters::horizAlignment, -1);
     uiobject::setInt(textObject, TextBoxParameters::vertAlignment, -1);
     uiobject::setVector2(textObject, TextBoxParameters::clipTopLeft, clipTopLeft[0], clipTopLeft[1]);
@@ -76,16 +95,129 @@ std::string GameUIScrollableTextBox::shownText() const {
 
 std::uint32_t GameUIScrollableTextBox::shownIndex(std::int32_t index) const {
     const auto i = static_cast<std::size_t>(std::max(index, 0));
-    return static_cast<std::uint32_t>(editable ? literalIndex(text, i, true) : i);
+    // Typed text without markup characters is drawn as it is: the indices are the same.
+    if (!editable || (plainText && text.size() == plainTextSize)) return static_cast<std::uint32_t>(i);
+    return static_cast<std::uint32_t>(literalIndex(text, i, true));
 }
 
-std::int32_t GameUIScrollableTextBox::indexOfShown(const std::string& shown, std::uint32_t index) const {
-    return static_cast<std::int32_t>(editable ? indexInText(shown, index) : index);
+std::int32_t GameUIScrollableTextBox::indexOfShown(const std::string& drawn, std::uint32_t index) const {
+    if (!editable || drawn.size() == text.size()) return static_cast<std::int32_t>(index);
+    return static_cast<std::int32_t>(indexInText(drawn, index));
 }
 
 void GameUIScrollableTextBox::measure() {
+    const bool wasEditable = shownEditable;
     shownEditable = editable;
-    textHeight = measureUIText(renderInterface(), fontName, shownText(), false, clipWidth).height;
+    held = false;
+    std::string drawn;
+    std::optional<CommonEnds> edit;
+    if (measured && wasEditable && editable && plainText && shown.size() == plainTextSize) {
+        // Drawn as it was spelt before the edit, the text still is when what the edit brought in
+        // needs no mark: only that part is looked at.
+        edit = commonEnds(shown, text);
+        const std::string_view brought(text.data() + edit->start, text.size() - edit->end - edit->start);
+        if (literalLines(brought).size() == brought.size()) drawn = text;
+        else edit.reset();
+    }
+    if (!edit) drawn = shownText();
+    plainText = drawn.size() == text.size();
+    plainTextSize = text.size();
+    // Switched to editing, a text without markup characters is drawn as it was: measured already.
+    if (measured && drawn == shown) return;
+    if (measured && wasEditable && editable && rewrapEdit(drawn, edit ? *edit : commonEnds(shown, drawn))) {
+        shown = std::move(drawn);
+        return;
+    }
+    measured = true;
+    shown = std::move(drawn);
+    TextMeasure size;
+    lineStarts.assign(1, 0);
+    if (const RenderInterface* ri = renderInterface()) ri->measureWrappedLines(size, lineStarts, fontName, shown, clipWidth);
+    textHeight = size.height;
+    lineHeight = textHeight / static_cast<float>(lineStarts.size());
+}
+
+bool GameUIScrollableTextBox::rewrapEdit(const std::string& next, const CommonEnds& edit) {
+    const RenderInterface* ri = renderInterface();
+    if (!ri || lineHeight <= 0.0f) return false;
+    const std::size_t same = edit.start;
+    const std::size_t sameAtEnd = edit.end;
+    const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(next.size()) - static_cast<std::ptrdiff_t>(shown.size());
+    // From the line before the edit's (where a line wraps depends on the next line's first word)...
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::uint32_t>(same));
+    const std::size_t first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - lineStarts.begin() - 2, 0));
+    const std::size_t from = lineStarts[first];
+    // ...to the line break that ends the edited paragraph, after which the lines are as they were.
+    const std::size_t editEnd = next.size() - sameAtEnd;
+    std::size_t to = std::min(next.find('\n', editEnd), next.find(lineBreak, editEnd));
+    if (to != std::string::npos) {
+        to += next[to] == '\n' ? 1 : 2;
+        while (to < next.size() && next[to] == ' ') ++to;
+    } else {
+        to = next.size();
+    }
+    std::vector<std::uint32_t> rewrapped;
+    TextMeasure size;
+    ri->measureWrappedLines(size, rewrapped, fontName, std::string_view(next).substr(from, to - from), clipWidth);
+    for (std::uint32_t& start : rewrapped) start += static_cast<std::uint32_t>(from);
+    auto kept = lineStarts.end();
+    if (to < next.size()) {
+        // The paragraph must end with its break, and the old lines must have had one there too.
+        if (rewrapped.back() != to) return false;
+        rewrapped.pop_back();
+        const auto oldTo = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(to) - grown);
+        kept = std::lower_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(first), lineStarts.end(), oldTo);
+        if (kept == lineStarts.end() || *kept != oldTo) return false;
+    }
+    std::vector<std::uint32_t> lines(lineStarts.begin(), lineStarts.begin() + static_cast<std::ptrdiff_t>(first));
+    lines.reserve(first + rewrapped.size() + static_cast<std::size_t>(lineStarts.end() - kept));
+    lines.insert(lines.end(), rewrapped.begin(), rewrapped.end());
+    for (auto start = kept; start != lineStarts.end(); ++start) {
+        lines.push_back(static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(*start) + grown));
+    }
+    lineStarts = std::move(lines);
+    textHeight = static_cast<float>(lineStarts.size()) * lineHeight;
+    return true;
+}
+
+void GameUIScrollableTextBox::showHeldLines() {
+    const std::size_t lines = lineStarts.size();
+    std::size_t viewFirst = 0, viewEnd = lines;
+    if (lineHeight > 0.0f) {
+        const float scrolled = std::max(textTopLeft[1] - clipTopLeft[1], 0.0f);
+        viewFirst = std::min(static_cast<std::size_t>(scrolled / lineHeight), lines);
+        viewEnd = std::min(static_cast<std::size_t>(std::ceil((scrolled + clipHeight) / lineHeight)) + 1, lines);
+    }
+    if (!held || viewFirst < heldFirst || viewEnd > heldEnd) {
+        // Two pages above and two below the view: scrolling cuts a new string every other page.
+        const std::size_t page = std::max<std::size_t>(viewEnd - viewFirst, 1);
+        heldFirst = viewFirst > 2 * page ? viewFirst - 2 * page : 0;
+        heldEnd = std::min(viewEnd + 2 * page, lines);
+        heldStart = lineStarts[heldFirst];
+        const std::size_t end = heldEnd < lines ? lineStarts[heldEnd] : shown.size();
+        std::string string = heldFirst > 0 && !shownEditable ? openSpansAt(shown, heldStart) : std::string();
+        prefixLength = string.size();
+        string.append(shown, heldStart, end - heldStart);
+        uiobject::setString(textObject, TextBoxParameters::string, string);
+        held = true;
+    }
+    // The held lines stand where they stand in the whole text.
+    const float top = textTopLeft[1] - static_cast<float>(heldFirst) * lineHeight;
+    const float bottom = textBottomRight[1] + static_cast<float>(lines - heldEnd) * lineHeight;
+    uiobject::setCorners<TextBoxParameters>(textObject, textTopLeft[0], top, textBottomRight[0], bottom);
+    placeCursor();
+}
+
+void GameUIScrollableTextBox::placeCursor() {
+    if (!editable || !held) return;
+    const std::size_t at = shownIndex(cursorPosition);
+    // The cursor at the very end of the text stands on the last line.
+    const std::size_t end = heldEnd < lineStarts.size() ? lineStarts[heldEnd] : shown.size() + 1;
+    const bool inHeld = heldStart <= at && at < end;
+    uiobject::setUnsignedInt(textObject, TextBoxParameters::cursorLetterPosition,
+                             static_cast<std::uint32_t>(inHeld ? prefixLength + at - heldStart : 0));
+    // Scrolled away from the lines held, the cursor is not drawn at all.
+    if (active) uiobject::setBool(textObject, TextBoxParameters::hasEditCursor, inHeld);
 }
 
 void GameUIScrollableTextBox::makeScrollBar() {
@@ -100,14 +232,12 @@ void GameUIScrollableTextBox::makeScrollBar() {
 
 void GameUIScrollableTextBox::setText(const std::string& newText) {
     if (&newText != &text) text = newText;
-    uiobject::setString(textObject, TextBoxParameters::string, shownText());
     measure();
-    textTopLeft[0] = clipTopLeft[0];
-    textTopLeft[1] = clipTopLeft[1];
     scrollValue = clipTopLeft[1];
     textTop = clipTopLeft[1];
     textBottom = textTop + textHeight + scrollStep;
     cursorPosition = std::clamp<std::int32_t>(cursorPosition, 0, static_cast<std::int32_t>(text.size()));
+    placeText();
     rebuildScrollBar = 1;
 }
 
@@ -125,15 +255,20 @@ void GameUIScrollableTextBox::placeText() {
     textTopLeft[1] = top;
     textBottomRight[0] = clipBottomRight[0];
     textBottomRight[1] = top - h;
-    uiobject::setCorners<TextBoxParameters>(textObject, textTopLeft, textBottomRight);
+    showHeldLines();
 }
 
 void GameUIScrollableTextBox::scrollToCursor() {
     const RenderInterface* ri = renderInterface();
     if (!ri) return;
-    const float lineHeight = measureUIText(ri, fontName, "A", true, 20000.0f).height;
+    // The cursor's line from the line starts, and the pen at the start of an empty line placed
+    // where that line stands: only the height matters here.
+    const std::size_t at = shownIndex(cursorPosition);
+    const std::size_t line =
+        static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin()) - 1;
+    const float lineTopLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(line) * lineHeight};
     float pen[2];
-    ri->layoutWrappedText(pen, shownText(), fontName, textTopLeft, clipWidth, shownIndex(cursorPosition));
+    ri->layoutWrappedText(pen, std::string(), fontName, lineTopLeft, clipWidth, 0);
     // The pen stands on the bottom of its line.
     const float lineTop = pen[1] + lineHeight;
     float top = textTopLeft[1];
@@ -154,7 +289,6 @@ void GameUIScrollableTextBox::applyTextChange() {
         placeCursorPending = 0;
         if (clickPending && ri) {
             clickPending = 0;
-            const std::string shown = shownText();
             cursorPosition =
                 indexOfShown(shown, ri->letterIndexAtPoint(shown, fontName, textTopLeft, clipWidth, clickX, clickY));
         } else {
@@ -164,10 +298,6 @@ void GameUIScrollableTextBox::applyTextChange() {
     cursorPosition = std::clamp<std::int32_t>(cursorPosition, 0, static_cast<std::int32_t>(text.size()));
     // A click between the two characters of a line break puts the cursor before it.
     if (pairAt(cursorPosition - 1)) --cursorPosition;
-    uiobject::setString(textObject, TextBoxParameters::string, shownText());
-    if (editable) {
-        uiobject::setUnsignedInt(textObject, TextBoxParameters::cursorLetterPosition, shownIndex(cursorPosition));
-    }
     textTop = clipTopLeft[1];
     textBottom = textTop + textHeight + scrollStep;
     // A shorter text must not leave the view scrolled past its end.
@@ -228,6 +358,30 @@ void GameUIScrollableTextBox::insertAtCursor(const std::string& inserted) {
     textChanged = 1;
 }
 
+std::int32_t GameUIScrollableTextBox::cursorOnNextLine(std::int32_t lineDelta) const {
+    const RenderInterface* ri = renderInterface();
+    if (plainText && lineHeight > 0.0f && shown == text) {
+        // The lines were measured for this very text: only the cursor's line and the two about
+        // it are laid out.
+        const auto at = static_cast<std::uint32_t>(std::max(cursorPosition, 0));
+        const std::size_t line =
+            static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin()) - 1;
+        const std::size_t first = line > 0 ? line - 1 : 0;
+        const std::size_t end = std::min(line + 2, lineStarts.size());
+        const std::size_t from = lineStarts[first];
+        const std::size_t to = end < lineStarts.size() ? lineStarts[end] : shown.size();
+        const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
+        const std::uint32_t moved = ri->letterIndexAtPointWrapped(shown.substr(from, to - from), fontName, topLeft,
+                                                                  clipWidth, at - static_cast<std::uint32_t>(from),
+                                                                  lineDelta);
+        return static_cast<std::int32_t>(moved + from);
+    }
+    const std::string drawn = shownText();
+    const std::uint32_t moved =
+        ri->letterIndexAtPointWrapped(drawn, fontName, textTopLeft, clipWidth, shownIndex(cursorPosition), lineDelta);
+    return indexOfShown(drawn, moved);
+}
+
 bool GameUIScrollableTextBox::applyKey(const KeyEvent::Data& event) {
     const std::int32_t length = static_cast<std::int32_t>(text.size());
     const RenderInterface* ri = renderInterface();
@@ -240,13 +394,7 @@ bool GameUIScrollableTextBox::applyKey(const KeyEvent::Data& event) {
         break;
     case textentry::keyUp:
     case textentry::keyDown:
-        if (ri) {
-            const std::int32_t delta = event.scanCode == textentry::keyUp ? 1 : -1;
-            const std::string shown = shownText();
-            const std::uint32_t moved = ri->letterIndexAtPointWrapped(shown, fontName, textTopLeft, clipWidth,
-                                                                      shownIndex(cursorPosition), delta);
-            cursorPosition = std::min(indexOfShown(shown, moved), length);
-        }
+        if (ri) cursorPosition = std::min(cursorOnNextLine(event.scanCode == textentry::keyUp ? 1 : -1), length);
         break;
     case textentry::keyBack:
         if (pairAt(cursorPosition - 2)) {

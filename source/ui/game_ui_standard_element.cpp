@@ -1,7 +1,6 @@
 #include "ui/game_ui_standard_element.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace {
 
@@ -31,26 +30,34 @@ void GameUIStandardElement::removeChild(GameUIBaseElement* child) {
 
 void GameUIStandardElement::removeChildren(const std::vector<GameUIBaseElement*>& doomed) {
     if (doomed.empty()) return;
-    const std::unordered_set<GameUIBaseElement*> marked(doomed.begin(), doomed.end());
-    std::unordered_set<GameUIBaseElement*> owned;
+    // The elements carry the marks, so each list is walked once and nothing is looked up.
+    enum : std::uint8_t { unmarked, named, owned, attachedHere };
+    for (GameUIBaseElement* child : doomed) {
+        if (child) child->removalMark = named;
+    }
+    std::vector<GameUIBaseElement*> going;
     std::erase_if(children, [&](GameUIBaseElement* child) {
-        if (!marked.contains(child)) return false;
-        owned.insert(child);
+        if (!child || child->removalMark != named) return false;
+        child->removalMark = owned;
+        going.push_back(child);
         return true;
     });
+    for (GameUIBaseElement* child : doomed) {
+        if (child && child->removalMark == named) child->removalMark = unmarked;
+    }
     // A child leaves its parent's attached list searching from the back (see the base): the ones
     // going move to its end, in their order, and go last first, so each is found at once.
-    const auto going = std::stable_partition(attachedChildren.begin(), attachedChildren.end(),
-                                             [&](GameUIBaseElement* child) { return !owned.contains(child); });
-    const std::vector<GameUIBaseElement*> attachedOrder(going, attachedChildren.end());
-    for (auto child = attachedOrder.rbegin(); child != attachedOrder.rend(); ++child) {
-        owned.erase(*child);
-        delete *child;
+    const auto here = std::stable_partition(attachedChildren.begin(), attachedChildren.end(),
+                                            [](const GameUIBaseElement* child) { return child->removalMark != owned; });
+    const std::vector<GameUIBaseElement*> attachedOrder(here, attachedChildren.end());
+    for (GameUIBaseElement* child : attachedOrder) child->removalMark = attachedHere;
+    std::vector<GameUIBaseElement*> elsewhere;
+    for (GameUIBaseElement* child : going) {
+        if (child->removalMark == owned) elsewhere.push_back(child);
     }
+    for (auto child = attachedOrder.rbegin(); child != attachedOrder.rend(); ++child) delete *child;
     // Children attached elsewhere leave their own parent's list.
-    for (auto child = doomed.rbegin(); child != doomed.rend(); ++child) {
-        if (owned.erase(*child)) delete *child;
-    }
+    for (auto child = elsewhere.rbegin(); child != elsewhere.rend(); ++child) delete *child;
 }
 
 void GameUIStandardElement::deleteChildren() {

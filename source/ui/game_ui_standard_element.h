@@ -17,8 +17,8 @@ public:
     void addChild(GameUIBaseElement* child);
     // Deletes a child; a pointer that is not one changes nothing.
     void removeChild(GameUIBaseElement* child);
-    // Deletes the given children in one pass over the lists, however many go; pointers that are
-    // not children change nothing.
+    // Deletes the given children in one pass over the lists, however many go; pointers to live
+    // elements that are not children change nothing.
     void removeChildren(const std::vector<GameUIBaseElement*>& doomed);
     void deleteChildren();
     std::uint32_t getMaxChildDepth() const;

@@ -36,6 +36,8 @@ GameUIStandardElementList::~GameUIStandardElementList() {
     // the list's own slots would otherwise walk every row once more before they are deleted.
     items.clear();
     removalQueue.clear();
+    shownRows.clear();
+    unlaidRows.clear();
     deleteChildren();
     uiobject::destroy(renderInterface(), backgroundObject);
     eventSignal.disconnect_all();
@@ -57,6 +59,7 @@ void GameUIStandardElementList::addItem(GameUIBaseListItem* item) {
     item->eventSignal.connect(this, &GameUIStandardElementList::onItemEvent);
     items.push_back(item);
     addChild(item);
+    unlaidRows.push_back(item);
     if (sorted) sortItems();
     layoutDirty = 1;
 }
@@ -72,6 +75,7 @@ void GameUIStandardElementList::insertItem(GameUIBaseListItem* item, std::int32_
         item->eventSignal.connect(this, &GameUIStandardElementList::onItemEvent);
         items.insert(items.begin() + index, item);
         addChild(item);
+        unlaidRows.push_back(item);
         const std::int32_t before = selectedItem ? static_cast<std::int32_t>(selectedItem->index) : -1;
         renumberFrom(static_cast<std::size_t>(index));
         if (selectedItem && static_cast<std::int32_t>(selectedItem->index) != before) requestWithEvent(selectedItem);
@@ -100,6 +104,8 @@ void GameUIStandardElementList::removeItems(std::int32_t first, std::int32_t las
 void GameUIStandardElementList::clearItems() {
     items.clear();
     removalQueue.clear();
+    shownRows.clear();
+    unlaidRows.clear();
     deleteChildren();
     selectedItem = nullptr;
     scrollBar = nullptr;
@@ -114,7 +120,11 @@ void GameUIStandardElementList::rangeScrollBar(std::int32_t count, std::int32_t 
 }
 
 void GameUIStandardElementList::layoutItems(std::int32_t first) {
-    for (GameUIBaseListItem* item : items) item->removeFromList();
+    // Only rows placed before, or new, can be on screen: the others were taken off already.
+    for (GameUIBaseListItem* item : shownRows) item->removeFromList();
+    for (GameUIBaseListItem* item : unlaidRows) item->removeFromList();
+    shownRows.clear();
+    unlaidRows.clear();
     depth = childDepth(parent);
     const std::int32_t count = itemCount();
     const bool countChanged = count != lastItemCount;
@@ -155,10 +165,11 @@ void GameUIStandardElementList::layoutItems(std::int32_t first) {
         if (bottom <= -0.95f) continue;
         const bool selected = selectedIndex == i;
         items[i]->placeInList(-0.95f, 0.95f - scrollBarWidth, top, bottom, selected);
+        shownRows.push_back(items[i]);
         if (selected) selectedItem = items[i];
     }
     if (disabled && !scrollBar->disabled) scrollBar->disable();
-    topDepth = std::max(depth, getMaxChildDepth());
+    topDepth = std::max(depth, shownDepth());
 }
 
 void GameUIStandardElementList::onItemEvent(UIEvent::Data& event) {
@@ -252,6 +263,9 @@ void GameUIStandardElementList::processRemovals() {
     } else if (selected && selected->index != selectedBefore) {
         requestWithEvent(selected);
     }
+    const auto goes = [](GameUIBaseListItem* row) { return row->removalQueued != 0; };
+    std::erase_if(shownRows, goes);
+    std::erase_if(unlaidRows, goes);
     removeChildren(doomed);
     if (sorted) sortItems();
     layoutDirty = 1;
@@ -272,7 +286,42 @@ void GameUIStandardElementList::update(float dt) {
         emitPending = 0;
         eventSignal.emit(eventData);
     }
-    GameUIStandardElement::update(dt);
+    forEachLiveChild([dt](GameUIBaseElement* child) { child->update(dt); });
+    // Rows out of view hold no children, so they reach no layer.
+    topDepth = shownDepth();
+}
+
+template <class Visit>
+void GameUIStandardElementList::forEachLiveChild(Visit visit) {
+    std::vector<GameUIBaseElement*> walked;
+    walked.reserve(shownRows.size() + 1);
+    if (scrollBar) walked.push_back(scrollBar);
+    walked.insert(walked.end(), shownRows.begin(), shownRows.end());
+    for (GameUIBaseElement* child : walked) {
+        const bool live = child == scrollBar || std::find(shownRows.begin(), shownRows.end(), child) != shownRows.end();
+        if (live) visit(child);
+    }
+}
+
+std::uint32_t GameUIStandardElementList::shownDepth() const {
+    std::uint32_t top = scrollBar ? scrollBar->topDepth : 0;
+    for (const GameUIBaseListItem* row : shownRows) top = std::max(top, row->topDepth);
+    return top;
+}
+
+bool GameUIStandardElementList::onMouseButton(MouseEvent::Data& event) {
+    if (disabled || !containsPoint(event.x, event.y) || children.empty()) return false;
+    bool handled = false;
+    forEachLiveChild([&](GameUIBaseElement* child) { handled = child->onMouseButton(event) || handled; });
+    return handled;
+}
+
+bool GameUIStandardElementList::onMouseMove(MouseEvent::Data& event) {
+    if (disabled || !containsPoint(event.x, event.y)) return false;
+    bool handled = false;
+    forEachLiveChild([&](GameUIBaseElement* child) { handled = child->onMouseMove(event) || handled; });
+    if (!handled) reportUnderPointer();
+    return true;
 }
 
 void GameUIStandardElementList::scrollTo(std::int32_t index) {
@@ -305,5 +354,8 @@ bool GameUIStandardElementList::onKey(KeyEvent::Data& event) {
         }
         return true;
     }
-    return GameUIStandardElement::onKey(event);
+    if (disabled) return false;
+    bool handled = false;
+    forEachLiveChild([&](GameUIBaseElement* child) { handled = child->onKey(event) || handled; });
+    return handled;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The vertical list of rows: lays out the rows that fit from the first visible one, scrolls by
 // its scroll bar and the Up and Down keys, keeps one row selected, can keep the rows sorted, and
-// re-emits row events under its own name; every change takes effect at the next update.
+// re-emits row events under its own name; every change takes effect at the next update. Input
+// and updates go to the scroll bar and the rows in view only: a row out of view has no rectangle
+// on screen and nothing to update, so a still list costs the same however many rows it holds.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ public:
     void scrollTo(std::int32_t index);
     void selectItem(std::int32_t index);
 
+    bool onMouseButton(MouseEvent::Data& event) override;
+    bool onMouseMove(MouseEvent::Data& event) override;
     bool onKey(KeyEvent::Data& event) override;
     void update(float dt) override;
 
@@ -60,8 +64,16 @@ public:
     std::uint8_t sorted;
     std::uint8_t sortRequested = 0;
     std::uint8_t emitPending = 0;
+    // The rows the last layout placed, top first, and the rows added since (not yet taken off
+    // screen by a layout).
+    std::vector<GameUIBaseListItem*> shownRows;
+    std::vector<GameUIBaseListItem*> unlaidRows;
 
 private:
+    // Calls visit on the scroll bar and the rows in view, as they are when the walk begins, each
+    // while it is still one of them when its turn comes (a handler may scroll or remove rows).
+    template <class Visit>
+    void forEachLiveChild(Visit visit);
     void onItemEvent(UIEvent::Data& event);
     void onScrollBarEvent(UIEvent::Data& event);
     void processRemovals();
@@ -69,5 +81,7 @@ private:
     void requestWithEvent(GameUIBaseListItem* item);
     void renumberFrom(std::size_t first);
     void lookUpFontHeight();
+    // The highest layer the scroll bar and the rows in view reach.
+    std::uint32_t shownDepth() const;
     void rangeScrollBar(std::int32_t count, std::int32_t first);
 };

@@ -3,6 +3,7 @@
 // no rows or no registered line height.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ui/game_ui_image_push_button.h"
 #include "ui/game_ui_scroll_bar.h"
 #include "ui/game_ui_standard_element_list.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ public:
 
     std::string key;
     bool placedSelected = false;
+};
+
+// A row whose contents reach layers above its own while it is placed, as a row holding buttons
+// of its own does.
+class DeepRow : public TextRow {
+public:
+    using TextRow::TextRow;
+    static constexpr std::uint32_t reach = 20;
+    void update(float dt) override {
+        TextRow::update(dt);
+        if (placed()) topDepth = depth + reach;
+    }
 };
 
 const float listTL[2] = {-0.5f, 0.8f};
@@ -353,6 +367,70 @@ TEST_F(ElementListTest, NoRegisteredLineHeightPlacesNothingAndScrollsNowhere) {
     ui.renderInterface().registerFontName(ui.renderInterface().mainFontName(), tenRowLineHeight);
     list->layoutItems(0);
     EXPECT_EQ(placedCount(), 5) << "the line height is looked up again once registered";
+}
+
+TEST_F(ElementListTest, RowsScrolledIntoViewTakeTheHoverAndClicks) {
+    makeList(40);
+    for (int i = 0; i < 20; ++i) ui.clickElement(*list->scrollBar->incrementButton);
+    ui.step();
+    ASSERT_EQ(list->firstVisible, 20);
+    ASSERT_TRUE(row(23)->placed());
+    ui.hoverElement(*row(23));
+    ui.step();
+    const std::array<float, 4> hovered = {(*ui.theme())[Theme::WidgetHovered][0], (*ui.theme())[Theme::WidgetHovered][1],
+                                          (*ui.theme())[Theme::WidgetHovered][2], (*ui.theme())[Theme::WidgetHovered][3]};
+    EXPECT_EQ(UIHarness::colourOf(row(23)->highlightObject), hovered);
+    ui.clearEvents();
+    ui.clickElement(*row(23));
+    ASSERT_EQ(ui.events().size(), 1u);
+    EXPECT_EQ(ui.events()[0].source, row(23));
+    EXPECT_EQ(ui.events()[0].value, 23u);
+    EXPECT_EQ(list->selectedIndex, 23);
+    // The rows that left the view take nothing, wherever the pointer goes.
+    ui.clearEvents();
+    ui.click(0.0f, 0.0f);
+    ui.click(-1.0f, -1.0f);
+    for (const RecordedUIEvent& event : ui.events()) {
+        const auto* source = static_cast<GameUIBaseListItem*>(event.source);
+        EXPECT_GE(source->index, 20u);
+        EXPECT_LT(source->index, 30u);
+    }
+}
+
+TEST_F(ElementListTest, RowsAddedOrRemovedInViewChangeWhatIsShownAndTheLayersReached) {
+    makeList(25);
+    const std::uint32_t barReach = list->scrollBar->topDepth;
+    ASSERT_EQ(list->topDepth, barReach);
+    auto* deep = new DeepRow(&ui.context(), ui.theme(), "deep");
+    list->insertItem(deep, 3);
+    ui.step();
+    ui.step();
+    EXPECT_TRUE(deep->placed());
+    EXPECT_FALSE(row(10)->placed()) << "the row pushed off the page";
+    EXPECT_TRUE(row(9)->placed());
+    EXPECT_EQ(list->topDepth, deep->depth + DeepRow::reach);
+    // Scrolled out of view and back.
+    for (int i = 0; i < 5; ++i) ui.clickElement(*list->scrollBar->incrementButton);
+    ui.step();
+    EXPECT_FALSE(deep->placed());
+    EXPECT_EQ(list->topDepth, barReach);
+    list->scrollTo(0);
+    ui.step();
+    EXPECT_EQ(list->topDepth, deep->depth + DeepRow::reach);
+    // Removed while in view: the row below it moves up into the page.
+    list->removeItem(3);
+    ui.step();
+    EXPECT_EQ(list->topDepth, barReach);
+    EXPECT_EQ(list->itemCount(), 25);
+    EXPECT_TRUE(row(9)->placed());
+    EXPECT_FALSE(row(10)->placed());
+    // Rows added after the last page fill a short list at once.
+    ui.windowManager().removeWindow(list);
+    ui.step();
+    makeList(3);
+    for (int i = 0; i < 4; ++i) add("z" + std::to_string(i));
+    ui.step();
+    EXPECT_EQ(placedCount(), 7);
 }
 
 } // namespace

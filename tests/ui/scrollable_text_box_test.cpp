@@ -223,3 +223,153 @@ TEST_F(ScrollableTextBoxTest, AnEditableBoxShowsTypedMarkupCharactersButKeepsIts
 }
 
 } // namespace
+
+namespace {
+
+// Many paragraphs, each starting with its number so that every line reads differently.
+std::string longText(int paragraphs, const std::string& opening = "") {
+    std::string text = opening;
+    for (int i = 0; i < paragraphs; ++i) text += "Day " + std::to_string(i) + ". " + paragraph + "\\n";
+    return text;
+}
+
+class LongTextBoxTest : public ScrollableTextBoxTest {
+protected:
+    std::string held() const { return UIHarness::stringOf(box->textObject); }
+    // The string the whole text is drawn as.
+    std::string whole() const { return box->editable ? literalLines(box->text) : box->text; }
+    // Drags the slider so that its top stands at that fraction of the track.
+    void dragTo(float fraction) {
+        GameUIScrollBar* bar = box->scrollBar;
+        ASSERT_NE(bar->slider, nullptr);
+        const float x = (bar->sliderRect[0] + bar->sliderRect[2]) * 0.5f;
+        const float y = (bar->sliderRect[1] + bar->sliderRect[3]) * 0.5f;
+        const float half = (bar->sliderRect[1] - bar->sliderRect[3]) * 0.5f;
+        const float top = bar->decrementButton->absBottomRight[1] - half;
+        const float bottom = bar->incrementButton->absTopLeft[1] + half;
+        // Not so soon after another press that this one counts as its double click.
+        ui.stepSeconds(1.0f);
+        ui.movePointer(x, y);
+        ui.step();
+        ui.pressButton();
+        ui.step();
+        ui.movePointer(x, top + (bottom - top) * fraction);
+        ui.step();
+        ui.releaseButton();
+        ui.step();
+    }
+    // Across the view, the letters the text object draws are those the whole text would draw there.
+    void expectTheViewShowsTheWholeText() {
+        const std::string all = whole(), part = held();
+        const auto partTopLeft = UIHarness::vector2Of(box->textObject, "topLeft");
+        const float partCorner[2] = {partTopLeft[0], partTopLeft[1]};
+        RenderInterface& ri = ui.renderInterface();
+        const float left = box->clipTopLeft[0] + 0.02f, right = box->clipBottomRight[0] - 0.02f;
+        int compared = 0;
+        for (int row = 0; row < 8; ++row) {
+            const float y = box->clipTopLeft[1] - (row + 0.5f) * box->clipHeight / 8.0f;
+            for (float x : {left, (left + right) * 0.5f}) {
+                const std::uint32_t inAll = ri.letterIndexAtPoint(all, box->fontName, box->textTopLeft, box->clipWidth, x, y);
+                const std::uint32_t inPart = ri.letterIndexAtPoint(part, box->fontName, partCorner, box->clipWidth, x, y);
+                // Below the end of the text, both give its end.
+                if (inAll == all.size()) {
+                    EXPECT_EQ(inPart, part.size()) << "row " << row;
+                } else {
+                    EXPECT_EQ(all.substr(inAll, 12), part.substr(inPart, 12)) << "row " << row;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 16);
+    }
+};
+
+TEST_F(LongTextBoxTest, ALongTextHoldsOnlyThePagesAboutTheViewAndShowsThemWhereTheyStand) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        if (box) ui.windowManager().removeWindow(box);
+        ui.step();
+        // A bold and a red span opened at the very start and never closed: every line is both.
+        make(longText(300, editable ? "" : "[*{r"), editable);
+        EXPECT_LT(held().size() * 10, box->text.size()) << "a few pages of 300 paragraphs";
+        expectTheViewShowsTheWholeText();
+        for (const float fraction : {0.5f, 0.9f, 1.0f, 0.2f}) {
+            SCOPED_TRACE(fraction);
+            dragTo(fraction);
+            EXPECT_GT(box->textTopLeft[1], box->clipTopLeft[1]);
+            EXPECT_LT(held().size() * 10, box->text.size());
+            expectTheViewShowsTheWholeText();
+            if (!editable) {
+                EXPECT_EQ(held().rfind("[*{r", 0), 0u) << "the spans reopen where the held lines begin";
+            }
+        }
+    }
+}
+
+TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
+    make(longText(300), true);
+    // After each edit the lines are those of the whole text measured anew.
+    const auto expectMeasuredWhole = [&] {
+        const float whole = measureUIText(&ui.renderInterface(), box->fontName, box->text, false, box->clipWidth).height;
+        EXPECT_NEAR(box->textHeight, whole, lineHeight() * 0.01f);
+        expectTheViewShowsTheWholeText();
+    };
+    dragTo(0.7f);
+    const float x = (box->clipTopLeft[0] + box->clipBottomRight[0]) * 0.5f;
+    const float y = (box->clipTopLeft[1] + box->clipBottomRight[1]) * 0.5f;
+    const std::uint32_t clicked =
+        ui.renderInterface().letterIndexAtPoint(box->text, box->fontName, box->textTopLeft, box->clipWidth, x, y);
+    ASSERT_GT(clicked, box->text.size() / 2);
+    const float top = box->textTopLeft[1];
+    ui.click(x, y);
+    ui.step();
+    ASSERT_TRUE(box->active);
+    EXPECT_EQ(box->cursorPosition, static_cast<std::int32_t>(clicked));
+    EXPECT_FLOAT_EQ(box->textTopLeft[1], top) << "the clicked line is in view: nothing scrolls";
+    const std::string before = box->text;
+    press(key(keyA, 'q'));
+    EXPECT_EQ(box->text, before.substr(0, clicked) + "q" + before.substr(clicked));
+    // The drawn cursor stands right after the typed letter, in the held lines.
+    const std::string part = held();
+    const std::uint32_t cursor = UIHarness::unsignedOf(box->textObject, "cursorLetterPosition");
+    ASSERT_GT(cursor, 0u);
+    ASSERT_LE(cursor, part.size());
+    EXPECT_EQ(part.substr(cursor - 1, 12), box->text.substr(clicked, 12));
+    EXPECT_TRUE(UIHarness::boolOf(box->textObject, "hasEditCursor"));
+    expectMeasuredWhole();
+    // Edits that change how the paragraph wraps, split it and join it again.
+    ui.typeString(" Supercalifragilistic expialidocious");
+    expectMeasuredWhole();
+    press(key(textentry::keyReturn, '\r'));
+    expectMeasuredWhole();
+    for (int i = 0; i < 20; ++i) press(key(textentry::keyBack));
+    expectMeasuredWhole();
+    // Up and Down still cross wrapped lines in the middle of the long text.
+    const float lineY = cursorY();
+    press(key(textentry::keyUp));
+    EXPECT_NEAR(cursorY() - lineY, lineHeight(), lineHeight() * 0.1f);
+    // Further down, every line after the edits stands where the whole text has it.
+    const std::int32_t far = box->cursorPosition;
+    dragTo(0.8f);
+    expectTheViewShowsTheWholeText();
+    // Scrolled back to the top (the release ends the editing), then clicked and typed into there.
+    dragTo(0.0f);
+    EXPECT_FALSE(box->active);
+    EXPECT_NEAR(box->textTopLeft[1], box->clipTopLeft[1], 1e-4f);
+    const std::uint32_t nearTop =
+        ui.renderInterface().letterIndexAtPoint(box->text, box->fontName, box->textTopLeft, box->clipWidth, x, y);
+    const char farLetter = box->text[static_cast<std::size_t>(far)];
+    ui.click(x, y);
+    ui.step();
+    ASSERT_TRUE(box->active);
+    press(key(keyA, 'r'));
+    EXPECT_EQ(box->text.substr(nearTop, 1), "r");
+    EXPECT_EQ(box->text[static_cast<std::size_t>(far) + 1], farLetter) << "the text further on moved by one";
+    expectMeasuredWhole();
+    // A text made short again is held whole.
+    box->setText("Short again.");
+    ui.step();
+    EXPECT_EQ(held(), "Short again.");
+}
+
+} // namespace

@@ -176,4 +176,37 @@ TEST(StandardElementTeardown, DeletingTheChildrenLeavesTheElementsItDoesNotOwnAt
     for (GameUIBaseElement* element : left) EXPECT_EQ(element->parent, nullptr);
 }
 
+TEST(StandardElementTeardown, RemovingSeveralChildrenDeletesOnlyTheOwnedOnesNamedAndLeavesTheRestInOrder) {
+    UIHarness ui;
+    const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, -0.5f};
+    auto* box = ui.addWindow(new GameUIStandardElement(0, &ui.context(), tl, br, ui.theme(), "box", "", nullptr));
+    auto* elsewhere = ui.addWindow(new GameUIStandardElement(0, &ui.context(), tl, br, ui.theme(), "elsewhere", "", nullptr));
+    auto probe = [&](const char* name, GameUIBaseElement* parent) {
+        return new ProbeElement(&ui.context(), name, -1.0f, 1.0f, 1.0f, -1.0f, parent);
+    };
+    GameUIBaseElement* a0 = probe("a0", box);
+    GameUIBaseElement* a1 = probe("a1", box);
+    // Attached to the box but not owned by it, and owned by the box but attached elsewhere.
+    std::unique_ptr<ProbeElement> notOwned(probe("notOwned", box));
+    GameUIBaseElement* a2 = probe("a2", box);
+    GameUIBaseElement* a3 = probe("a3", box);
+    GameUIBaseElement* ownedElsewhere = probe("ownedElsewhere", elsewhere);
+    std::unique_ptr<ProbeElement> stranger(probe("stranger", nullptr));
+    for (GameUIBaseElement* child : {a0, a1, a2, a3, ownedElsewhere}) box->addChild(child);
+
+    box->removeChildren({a1, ownedElsewhere, stranger.get(), notOwned.get(), a3, a1});
+    EXPECT_EQ(box->children, (std::vector<GameUIBaseElement*>{a0, a2}));
+    EXPECT_EQ(box->attachedChildren, (std::vector<GameUIBaseElement*>{a0, notOwned.get(), a2}));
+    EXPECT_TRUE(elsewhere->attachedChildren.empty());
+    // What was named but not owned is as it was: a later removal passes it by again.
+    box->removeChildren({a0, notOwned.get()});
+    EXPECT_EQ(box->children, (std::vector<GameUIBaseElement*>{a2}));
+    EXPECT_EQ(box->attachedChildren, (std::vector<GameUIBaseElement*>{notOwned.get(), a2}));
+    EXPECT_EQ(notOwned->parent, box);
+    EXPECT_EQ(stranger->parent, nullptr);
+    ui.windowManager().removeWindow(box);
+    ui.windowManager().removeWindow(elsewhere);
+    ui.step();
+}
+
 } // namespace
