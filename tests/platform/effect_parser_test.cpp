@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/effect_description.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -72,6 +73,57 @@ TEST(EffectParser, ParametersAreFoundByNameUpToTheLimitAndMoreAreRefused) {
             EXPECT_NE(errors.find(row.error), std::string::npos) << errors;
         }
     }
+}
+
+TEST(EffectParser, ValuesStagesAndPassesAreBoundedAndAFileLargerThanAnyOfOursIsNotRead) {
+    const auto arrays = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "parameter mat4 m" + std::to_string(i) + "[4096];\n";
+        return text + kStages;
+    };
+    const auto stages = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "vertex V" + std::to_string(i) + " { void main() {} }\n";
+        return text + "fragment F { void main() {} }\ntechnique T { pass P { vertex = V0; fragment = F; } }\n";
+    };
+    const auto passes = [](std::size_t n) {
+        std::string text = "vertex V { void main() {} }\nfragment F { void main() {} }\ntechnique T {\n";
+        for (std::size_t i = 0; i < n; ++i) text += "pass P" + std::to_string(i) + " { vertex = V; fragment = F; }\n";
+        return text + "}\n";
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+        const char* error; // empty: read
+    };
+    const Row rows[] = {
+        {"2^20 values", arrays(16), ""},
+        {"more values", arrays(17), "sizes.fx:17: error: the parameters hold more than 1048576 values in all"},
+        {"1024 stages", stages(1023), ""},
+        {"more stages", stages(1024), "sizes.fx:1025: error: more than 1024 stages"},
+        {"1024 passes", passes(1024), ""},
+        {"more passes", passes(1025), "sizes.fx:1028: error: more than 1024 passes"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gfx::EffectDescription* description = nullptr;
+        std::string errors;
+        const gfx::Result result = gfx::compileEffectFromText(row.text, "sizes.fx", {}, &description, &errors);
+        if (!*row.error) {
+            EXPECT_EQ(result, gfx::Result::Ok) << errors;
+            if (description) description->release();
+        } else {
+            EXPECT_NE(result, gfx::Result::Ok);
+            EXPECT_NE(errors.find(row.error), std::string::npos) << errors;
+        }
+    }
+    TempFolder folder;
+    const std::string large = folder.write("large.fx", std::string(gfx::kMaxEffectFileBytes + 1, ' ') + kStages);
+    gfx::EffectDescription* description = nullptr;
+    std::string errors;
+    EXPECT_NE(gfx::compileEffectFromFile(large, {}, &description, &errors), gfx::Result::Ok);
+    EXPECT_EQ(description, nullptr);
+    EXPECT_NE(errors.find("larger than 16777216 bytes"), std::string::npos) << errors;
 }
 
 } // namespace
