@@ -197,7 +197,7 @@ struct ReadCost {
     double peakPerFileByte = 0.0;
 };
 
-// Reads each file in turn, the plain one first on even rounds, and gives each one's median wall
+// Reads each file in turn, the shape first on even rounds, and gives each one's median wall
 // and mean CPU time per read.
 bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost& shapeCost, ReadCost& plainCost) {
     const int rounds = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
@@ -233,8 +233,8 @@ bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost&
     return true;
 }
 
-// Each shape's wall time per size, for the growth printed at the largest.
-std::map<std::string, std::map<int64_t, double>> wallBySize;
+// Each shape's cost per size, for the growth printed at the largest.
+std::map<std::string, std::map<int64_t, FrameCost>> costBySize;
 
 void readShape(benchmark::State& state, const char* name, std::string (*make)(std::size_t)) {
     const int64_t kilobytes = state.range(0);
@@ -258,11 +258,14 @@ void readShape(benchmark::State& state, const char* name, std::string (*make)(st
                 "%.1f x the file (plain %.1f)",
                 name, double(shape.size()) / 1e6, shapeCost.cost.wallMs, shapeCost.cost.cpuMs, plainCost.cost.wallMs,
                 plainCost.cost.cpuMs, ratio, cpuRatio, shapeCost.peakPerFileByte, plainCost.peakPerFileByte);
-    auto& sizes = wallBySize[name];
-    sizes[kilobytes] = shapeCost.cost.wallMs;
+    auto& sizes = costBySize[name];
+    sizes[kilobytes] = shapeCost.cost;
     if (const auto quarter = sizes.find(kilobytes / 4); quarter != sizes.end()) {
-        state.counters["x_quarter_size"] = shapeCost.cost.wallMs / quarter->second;
-        std::printf("; %.2f x the time at a quarter of the size", shapeCost.cost.wallMs / quarter->second);
+        const double growth = shapeCost.cost.wallMs / quarter->second.wallMs;
+        const double cpuGrowth = shapeCost.cost.cpuMs / quarter->second.cpuMs;
+        state.counters["x_quarter_size"] = growth;
+        state.counters["cpu_x_quarter_size"] = cpuGrowth;
+        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", growth, cpuGrowth);
     }
     std::printf("\n");
 }
