@@ -192,6 +192,13 @@ bool read(const std::string& text, Loaded& out) {
     return true;
 }
 
+// The size asked for, a hundredth of it when ZODERUD_BENCH_SMOKE is set (CI runs every benchmark
+// once in the sanitised build to see that it runs; its figures are not read).
+int64_t kilobytesOf(const benchmark::State& state) {
+    static const int64_t divisor = std::getenv("ZODERUD_BENCH_SMOKE") ? 100 : 1;
+    return state.range(0) / divisor;
+}
+
 struct ReadCost {
     FrameCost cost;
     double peakPerFileByte = 0.0;
@@ -237,7 +244,7 @@ bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost&
 std::map<std::string, std::map<int64_t, FrameCost>> costBySize;
 
 void readShape(benchmark::State& state, const char* name, std::string (*make)(std::size_t)) {
-    const int64_t kilobytes = state.range(0);
+    const int64_t kilobytes = kilobytesOf(state);
     const std::string shape = make(std::size_t(kilobytes) * 1000);
     const std::string plain = plainMesh(shape.size());
     ReadCost shapeCost, plainCost;
@@ -282,7 +289,7 @@ X_SHAPE(BM_MeshesInFrames, meshesInFrames);
 // One advance of the animated frames, with the sets that animate nothing beside them and without
 // them, turn about.
 void BM_AnimationAdvance(benchmark::State& state) {
-    const std::size_t bytes = std::size_t(state.range(0)) * 1000;
+    const std::size_t bytes = std::size_t(kilobytesOf(state)) * 1000;
     Loaded with, without;
     const std::string withText = animationSets(bytes), withoutText = animationSets(bytes, /*withEmptySets=*/false);
     if (!read(withText, with) || !read(withoutText, without)) {
