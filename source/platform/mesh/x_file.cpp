@@ -21,15 +21,6 @@ namespace {
 // A load that passed its memory budget while building: caught where the load reports.
 struct OverBudget {};
 
-// What the build takes beyond the document, allocator overhead included: a vertex joined from
-// corners (its key and source in vectors that grow, its entry in the join's hash table), a
-// triangle in its piece and in the mesh's face list, a mesh made, a frame and its container.
-constexpr uint64_t kJoinedVertexBytes = 2 * (44 + sizeof(uint32_t)) + 96;
-constexpr uint64_t kPieceTriangleBytes = 2 * 3 * sizeof(uint32_t) + sizeof(uint32_t);
-constexpr uint64_t kMeshBytes = 1024;
-constexpr uint64_t kFrameBytes = 384;
-constexpr uint64_t kContainerBytes = 256;
-
 void charge(XMemoryBudget& budget, uint64_t bytes) {
     if (!budget.charge(bytes)) throw OverBudget{};
 }
@@ -52,6 +43,15 @@ struct VertexKey {
     bool operator==(const VertexKey& other) const { return std::memcmp(this, &other, sizeof(VertexKey)) == 0; }
 };
 static_assert(sizeof(VertexKey) == 44, "no padding: keys compare by their bytes");
+
+// What the build takes beyond the document, allocator overhead included: a vertex joined from
+// corners (its key and source in vectors that grow, its entry in the join's hash table), a
+// triangle in its piece and in the mesh's face list, a mesh made, a frame and its container.
+constexpr uint64_t kJoinedVertexBytes = 2 * (sizeof(VertexKey) + sizeof(uint32_t)) + 96;
+constexpr uint64_t kPieceTriangleBytes = 2 * 3 * sizeof(uint32_t) + sizeof(uint32_t);
+constexpr uint64_t kMeshBytes = 1024;
+constexpr uint64_t kFrameBytes = 384;
+constexpr uint64_t kContainerBytes = 256;
 
 struct VertexKeyHash {
     std::size_t operator()(const VertexKey& key) const {
@@ -126,10 +126,10 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
             for (uint32_t set = 0; set < 2; ++set)
                 if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
             key.skin = skin.kind[p];
-            const auto known = joined.find(key);
-            if (known == joined.end()) charge(budget, kJoinedVertexBytes);
-            const auto [at, added] = joined.emplace(key, uint32_t(piece.vertices.size()));
-            if (added) {
+            auto at = joined.find(key);
+            if (at == joined.end()) {
+                charge(budget, kJoinedVertexBytes);
+                at = joined.emplace(key, uint32_t(piece.vertices.size())).first;
                 piece.vertices.push_back(key);
                 piece.sources.push_back(p);
             }

@@ -20,12 +20,11 @@ bool is(std::string_view word, const char* kind) {
     return word.size() == std::strlen(kind) && strncasecmp(word.data(), kind, word.size()) == 0;
 }
 
-// What the document's parts take in memory beyond their items, allocator overhead included (a
-// vector that grows by doubling holds up to twice its items while it grows).
-// An animation set as the controller holds it: the set and its place in the list.
+// Memory is charged for each part of the document, allocator overhead included (a vector that
+// grows by doubling holds up to twice its items while it grows), and for what the controller
+// makes of an animation set: the set and its place in the list,
 constexpr uint64_t kAnimationSetBytes = 192;
-// An animated frame's output in the controller (its bind pose, name and index entry), and its
-// share of a track.
+// and an animated frame's output (its bind pose, name and index entry) and share of a track.
 constexpr uint64_t kOutputBytes = 256;
 
 class Parser {
@@ -153,7 +152,8 @@ private:
     }
 
     void readMaterial(const std::string& name) {
-        // The material, its place in the list and the name index, and its copy in the loaded file's list.
+        // The material, its place in the list and the name index, and its copy in the loaded
+        // file's list.
         charge(3 * sizeof(XMaterial) + 2 * name.size() + 2 * kNodeBytes);
         XMaterial material;
         const float r = s_.readFloat(), g = s_.readFloat(), b = s_.readFloat();
@@ -386,7 +386,7 @@ private:
     }
 
     void readAnimationSet(const std::string& name) {
-        // The set as read and as the controller holds it, with its track.
+        // The set as read and as the controller holds it.
         charge(2 * sizeof(XAnimationSetData) + 2 * name.size() + kAnimationSetBytes);
         XAnimationSetData set;
         set.name = name;
