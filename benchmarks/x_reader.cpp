@@ -1,21 +1,135 @@
-// Reading ".x" text files: a skeleton of many animated frames (its frames found per animation
-// and per bone) and a large plain mesh, at several sizes, to show the time grows with the file.
+// Reading ".x" text files: each shape that once grew faster than its file (material references
+// by name, many animation sets beside a skeleton of many animated frames, many small meshes,
+// meshes in frames) at three sizes, each read turn about with a plain mesh file of the same size in the
+// same run. Every case prints its wall and CPU time, both as ratios to the plain file, the
+// peak heap the load took per byte of its file, and at the largest size how much longer it took
+// than the same shape at a quarter of the size. Goals: at 5 MB within 2 times the plain file;
+// 4 times the size within 5 times the time. The animation shape also times one advance beside
+// one of the same frames without the sets that animate nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
+#include "frame_cost.h"
 #include "platform/mesh/animation_controller.h"
 #include "platform/mesh/frame_hierarchy.h"
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/x_file.h"
 
+// The heap in use and its peak, for the memory a load takes.
+namespace {
+std::atomic<int64_t> heapInUse{0};
+std::atomic<int64_t> heapPeak{0};
+
+void noteAllocation(void* block) {
+    if (!block) return;
+    const int64_t now = heapInUse += int64_t(malloc_usable_size(block));
+    int64_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    noteAllocation(block);
+    return block;
+}
+void operator delete(void* block) noexcept {
+    if (!block) return;
+    heapInUse -= int64_t(malloc_usable_size(block));
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
 namespace {
 
-std::string animatedFrames(int frames) {
-    std::string text = "xof 0303txt 0032\nAnimTicksPerSecond { 4800; }\nFrame Root {\n";
+constexpr const char* kHeader = "xof 0303txt 0032\n";
+
+// Numbers as a modelling tool writes them: six decimals.
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+// A quad with normals and texture coordinates, as an exporter writes one.
+std::string quad(int index, const std::string& name) {
+    const double x = index % 1000, y = index / 1000;
+    std::string text = " Mesh " + name + " {\n  4;\n";
+    const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int c = 0; c < 4; ++c)
+        text += "  " + number(x + corners[c][0]) + ";" + number(y + corners[c][1]) + ";" + number(0.25) +
+                (c < 3 ? ";,\n" : ";;\n");
+    text += "  2;\n  3;0,1,2;,\n  3;0,2,3;;\n";
+    text += "  MeshNormals {\n   1;\n   " + number(0) + ";" + number(0) + ";" + number(1) +
+            ";;\n   2;\n   3;0,0,0;,\n   3;0,0,0;;\n  }\n";
+    text += "  MeshTextureCoords {\n   4;\n";
+    for (int c = 0; c < 4; ++c)
+        text += "   " + number(corners[c][0]) + ";" + number(corners[c][1]) + (c < 3 ? ";,\n" : ";;\n");
+    return text + "  }\n }\n";
+}
+
+std::string plainMesh(std::size_t bytes) {
+    // About 36 bytes per vertex and face.
+    const int vertices = int(bytes / 36);
+    std::string text = std::string(kHeader) + "Mesh {\n" + std::to_string(vertices) + ";\n";
+    char line[80];
+    for (int v = 0; v < vertices; ++v) {
+        std::snprintf(line, sizeof line, "%d.0;%d.5;0.25;%s\n", v % 1000, v / 1000, v + 1 < vertices ? "," : ";");
+        text += line;
+    }
+    text += std::to_string(vertices) + ";\n";
+    for (int f = 0; f < vertices; ++f) {
+        std::snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", f, (f + 1) % vertices, (f + 2) % vertices,
+                      f + 1 < vertices ? "," : ";");
+        text += line;
+    }
+    return text + "}\n";
+}
+
+// One mesh whose faces each name their own material by reference, among as many materials.
+std::string materialReferences(std::size_t bytes) {
+    // About 137 bytes per material, its face, its index and its reference.
+    const int materials = int(bytes / 137);
+    std::string text = kHeader;
+    char line[200];
+    for (int m = 0; m < materials; ++m) {
+        std::snprintf(line, sizeof line, "Material Mat%07d { %s;%s;%s;1.000000;; 8.000000; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n",
+                      m, number((m % 7) / 7.0).c_str(), number((m % 11) / 11.0).c_str(),
+                      number((m % 13) / 13.0).c_str());
+        text += line;
+    }
+    text += "Mesh {\n 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;;\n " + std::to_string(materials) + ";\n";
+    for (int f = 0; f < materials; ++f) {
+        text += f % 2 ? " 3;0,2,3;" : " 3;0,1,2;";
+        text += f + 1 < materials ? ",\n" : ";\n";
+    }
+    text += " MeshMaterialList {\n  " + std::to_string(materials) + ";\n  " + std::to_string(materials) + ";\n";
+    for (int f = 0; f < materials; ++f) text += "  " + std::to_string(f) + (f + 1 < materials ? ",\n" : ";\n");
+    for (int m = 0; m < materials; ++m) {
+        std::snprintf(line, sizeof line, "  { Mat%07d }\n", m);
+        text += line;
+    }
+    return text + " }\n}\n";
+}
+
+// A skeleton of animated frames (a tenth of the file) beside sets that animate nothing.
+std::string animationSets(std::size_t bytes, bool withEmptySets = true) {
+    const int frames = int(bytes / 10 / 200);
+    std::string text = std::string(kHeader) + "AnimTicksPerSecond { 4800; }\nFrame Root {\n";
     char line[200];
     for (int f = 0; f < frames; ++f) {
         std::snprintf(line, sizeof line,
@@ -33,45 +147,170 @@ std::string animatedFrames(int frames) {
                       f);
         text += line;
     }
-    return text + "}\n";
-}
-
-std::string plainMesh(int vertices) {
-    std::string text = "xof 0303txt 0032\nMesh {\n" + std::to_string(vertices) + ";\n";
-    char line[80];
-    for (int v = 0; v < vertices; ++v) {
-        std::snprintf(line, sizeof line, "%d.0;%d.5;0.25;%s\n", v % 1000, v / 1000, v + 1 < vertices ? "," : ";");
+    text += "}\n";
+    for (int s = 0; withEmptySets && text.size() < bytes; ++s) {
+        std::snprintf(line, sizeof line, "AnimationSet Idle%07d {}\n", s);
         text += line;
     }
-    text += std::to_string(vertices) + ";\n";
-    for (int f = 0; f < vertices; ++f) {
-        std::snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", f, (f + 1) % vertices, (f + 2) % vertices,
-                      f + 1 < vertices ? "," : ";");
-        text += line;
-    }
-    return text + "}\n";
+    return text;
 }
 
-void read(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        std::unique_ptr<mesh::XFrame> root;
-        mesh::AnimationController controller;
-        if (gfx::failed(mesh::loadFrameHierarchyFromXInMemory(text.data(), text.size(), "bench.x",
-                                                              mesh::Options::SystemMemory | mesh::Options::Use32BitIndices,
-                                                              nullptr, root, nullptr, &controller)))
+std::string smallMeshes(std::size_t bytes) {
+    std::string text = kHeader;
+    for (int m = 0; text.size() < bytes; ++m) text += quad(m, "");
+    return text;
+}
+
+std::string meshesInFrames(std::size_t bytes) {
+    std::string text = kHeader;
+    char name[32];
+    for (int m = 0; text.size() < bytes; ++m) {
+        std::snprintf(name, sizeof name, "Piece%07d", m);
+        text += std::string("Frame ") + name + " {\n FrameTransformMatrix { 1.000000,0.000000,0.000000,0.000000, "
+                "0.000000,1.000000,0.000000,0.000000, 0.000000,0.000000,1.000000,0.000000, " +
+                number(m % 100) + ",0.000000,0.000000,1.000000;; }\n" + quad(m, "") + "}\n";
+    }
+    return text;
+}
+
+struct Loaded {
+    std::unique_ptr<mesh::XFrame> root;
+    mesh::AnimationController controller;
+};
+
+// One read as the skinned meshes read theirs, with one advance; false when refused.
+bool read(const std::string& text, Loaded& out) {
+    std::string error;
+    if (gfx::failed(mesh::loadFrameHierarchyFromXInMemory(text.data(), text.size(), "bench.x",
+                                                          mesh::Options::SystemMemory | mesh::Options::Use32BitIndices,
+                                                          nullptr, out.root, &error, &out.controller))) {
+        std::fprintf(stderr, "refused: %s\n", error.c_str());
+        return false;
+    }
+    out.controller.advanceTime(0.5, nullptr);
+    mesh::updateCombinedMatrices(*out.root, gfx::Matrix{});
+    return true;
+}
+
+// The size asked for, a hundredth of it when ZODERUD_BENCH_SMOKE is set (CI runs every benchmark
+// once in the sanitised build to see that it runs; its figures are not read).
+int64_t kilobytesOf(const benchmark::State& state) {
+    static const int64_t divisor = std::getenv("ZODERUD_BENCH_SMOKE") ? 100 : 1;
+    return state.range(0) / divisor;
+}
+
+struct ReadCost {
+    FrameCost cost;
+    double peakPerFileByte = 0.0;
+};
+
+// Reads each file in turn, the shape first on even rounds, and gives each one's median wall
+// and mean CPU time per read.
+bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost& shapeCost, ReadCost& plainCost) {
+    const int rounds = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
+    std::vector<double> wall[2];
+    double cpu[2] = {0.0, 0.0};
+    double peak[2] = {0.0, 0.0};
+    const std::string* files[2] = {&shape, &plain};
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (round + turn) % 2;
+            const int64_t before = heapInUse.load();
+            heapPeak = before;
+            const double cpuStart = processCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            {
+                Loaded loaded;
+                if (!read(*files[which], loaded)) return false;
+                benchmark::DoNotOptimize(loaded.root.get());
+            }
+            wall[which].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpu[which] += processCpuMs() - cpuStart;
+            peak[which] = double(heapPeak.load() - before) / double(files[which]->size());
+        }
+    }
+    ReadCost* out[2] = {&shapeCost, &plainCost};
+    for (int which = 0; which < 2; ++which) {
+        std::sort(wall[which].begin(), wall[which].end());
+        out[which]->cost.wallMs = wall[which][wall[which].size() / 2];
+        out[which]->cost.cpuMs = cpu[which] / rounds;
+        out[which]->peakPerFileByte = peak[which];
+    }
+    return true;
+}
+
+// Each shape's cost per size, for the growth printed at the largest.
+std::map<std::string, std::map<int64_t, FrameCost>> costBySize;
+
+void readShape(benchmark::State& state, const char* name, std::string (*make)(std::size_t)) {
+    const int64_t kilobytes = kilobytesOf(state);
+    const std::string shape = make(std::size_t(kilobytes) * 1000);
+    const std::string plain = plainMesh(shape.size());
+    ReadCost shapeCost, plainCost;
+    for (auto _ : state)
+        if (!readTurnAbout(shape, plain, shapeCost, plainCost)) {
             state.SkipWithError("the file is refused");
-        controller.advanceTime(0.5, nullptr);
-        mesh::updateCombinedMatrices(*root, gfx::Matrix{});
-        benchmark::DoNotOptimize(root.get());
+            return;
+        }
+    countFrameCost(state, "read", shapeCost.cost);
+    countFrameCost(state, "plain", plainCost.cost);
+    const double ratio = shapeCost.cost.wallMs / plainCost.cost.wallMs;
+    const double cpuRatio = shapeCost.cost.cpuMs / plainCost.cost.cpuMs;
+    state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    state.counters["MB"] = double(shape.size()) / 1e6;
+    state.counters["heap_x_file"] = shapeCost.peakPerFileByte;
+    std::printf("%s %.2f MB: %.1f ms (CPU %.1f), plain file %.1f ms (CPU %.1f): ratio %.2f (CPU %.2f); peak heap "
+                "%.1f x the file (plain %.1f)",
+                name, double(shape.size()) / 1e6, shapeCost.cost.wallMs, shapeCost.cost.cpuMs, plainCost.cost.wallMs,
+                plainCost.cost.cpuMs, ratio, cpuRatio, shapeCost.peakPerFileByte, plainCost.peakPerFileByte);
+    auto& sizes = costBySize[name];
+    sizes[kilobytes] = shapeCost.cost;
+    if (const auto quarter = sizes.find(kilobytes / 4); quarter != sizes.end()) {
+        const double growth = shapeCost.cost.wallMs / quarter->second.wallMs;
+        const double cpuGrowth = shapeCost.cost.cpuMs / quarter->second.cpuMs;
+        state.counters["x_quarter_size"] = growth;
+        state.counters["cpu_x_quarter_size"] = cpuGrowth;
+        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", growth, cpuGrowth);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    state.counters["MB"] = double(text.size()) / 1e6;
+    std::printf("\n");
 }
 
-void BM_AnimatedFrames(benchmark::State& state) { read(state, animatedFrames(int(state.range(0)))); }
-BENCHMARK(BM_AnimatedFrames)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+#define X_SHAPE(function, make)                                                                                    \
+    void function(benchmark::State& state) { readShape(state, #function, make); }                                 \
+    BENCHMARK(function)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond)
 
-void BM_PlainMesh(benchmark::State& state) { read(state, plainMesh(int(state.range(0)))); }
-BENCHMARK(BM_PlainMesh)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+X_SHAPE(BM_MaterialReferences, materialReferences);
+X_SHAPE(BM_AnimationSets, [](std::size_t bytes) { return animationSets(bytes); });
+X_SHAPE(BM_SmallMeshes, smallMeshes);
+X_SHAPE(BM_MeshesInFrames, meshesInFrames);
+
+// One advance of the animated frames, with the sets that animate nothing beside them and without
+// them, turn about.
+void BM_AnimationAdvance(benchmark::State& state) {
+    const std::size_t bytes = std::size_t(kilobytesOf(state)) * 1000;
+    Loaded with, without;
+    const std::string withText = animationSets(bytes), withoutText = animationSets(bytes, /*withEmptySets=*/false);
+    if (!read(withText, with) || !read(withoutText, without)) {
+        state.SkipWithError("the file is refused");
+        return;
+    }
+    FrameCost cost[2];
+    for (auto _ : state)
+        for (int which : {0, 1}) {
+            mesh::AnimationController& controller = which ? without.controller : with.controller;
+            cost[which] = measureFrames([&] { controller.advanceTime(0.01, nullptr); });
+        }
+    countFrameCost(state, "advance", cost[0]);
+    countFrameCost(state, "frames_only", cost[1]);
+    state.counters["ratio"] = cost[0].wallMs / cost[1].wallMs;
+    state.counters["sets"] = double(with.controller.numAnimationSets());
+    std::printf("BM_AnimationAdvance %.2f MB, %u sets: %.3f ms (CPU %.3f), the frames alone %.3f ms (CPU %.3f): "
+                "ratio %.2f\n",
+                double(withText.size()) / 1e6, with.controller.numAnimationSets(), cost[0].wallMs, cost[0].cpuMs,
+                cost[1].wallMs, cost[1].cpuMs, cost[0].wallMs / cost[1].wallMs);
+}
+BENCHMARK(BM_AnimationAdvance)->Arg(5000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "scene/skeletal_animation_asset.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "app/log.h"
 
 #include "platform/gfx/math_matrix.h"
 #include "platform/mesh/animation_controller.h"
@@ -82,7 +85,15 @@ void Skeletal3DAnimationAsset::writeBones(AnimationState& state, bool fromOutsid
 
 void Skeletal3DAnimationAsset::update(AnimationState& state, float seconds) {
     if (state.stopped) return;
-    if (!state.external) {
+    if (!state.external && !std::isfinite(double(state.speed) * double(seconds))) {
+        // A frame time or speed that is not a number would leave the fade and the tracks without
+        // one for good: the pose stays the last good one.
+        if (!refusedTimeLogged_)
+            LOG_MESSAGE("Animation %s: a frame time of %g s at speed %g is not a finite step; the animation stays "
+                        "where it was",
+                        name().c_str(), double(seconds), double(state.speed));
+        refusedTimeLogged_ = true;
+    } else if (!state.external) {
         fade(state, seconds);
         controller_->advanceTime(double(state.speed) * double(seconds), state.callbackHandler);
         if (root_) mesh::updateCombinedMatrices(*root_, gfx::identityMatrix());

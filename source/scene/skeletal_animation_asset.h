@@ -1,7 +1,7 @@
 #pragma once
 // A skinned mesh's animation: its sets rewritten to raise "animHalf", "animApex" and "animEnd"
-// once per cycle, and each update the frames posed (or bones taken from outside) and the final
-// bone matrices made.
+// each time a track crosses them, and each update the frames posed (or bones taken from outside)
+// and the final bone matrices made.
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +33,8 @@ public:
                              uint32_t boneCount, const mesh::SkinInfo* skin,
                              std::vector<const gfx::Matrix*> boneMatrices, void* owner);
 
+    // A frame time that, times the state's speed, is not a finite number is refused (logged once
+    // per asset): the tracks, the fade and the bones stay as the last good update left them.
     void update(AnimationState& state, float seconds) override;
 
     uint32_t boneCount() const { return boneCount_; }
@@ -55,4 +57,5 @@ private:
     uint32_t boneCount_;
     void* owner_;
     std::vector<std::unique_ptr<AnimationKeyEvent>> keyEvents_;
+    bool refusedTimeLogged_ = false;
 };

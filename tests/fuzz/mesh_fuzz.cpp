@@ -2,10 +2,11 @@
 // and the frame hierarchy with its skin and animation, then what the assets build from them: the
 // mesh in the engine's vertex layout with normals and tangents made again, optimised; the first
 // mesh of every frame blended by its bones, the frames indexed by name, and one advance of the
-// animation with callback keys.
+// animation with callback keys, forwards, backwards and by a step that is not a number.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -85,10 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const mesh::AnimationSet& set = *controller.animationSet(s);
         controller.replaceAnimationSet(s, set.compressed({{0.0, nullptr}, {set.durationTicks() / 2, nullptr}}));
     }
-    // Each key at most once per track, however many cycles the advance spans.
+    // Every crossing of each key, up to the bound on cycles per advance, forwards and backwards.
+    const std::size_t most = 2 * std::size_t(mesh::AnimationController::kMaxCyclesRaised) * controller.numTracks();
     Counter counter;
     controller.advanceTime(0.1, &counter);
-    if (counter.calls > 2 * std::size_t(controller.numTracks())) std::abort();
+    if (counter.calls > most) std::abort();
+    if (controller.numTracks() > 0) controller.setTrackSpeed(0, -1.0f);
+    counter.calls = 0;
+    controller.advanceTime(0.25, &counter);
+    if (counter.calls > most) std::abort();
+    // A step that is not a number moves no track.
+    std::vector<double> positions;
+    for (std::uint32_t t = 0; t < controller.numTracks(); ++t) positions.push_back(controller.track(t).position);
+    if (controller.advanceTime(std::numeric_limits<double>::quiet_NaN(), &counter)) std::abort();
+    for (std::uint32_t t = 0; t < controller.numTracks(); ++t)
+        if (!(controller.track(t).position == positions[t])) std::abort();
     mesh::updateCombinedMatrices(*root, gfx::identityMatrix());
     return 0;
 }

@@ -2,6 +2,8 @@
 // fade between tracks, bones from outside, and the final bone matrices that skin the strip.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "render/animation_state.h"
 #include "scene/skeletal_animation_asset.h"
 #include "scene/skeleton.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -238,6 +241,36 @@ TEST(SkeletalAnimation, ABoneThatNoFrameCarriesKeepsANullPointerAndStaysStill) {
     asset.update(state, 0.1f);
     ASSERT_EQ(state.finalBones.size(), 2u);
     EXPECT_EQ(state.finalBones[1], gfx::identityMatrix());
+}
+
+TEST(SkeletalAnimation, AFrameTimeThatIsNotANumberIsRefusedOnceLoggedAndThePoseAndFadeKeptForTheNextGoodOne) {
+    Skinned strip("two_bone_strip.x");
+    mesh::AnimationController& controller = *strip.asset->controller();
+    controller.setTrackAnimationSet(1, controller.animationSet(0));
+    controller.setTrackEnable(1, true);
+    EventRecorder recorder;
+    AnimationState state;
+    state.callbackHandler = &recorder;
+    state.fadeInTrack = 1;
+    state.fadeOutTrack = 0;
+    state.fadeProgress = 0.0f;
+    state.fadeDuration = 1.0f;
+    strip.asset->update(state, 0.5f);
+    const std::vector<gfx::Matrix> before = state.finalBones;
+    LogCapture log;
+    for (const float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), std::nanf("")})
+        strip.asset->update(state, bad);
+    EXPECT_EQ(state.finalBones, before);
+    EXPECT_FLOAT_EQ(state.fadeProgress, 0.5f);
+    EXPECT_FLOAT_EQ(controller.track(1).weight, 0.5f);
+    EXPECT_DOUBLE_EQ(controller.track(0).position, 0.5);
+    std::size_t lines = 0;
+    for (const std::string& line : log.lines()) lines += line.find("not a finite step") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    // Played on: both tracks cross half, apex and end at 2 s.
+    strip.asset->update(state, 1.5f);
+    EXPECT_EQ(recorder.events.size(), 6u);
+    EXPECT_FLOAT_EQ(state.fadeProgress, 1.0f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A ".fx" file read into its parts: the CPU-only "compile" stage of an effect, which may run on
 // a worker thread. The format is described in Data/graphics/effects_format.md.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -75,8 +76,12 @@ public:
     std::string glslSource(int stage) const;
 };
 
+// Effect files are a few kilobytes; anything larger is not one of ours and is not read.
+inline constexpr std::size_t kMaxEffectFileBytes = 16u << 20;
+
 // Reads an effect file (path resolved case-insensitively). Errors come back as lines of
-// "file:line: message"; on failure *out is null.
+// "file:line: message"; on failure *out is null. An effect declares at most 4096 parameters
+// holding at most 2^20 values in all, 1024 stages and 1024 passes; arrays hold at most 4096.
 Result compileEffectFromFile(const std::string& path, const std::vector<EffectMacro>& macros, EffectDescription** out,
                              std::string* errors);
 Result compileEffectFromText(const std::string& text, const std::string& sourceName,

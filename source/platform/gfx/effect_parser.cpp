@@ -1,7 +1,9 @@
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/file_io.h"
 #include "platform/gfx/effect_description.h"
@@ -12,6 +14,14 @@ namespace {
 
 // Far above what any stage can hold as uniforms, far below what would exhaust memory.
 constexpr uint32_t kMaxArraySize = 4096;
+// The same for the number of parameters (the effects the program ships declare a few dozen),
+// and for the default values they hold in all (the largest shipped array holds 2048).
+constexpr std::size_t kMaxParameters = 4096;
+constexpr std::size_t kMaxComponents = std::size_t(1) << 20;
+// Stages, and passes over all techniques: each pass is a program built from every parameter, so
+// their number times the parameters' is the work of compiling the effect. Shipped: a dozen each.
+constexpr std::size_t kMaxStages = 1024;
+constexpr std::size_t kMaxPasses = 1024;
 
 bool equalsNoCase(const std::string& a, const char* b) {
     if (a.size() != std::strlen(b)) return false;
@@ -158,11 +168,14 @@ private:
             return false;
         }
         if (!word(decl.name, "a parameter name")) return false;
-        for (const ParameterDecl& other : out_.parameters)
-            if (other.name == decl.name) {
-                fail(decl.line, "parameter '" + decl.name + "' declared twice");
-                return false;
-            }
+        if (parameterIndex_.count(decl.name)) {
+            fail(decl.line, "parameter '" + decl.name + "' declared twice");
+            return false;
+        }
+        if (out_.parameters.size() >= kMaxParameters) {
+            fail(decl.line, "more than " + std::to_string(kMaxParameters) + " parameters");
+            return false;
+        }
         Token token = next();
         if (token.text == "[") {
             Token size = next();
@@ -184,7 +197,13 @@ private:
             if (!word(decl.semantic, "a semantic")) return false;
             token = next();
         }
-        decl.defaults.assign(size_t(componentCount(decl.type)) * decl.elementCount(), 0.0f);
+        const std::size_t components = std::size_t(componentCount(decl.type)) * decl.elementCount();
+        if (components > kMaxComponents - components_) {
+            fail(decl.line, "the parameters hold more than " + std::to_string(kMaxComponents) + " values in all");
+            return false;
+        }
+        components_ += components;
+        decl.defaults.assign(components, 0.0f);
         if (token.text == "=") {
             std::vector<float> values;
             Token value = next();
@@ -219,6 +238,7 @@ private:
             fail(token.line, "expected ';' after parameter '" + decl.name + "'");
             return false;
         }
+        parameterIndex_.emplace(decl.name, out_.parameters.size());
         out_.parameters.push_back(std::move(decl));
         return true;
     }
@@ -285,9 +305,8 @@ private:
             if (!expect("=")) return false;
             Token value = next();
             if (equalsNoCase(key.text, "texture")) {
-                decl.textureParameter = -1;
-                for (size_t i = 0; i < out_.parameters.size(); ++i)
-                    if (out_.parameters[i].name == value.text) decl.textureParameter = int(i);
+                const auto found = parameterIndex_.find(value.text);
+                decl.textureParameter = found == parameterIndex_.end() ? -1 : int(found->second);
                 if (decl.textureParameter < 0 ||
                     (out_.parameters[size_t(decl.textureParameter)].type == ParameterType::TextureCube) != decl.cube ||
                     componentCount(out_.parameters[size_t(decl.textureParameter)].type) != 0) {
@@ -370,20 +389,24 @@ private:
         StageDecl decl;
         decl.vertex = kind.text == "vertex";
         if (!word(decl.name, "a stage name")) return false;
-        for (const StageDecl& other : out_.stages)
-            if (other.name == decl.name) {
-                fail(kind.line, "stage '" + decl.name + "' declared twice");
-                return false;
-            }
+        if (stageIndex_[0].count(decl.name) || stageIndex_[1].count(decl.name)) {
+            fail(kind.line, "stage '" + decl.name + "' declared twice");
+            return false;
+        }
+        if (out_.stages.size() >= kMaxStages) {
+            fail(kind.line, "more than " + std::to_string(kMaxStages) + " stages");
+            return false;
+        }
         if (!rawBlock(decl.code, decl.line)) return false;
+        stageIndex_[decl.vertex ? 1 : 0].emplace(decl.name, out_.stages.size());
         out_.stages.push_back(std::move(decl));
         return true;
     }
 
     int findStage(const std::string& name, bool vertex) const {
-        for (size_t i = 0; i < out_.stages.size(); ++i)
-            if (out_.stages[i].name == name && out_.stages[i].vertex == vertex) return int(i);
-        return -1;
+        const auto& index = stageIndex_[vertex ? 1 : 0];
+        const auto found = index.find(name);
+        return found == index.end() ? -1 : int(found->second);
     }
 
     bool parseTechnique() {
@@ -395,6 +418,10 @@ private:
             if (token.text == "}") break;
             if (token.text != "pass") {
                 fail(token.line, "expected 'pass' or '}', found '" + token.text + "'");
+                return false;
+            }
+            if (++passes_ > kMaxPasses) {
+                fail(token.line, "more than " + std::to_string(kMaxPasses) + " passes");
                 return false;
             }
             PassDecl pass;
@@ -486,6 +513,12 @@ private:
 
     const std::string& text_;
     EffectDescription& out_;
+    // Each parameter's and each stage's (fragment ones first, then vertex) place by name, so that
+    // a declaration or a use costs the same however many came before.
+    std::unordered_map<std::string, std::size_t> parameterIndex_;
+    std::unordered_map<std::string, std::size_t> stageIndex_[2];
+    std::size_t components_ = 0;
+    std::size_t passes_ = 0;
     size_t pos_ = 0;
     int line_ = 1;
     std::string errors_;
@@ -599,8 +632,12 @@ Result compileEffectFromFile(const std::string& path, const std::vector<EffectMa
                              std::string* errors) {
     if (out) *out = nullptr;
     std::string text;
-    if (!platform::readWholeFile(platform::resolvePath(path), text)) {
-        if (errors) *errors = path + ": error: can't read the effect file\n";
+    errno = 0;
+    if (!platform::readWholeFile(platform::resolvePath(path), text, kMaxEffectFileBytes)) {
+        if (errors)
+            *errors = path + (errno == EFBIG ? ": error: the effect file is larger than " +
+                                                   std::to_string(kMaxEffectFileBytes) + " bytes\n"
+                                             : ": error: can't read the effect file\n");
         return Result::Fail;
     }
     return compileEffectFromText(text, path, macros, out, errors);

@@ -65,7 +65,16 @@ std::optional<FramePose> AnimationSet::sample(const std::string& frameName, doub
                                               const FramePose& bind) const {
     const auto at = byFrame_.find(frameName);
     if (at == byFrame_.end()) return std::nullopt;
-    const FrameAnimation* found = &animations_[at->second];
+    return sampleAnimation(at->second, seconds, bind);
+}
+
+bool AnimationSet::isFirstAnimationOfFrame(std::size_t animation) const {
+    const auto at = byFrame_.find(animations_.at(animation).frameName);
+    return at != byFrame_.end() && at->second == animation;
+}
+
+FramePose AnimationSet::sampleAnimation(std::size_t animation, double seconds, const FramePose& bind) const {
+    const FrameAnimation& found = animations_.at(animation);
     double local = seconds;
     if (period_ > 0.0) {
         local = std::fmod(seconds, period_);
@@ -74,9 +83,9 @@ std::optional<FramePose> AnimationSet::sample(const std::string& frameName, doub
         if (local == 0.0 && seconds > 0.0) local = period_;
     }
     const double ticks = local * ticksPerSecond_;
-    return FramePose{sampleVector(found->scaleKeys, ticks, bind.scale),
-                     sampleRotation(found->rotationKeys, ticks, bind.rotation),
-                     sampleVector(found->translationKeys, ticks, bind.translation)};
+    return FramePose{sampleVector(found.scaleKeys, ticks, bind.scale),
+                     sampleRotation(found.rotationKeys, ticks, bind.rotation),
+                     sampleVector(found.translationKeys, ticks, bind.translation)};
 }
 
 std::shared_ptr<AnimationSet> AnimationSet::compressed(std::vector<CallbackKey> callbacks) const {

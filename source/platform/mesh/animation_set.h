@@ -65,6 +65,10 @@ public:
     // and after the last key. Kinds without keys take the bind pose's. Nothing when the set does
     // not animate that frame.
     std::optional<FramePose> sample(const std::string& frameName, double seconds, const FramePose& bind) const;
+    // The same for the animation at an index of animations().
+    FramePose sampleAnimation(std::size_t animation, double seconds, const FramePose& bind) const;
+    // Whether the animation at an index is the one that poses its frame (the first of its name).
+    bool isFirstAnimationOfFrame(std::size_t animation) const;
 
     // The same keys, rate and length with these callback keys (sorted here). Nothing is dropped:
     // the keys are kept as they are.

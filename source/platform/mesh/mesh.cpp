@@ -60,7 +60,7 @@ gfx::Result Mesh::create(uint32_t faceCount, uint32_t vertexCount, uint32_t opti
     const bool wide = options & Options::Use32BitIndices;
     const bool systemMemory = (options & Options::SystemMemory) == Options::SystemMemory;
     const uint32_t stride = vertexSize(declaration);
-    if (faceCount == 0 || vertexCount == 0 || stride == 0 || (!wide && vertexCount > 65535)) return gfx::Result::InvalidCall;
+    if (faceCount == 0 || vertexCount == 0 || stride == 0 || (!wide && vertexCount > kMax16BitVertices)) return gfx::Result::InvalidCall;
     if (!device && !systemMemory) return gfx::Result::InvalidCall;
     gfx::VertexDeclaration* vertexDeclaration = nullptr;
     if (gfx::failed(gfx::VertexDeclaration::create(declaration, &vertexDeclaration))) return gfx::Result::InvalidCall;

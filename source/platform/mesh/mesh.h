@@ -50,11 +50,14 @@ static_assert(sizeof(AttributeRange) == 20);
 // Bytes one vertex of the layout takes: the end of its furthest stream-0 element.
 uint32_t vertexSize(const std::vector<gfx::VertexElement>& elements);
 
+// The most vertices 16-bit indices can reach; more need Options::Use32BitIndices.
+inline constexpr uint32_t kMax16BitVertices = 65535;
+
 class Mesh : public gfx::RefCounted {
 public:
     // A mesh of the given size with zeroed vertices, indices and attributes, and an empty
     // attribute table. The device may be null for a system-memory mesh (it then cannot draw);
-    // more than 65535 vertices need 32-bit indices.
+    // more than kMax16BitVertices vertices need 32-bit indices.
     static gfx::Result create(uint32_t faceCount, uint32_t vertexCount, uint32_t options,
                               const std::vector<gfx::VertexElement>& declaration, gfx::Device* device, Mesh** out);
 

@@ -47,7 +47,6 @@ struct XAnimationSetData {
 struct XDocument {
     // Top-level materials first, then each mesh's own, in file order.
     std::vector<XMaterial> materials;
-    std::vector<std::string> materialNames;
     std::vector<XMeshData> meshes;
     // In file order, so each frame's parent comes before it.
     std::vector<XFrameData> frames;

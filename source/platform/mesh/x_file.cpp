@@ -18,6 +18,13 @@
 namespace mesh {
 namespace {
 
+// A load that passed its memory budget while building: caught where the load reports.
+struct OverBudget {};
+
+void charge(XMemoryBudget& budget, uint64_t bytes) {
+    if (!budget.charge(bytes)) throw OverBudget{};
+}
+
 // What a mesh without a material list draws with when the file has no material at all.
 XMaterial defaultMaterial() {
     XMaterial out;
@@ -37,6 +44,15 @@ struct VertexKey {
 };
 static_assert(sizeof(VertexKey) == 44, "no padding: keys compare by their bytes");
 
+// What the build takes beyond the document, allocator overhead included: a vertex joined from
+// corners (its key and source in vectors that grow, its entry in the join's hash table), a
+// triangle in its piece and in the mesh's face list, a mesh made, a frame and its container.
+constexpr uint64_t kJoinedVertexBytes = 2 * (sizeof(VertexKey) + sizeof(uint32_t)) + 96;
+constexpr uint64_t kPieceTriangleBytes = 2 * 3 * sizeof(uint32_t) + sizeof(uint32_t);
+constexpr uint64_t kMeshBytes = 1024;
+constexpr uint64_t kFrameBytes = 384;
+constexpr uint64_t kContainerBytes = 256;
+
 struct VertexKeyHash {
     std::size_t operator()(const VertexKey& key) const {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
@@ -53,10 +69,14 @@ struct PositionSkin {
     std::vector<uint32_t> kind;
 };
 
-PositionSkin skinOf(const XMeshData& mesh) {
+PositionSkin skinOf(const XMeshData& mesh, XMemoryBudget& budget) {
     PositionSkin out;
+    charge(budget, mesh.positions.size() * sizeof(uint32_t));
     out.kind.assign(mesh.positions.size(), 0);
     if (mesh.skin.empty()) return out;
+    // Each position's list of influences, and its entry among the distinct lists (the weights
+    // themselves were charged as they were read).
+    charge(budget, mesh.positions.size() * (sizeof(out.influences[0]) + 2 * kNodeBytes));
     out.influences.resize(mesh.positions.size());
     for (uint32_t block = 0; block < mesh.skin.size(); ++block)
         for (std::size_t w = 0; w < mesh.skin[block].vertices.size(); ++w)
@@ -86,7 +106,7 @@ struct Piece {
 
 // The given faces of mesh, as triangles fanned from each face's first corner.
 Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t* faces, std::size_t faceCount,
-                uint32_t material) {
+                uint32_t material, XMemoryBudget& budget) {
     Piece piece;
     piece.mesh = &mesh;
     piece.skin = &skin;
@@ -106,13 +126,16 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
             for (uint32_t set = 0; set < 2; ++set)
                 if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
             key.skin = skin.kind[p];
-            const auto [at, added] = joined.emplace(key, uint32_t(piece.vertices.size()));
-            if (added) {
+            auto at = joined.find(key);
+            if (at == joined.end()) {
+                charge(budget, kJoinedVertexBytes);
+                at = joined.emplace(key, uint32_t(piece.vertices.size())).first;
                 piece.vertices.push_back(key);
                 piece.sources.push_back(p);
             }
             corners.push_back(at->second);
         }
+        charge(budget, (corners.size() - 2) * kPieceTriangleBytes);
         for (std::size_t k = 1; k + 1 < corners.size(); ++k)
             piece.triangles.insert(piece.triangles.end(), {corners[0], corners[k], corners[k + 1]});
     }
@@ -122,8 +145,10 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
 // One piece per material slot that has faces (a mesh without a list is one piece of material 0),
 // in slot order; the faces are sorted into their slots in one pass.
 void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matrix* placement,
-               std::vector<Piece>& pieces) {
+               std::vector<Piece>& pieces, XMemoryBudget& budget) {
     const std::size_t slots = mesh.faceMaterials.empty() ? 1 : mesh.materials.size();
+    charge(budget, (slots + 1) * 2 * sizeof(uint32_t) + uint64_t(mesh.faceCount()) * sizeof(uint32_t) +
+                       slots * (sizeof(Piece) + kNodeBytes));
     std::vector<uint32_t> slotStart(slots + 1, 0);
     for (uint32_t f = 0; f < mesh.faceCount(); ++f) ++slotStart[(mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]) + 1];
     for (std::size_t slot = 0; slot < slots; ++slot) slotStart[slot + 1] += slotStart[slot];
@@ -133,7 +158,7 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
     for (std::size_t slot = 0; slot < slots; ++slot) {
         if (slotStart[slot] == slotStart[slot + 1]) continue;
         Piece piece = makePiece(mesh, skin, faces.data() + slotStart[slot], slotStart[slot + 1] - slotStart[slot],
-                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot]);
+                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot], budget);
         if (piece.triangles.empty()) continue;
         if (placement) {
             piece.placement = *placement;
@@ -144,8 +169,9 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
 }
 
 // The pieces merged into one mesh, faces grouped by material in material order. Each piece's
-// firstVertex is set to where its vertices landed.
-gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Device* device, Mesh** out) {
+// firstVertex is set to where its vertices landed. On failure, why is said in reason.
+gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Device* device, Mesh** out,
+                        std::string& reason, XMemoryBudget& budget) {
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const Piece& a, const Piece& b) { return a.material < b.material; });
     bool normals = false, uv0 = false, uv1 = false;
@@ -165,9 +191,21 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
     if (uv0) layout.push_back({0, uv0Offset, gfx::DeclType::Float2, 0, gfx::DeclUsage::TexCoord, 0});
     if (uv1) layout.push_back({0, uv1Offset, gfx::DeclType::Float2, 0, gfx::DeclUsage::TexCoord, 1});
 
+    if (!(options & Options::Use32BitIndices) && vertexCount > kMax16BitVertices) {
+        reason = "the mesh has " + std::to_string(vertexCount) + " vertices, too many for 16-bit indices (at most " +
+                 std::to_string(kMax16BitVertices) + ")";
+        return gfx::Result::InvalidCall;
+    }
+    // The mesh: its vertices, its indices and attribute per face, its attribute table.
+    charge(budget, kMeshBytes + uint64_t(vertexCount) * (uv1Offset + (uv1 ? 8 : 0)) +
+                       uint64_t(faceCount) * (3 * ((options & Options::Use32BitIndices) ? 4 : 2) + 4) +
+                       pieces.size() * sizeof(AttributeRange));
     Mesh* result = nullptr;
     const gfx::Result made = Mesh::create(faceCount, vertexCount, options, layout, device, &result);
-    if (gfx::failed(made)) return made;
+    if (gfx::failed(made)) {
+        reason = "a mesh cannot be made with these options";
+        return made;
+    }
     const uint32_t stride = result->numBytesPerVertex();
     void* vertexData = nullptr;
     void* indexData = nullptr;
@@ -256,6 +294,8 @@ std::vector<XBone> bonesOf(const std::vector<Piece>& pieces) {
 struct ReadFile {
     XDocument document;
     std::vector<PositionSkin> skins;
+    // Bound by the file's size once it is known; the build goes on charging it.
+    XMemoryBudget budget{0};
 };
 
 bool parse(const void* data, std::size_t size, const std::string& source, ReadFile& out, std::string* error) {
@@ -263,8 +303,9 @@ bool parse(const void* data, std::size_t size, const std::string& source, ReadFi
         if (error) *error = source + ": " + (size ? "larger than " + std::to_string(kMaxXFileBytes) + " bytes" : "no bytes");
         return false;
     }
+    out.budget = XMemoryBudget(size);
     try {
-        out.document = parseXText(std::string_view(static_cast<const char*>(data), size));
+        out.document = parseXText(std::string_view(static_cast<const char*>(data), size), out.budget);
     } catch (const XReadError& failure) {
         if (error) *error = source + ": " + failure.what();
         return false;
@@ -273,8 +314,14 @@ bool parse(const void* data, std::size_t size, const std::string& source, ReadFi
     const bool listless = std::any_of(document.meshes.begin(), document.meshes.end(),
                                       [](const XMeshData& mesh) { return mesh.faceMaterials.empty(); });
     if (listless && document.materials.empty()) document.materials.push_back(defaultMaterial());
-    out.skins.reserve(document.meshes.size());
-    for (const XMeshData& mesh : document.meshes) out.skins.push_back(skinOf(mesh));
+    try {
+        charge(out.budget, document.meshes.size() * sizeof(PositionSkin));
+        out.skins.reserve(document.meshes.size());
+        for (const XMeshData& mesh : document.meshes) out.skins.push_back(skinOf(mesh, out.budget));
+    } catch (const OverBudget&) {
+        if (error) *error = source + ": " + out.budget.refusal();
+        return false;
+    }
     return true;
 }
 
@@ -323,32 +370,42 @@ gfx::Matrix transformOf(const XDocument& document, const Tree& tree, std::size_t
     return tree.frames[node] >= 0 ? document.frames[std::size_t(tree.frames[node])].transform : gfx::identityMatrix();
 }
 
-gfx::Result buildHierarchy(const ReadFile& file, const std::string& source, uint32_t options, gfx::Device* device,
-                           std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
+gfx::Result buildFrames(ReadFile& file, const std::string& source, uint32_t options, gfx::Device* device,
+                        std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
     const XDocument& document = file.document;
+    XMemoryBudget& budget = file.budget;
     const Tree tree = treeOf(document);
     const auto materials = std::make_shared<const std::vector<XMaterial>>(document.materials);
     std::vector<XFrame*> made(tree.frames.size(), nullptr);
     for (std::size_t node = 0; node < tree.frames.size(); ++node) {
+        const std::string* name =
+            tree.frames[node] >= 0 ? &document.frames[std::size_t(tree.frames[node])].name : nullptr;
+        charge(budget, kFrameBytes + (name ? name->size() : 0));
         auto frame = std::make_unique<XFrame>();
-        if (tree.frames[node] >= 0 && !document.frames[std::size_t(tree.frames[node])].name.empty())
-            frame->name = document.frames[std::size_t(tree.frames[node])].name;
+        if (name && !name->empty()) frame->name = *name;
         frame->transform = transformOf(document, tree, node);
+        // The pieces are freed once merged: what they took is given back then.
+        const uint64_t beforePieces = budget.used();
         std::vector<Piece> pieces;
         for (uint32_t m : meshesOf(document, tree, node))
-            addPieces(document.meshes[m], file.skins[m], nullptr, pieces);
+            addPieces(document.meshes[m], file.skins[m], nullptr, pieces, budget);
+        const uint64_t piecesBytes = budget.used() - beforePieces;
         if (!pieces.empty()) {
+            charge(budget, kContainerBytes);
             auto container = std::make_unique<XMeshContainer>();
-            const gfx::Result merged = mergePieces(pieces, options, device, &container->mesh);
+            std::string reason;
+            const gfx::Result merged = mergePieces(pieces, options, device, &container->mesh, reason, budget);
             if (gfx::failed(merged)) {
                 root.reset();
-                if (error) *error = source + ": a mesh cannot be made with these options";
+                if (error) *error = source + ": " + reason;
                 return merged;
             }
             container->materials = materials;
             container->bones = bonesOf(pieces);
             frame->meshes.push_back(std::move(container));
         }
+        pieces.clear();
+        budget.refund(piecesBytes);
         made[node] = frame.get();
         if (node == 0)
             root = std::move(frame);
@@ -357,6 +414,17 @@ gfx::Result buildHierarchy(const ReadFile& file, const std::string& source, uint
     }
     if (animation) readAnimationSets(document, *root, *animation);
     return gfx::Result::Ok;
+}
+
+gfx::Result buildHierarchy(ReadFile& file, const std::string& source, uint32_t options, gfx::Device* device,
+                           std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
+    try {
+        return buildFrames(file, source, options, device, root, error, animation);
+    } catch (const OverBudget&) {
+        root.reset();
+        if (error) *error = source + ": " + file.budget.refusal();
+        return gfx::Result::Fail;
+    }
 }
 
 } // namespace
@@ -374,19 +442,27 @@ gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device
     // Each frame placed by its parents, which come before it.
     std::vector<gfx::Matrix> world(tree.frames.size());
     std::vector<Piece> pieces;
-    for (std::size_t node = 0; node < tree.frames.size(); ++node) {
-        world[node] = transformOf(document, tree, node);
-        if (tree.parents[node] >= 0) world[node] = world[node] * world[std::size_t(tree.parents[node])];
-        for (uint32_t m : meshesOf(document, tree, node))
-            addPieces(document.meshes[m], file.skins[m], &world[node], pieces);
-    }
-    if (pieces.empty()) {
-        if (error) *error = path + ": no mesh";
+    std::string reason;
+    gfx::Result merged = gfx::Result::Fail;
+    try {
+        charge(file.budget, tree.frames.size() * kFrameBytes);
+        for (std::size_t node = 0; node < tree.frames.size(); ++node) {
+            world[node] = transformOf(document, tree, node);
+            if (tree.parents[node] >= 0) world[node] = world[node] * world[std::size_t(tree.parents[node])];
+            for (uint32_t m : meshesOf(document, tree, node))
+                addPieces(document.meshes[m], file.skins[m], &world[node], pieces, file.budget);
+        }
+        if (pieces.empty()) {
+            if (error) *error = path + ": no mesh";
+            return gfx::Result::Fail;
+        }
+        merged = mergePieces(pieces, options, device, out, reason, file.budget);
+    } catch (const OverBudget&) {
+        if (error) *error = path + ": " + file.budget.refusal();
         return gfx::Result::Fail;
     }
-    const gfx::Result merged = mergePieces(pieces, options, device, out);
     if (gfx::failed(merged)) {
-        if (error) *error = path + ": the mesh cannot be made with these options";
+        if (error) *error = path + ": " + reason;
         return merged;
     }
     materials = document.materials;

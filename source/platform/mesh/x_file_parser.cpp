@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 
 #include "platform/gfx/math_matrix.h"
 #include "platform/mesh/x_text_scanner.h"
@@ -19,9 +20,17 @@ bool is(std::string_view word, const char* kind) {
     return word.size() == std::strlen(kind) && strncasecmp(word.data(), kind, word.size()) == 0;
 }
 
+// Memory is charged for each part of the document, allocator overhead included (a vector that
+// grows by doubling holds up to twice its items while it grows), and for what the controller
+// makes of an animation set: the set and its place in the list,
+constexpr uint64_t kAnimationSetBytes = 192;
+// and an animated frame's output (its bind pose, name and index entry) and share of a track.
+constexpr uint64_t kOutputBytes = 256;
+
 class Parser {
 public:
-    Parser(XTextScanner& scanner, XDocument& document) : s_(scanner), doc_(document) {}
+    Parser(XTextScanner& scanner, XDocument& document, XMemoryBudget& budget)
+        : s_(scanner), doc_(document), budget_(budget) {}
 
     void run() {
         s_.readHeader();
@@ -66,6 +75,11 @@ public:
     }
 
 private:
+    // Counts memory the load is about to take; refuses the file when it would pass the budget.
+    void charge(uint64_t bytes) {
+        if (!budget_.charge(bytes)) s_.fail(budget_.refusal());
+    }
+
     // An object's optional name, up to and including its opening brace.
     std::string objectName() {
         std::string name;
@@ -109,6 +123,7 @@ private:
         if (open_.size() >= kMaxFrameDepth)
             s_.fail("frames nest more than " + std::to_string(kMaxFrameDepth) + " deep");
         if (doc_.frames.size() >= kMaxFrames) s_.fail("more than " + std::to_string(kMaxFrames) + " frames");
+        charge(2 * sizeof(XFrameData) + name.size() + kNodeBytes);
         XFrameData frame;
         frame.name = name;
         frame.parent = open_.empty() ? -1 : int32_t(open_.back());
@@ -137,6 +152,9 @@ private:
     }
 
     void readMaterial(const std::string& name) {
+        // The material, its place in the list and the name index, and its copy in the loaded
+        // file's list.
+        charge(3 * sizeof(XMaterial) + 2 * name.size() + 2 * kNodeBytes);
         XMaterial material;
         const float r = s_.readFloat(), g = s_.readFloat(), b = s_.readFloat();
         material.diffuse = {r, g, b, s_.readFloat()};
@@ -146,25 +164,31 @@ private:
         readChildren([&](std::string_view kind, const std::string&) {
             if (!is(kind, "TextureFilename")) return false;
             material.textureFilename = s_.readString();
+            charge(2 * material.textureFilename.size());
             closeObject();
             return true;
         });
         doc_.materials.push_back(std::move(material));
-        doc_.materialNames.push_back(name);
+        // A name given twice is found as its first material, as references look them up.
+        if (!name.empty()) materialsByName_.emplace(name, uint32_t(doc_.materials.size() - 1));
     }
 
     void readMesh() {
+        charge(2 * sizeof(XMeshData) + 8 * kNodeBytes);
         XMeshData mesh;
         const uint32_t vertexCount = s_.readCount();
         s_.checkCount(vertexCount, kVectorBytes, "vertices");
+        charge(uint64_t(vertexCount) * sizeof(gfx::Vector3));
         mesh.positions.reserve(vertexCount);
         for (uint32_t v = 0; v < vertexCount; ++v) mesh.positions.push_back(readVector());
         const uint32_t faceCount = s_.readCount();
         s_.checkCount(faceCount, kNumberBytes, "faces");
+        charge(uint64_t(faceCount) * sizeof(uint32_t));
         mesh.faceStart.reserve(size_t(faceCount) + 1);
         for (uint32_t f = 0; f < faceCount; ++f) {
             const uint32_t corners = s_.readCount();
             s_.checkCount(corners, kNumberBytes, "face corners");
+            charge(uint64_t(corners) * 3 * sizeof(uint32_t));
             for (uint32_t k = 0; k < corners; ++k) mesh.cornerPositions.push_back(readIndex(vertexCount, "vertex"));
             mesh.faceStart.push_back(uint32_t(mesh.cornerPositions.size()));
         }
@@ -192,6 +216,7 @@ private:
     void readNormals(XMeshData& mesh) {
         const uint32_t count = s_.readCount();
         s_.checkCount(count, kVectorBytes, "normals");
+        charge(uint64_t(count) * sizeof(gfx::Vector3) + uint64_t(mesh.cornerPositions.size()) * sizeof(uint32_t));
         mesh.normals.clear();
         mesh.normals.reserve(count);
         for (uint32_t n = 0; n < count; ++n) mesh.normals.push_back(readVector());
@@ -222,6 +247,7 @@ private:
     void readTextureCoordinates(XMeshData& mesh) {
         const uint32_t count = s_.readCount();
         s_.checkCount(count, kPairBytes, "texture coordinates");
+        charge(uint64_t(count) * sizeof(gfx::Vector2) + mesh.positions.size() * sizeof(gfx::Vector2));
         if (count < mesh.positions.size())
             s_.fail(std::to_string(count) + " texture coordinates for " + std::to_string(mesh.positions.size()) +
                     " vertices");
@@ -241,23 +267,31 @@ private:
         const uint32_t indices = s_.readCount();
         if (indices > mesh.faceCount())
             s_.fail(std::to_string(indices) + " material indices for " + std::to_string(mesh.faceCount()) + " faces");
+        charge(uint64_t(mesh.faceCount()) * sizeof(uint32_t));
         mesh.faceMaterials.clear();
         mesh.faceMaterials.reserve(mesh.faceCount());
         for (uint32_t f = 0; f < indices; ++f) mesh.faceMaterials.push_back(readIndex(declared, "material"));
         // Faces past the list take its last material.
         mesh.faceMaterials.resize(mesh.faceCount(), indices ? mesh.faceMaterials.back() : 0);
         mesh.materials.clear();
+        const auto room = [&] {
+            if (mesh.materials.size() >= declared)
+                s_.fail("a material list that declares " + std::to_string(declared) + " materials holds more");
+        };
         readChildren(
             [&](std::string_view kind, const std::string& name) {
                 if (!is(kind, "Material")) return false;
+                room();
                 readMaterial(name);
                 mesh.materials.push_back(uint32_t(doc_.materials.size() - 1));
                 return true;
             },
             [&](std::string_view name) {
-                const auto found = std::find(doc_.materialNames.begin(), doc_.materialNames.end(), name);
-                if (found == doc_.materialNames.end()) s_.fail("no material \"" + std::string(name) + "\"");
-                mesh.materials.push_back(uint32_t(found - doc_.materialNames.begin()));
+                room();
+                charge(2 * sizeof(uint32_t));
+                const auto found = materialsByName_.find(std::string(name));
+                if (found == materialsByName_.end()) s_.fail("no material \"" + std::string(name) + "\"");
+                mesh.materials.push_back(found->second);
             });
         for (uint32_t material : mesh.faceMaterials)
             if (material >= mesh.materials.size())
@@ -270,6 +304,9 @@ private:
         skin.name = s_.readString();
         const uint32_t count = s_.readCount();
         s_.checkCount(count, kPairBytes, "skin weights");
+        // The block, and each weight as read and as the vertex's influence (with the vertex's
+        // list of them).
+        charge(2 * sizeof(XBone) + skin.name.size() + kNodeBytes + uint64_t(count) * 64);
         skin.vertices.reserve(count);
         for (uint32_t w = 0; w < count; ++w)
             skin.vertices.push_back(readIndex(uint32_t(mesh.positions.size()), "skin vertex"));
@@ -285,6 +322,7 @@ private:
     void readDeclData(XMeshData& mesh) {
         const uint32_t elements = s_.readCount();
         s_.checkCount(elements, 4 * kNumberBytes, "vertex elements");
+        charge(uint64_t(elements) * 2 * 16);
         struct Element {
             uint32_t type, usage, usageIndex, offset;
         };
@@ -305,6 +343,7 @@ private:
             s_.fail(std::to_string(words) + " words of vertex data for " + std::to_string(mesh.positions.size()) +
                     " vertices of " + std::to_string(stride));
         s_.checkCount(words, kNumberBytes, "words of vertex data");
+        charge(uint64_t(words) * sizeof(uint32_t) + 2 * mesh.positions.size() * sizeof(gfx::Vector2));
         std::vector<uint32_t> data;
         data.reserve(words);
         for (uint32_t w = 0; w < words; ++w) data.push_back(s_.readCount());
@@ -323,6 +362,7 @@ private:
         const uint32_t format = s_.readCount();
         const uint32_t words = s_.readCount();
         s_.checkCount(words, kNumberBytes, "words of vertex data");
+        charge(uint64_t(words) * sizeof(uint32_t) + 2 * mesh.positions.size() * sizeof(gfx::Vector2));
         std::vector<uint32_t> data;
         data.reserve(words);
         for (uint32_t w = 0; w < words; ++w) data.push_back(s_.readCount());
@@ -346,6 +386,8 @@ private:
     }
 
     void readAnimationSet(const std::string& name) {
+        // The set as read and as the controller holds it.
+        charge(2 * sizeof(XAnimationSetData) + 2 * name.size() + kAnimationSetBytes);
         XAnimationSetData set;
         set.name = name;
         readChildren([&](std::string_view kind, const std::string&) {
@@ -357,6 +399,9 @@ private:
     }
 
     void readAnimation(XAnimationSetData& set) {
+        // The animation as read and as its set holds it, with the set's and the controller's
+        // index entries for its frame.
+        charge(4 * sizeof(FrameAnimation) + 4 * kNodeBytes + kOutputBytes);
         FrameAnimation animation;
         readChildren(
             [&](std::string_view kind, const std::string&) {
@@ -364,7 +409,10 @@ private:
                 readKeys(animation, set.lastKeyTime);
                 return true;
             },
-            [&](std::string_view name) { animation.frameName = name; });
+            [&](std::string_view name) {
+                charge(4 * name.size());
+                animation.frameName = name;
+            });
         // An animation naming no frame moves nothing.
         if (!animation.frameName.empty()) set.animations.push_back(std::move(animation));
     }
@@ -377,6 +425,8 @@ private:
         const uint32_t size = type == kRotation ? 4 : type == kMatrix ? 16 : 3;
         const uint32_t count = s_.readCount();
         s_.checkCount(count, (size + 2) * kNumberBytes, "animation keys");
+        // Each key as read and as its set holds it, in vectors that grow.
+        charge(uint64_t(count) * (type == kMatrix ? 3 : 1) * 2 * 2 * sizeof(RotationKey));
         for (uint32_t k = 0; k < count; ++k) {
             const double time = s_.readCount();
             lastKeyTime = std::max(lastKeyTime, time);
@@ -404,16 +454,19 @@ private:
 
     XTextScanner& s_;
     XDocument& doc_;
+    XMemoryBudget& budget_;
+    // Each material name read so far and the first material of that name.
+    std::unordered_map<std::string, uint32_t> materialsByName_;
     // The frames open around the place being read, innermost last.
     std::vector<uint32_t> open_;
 };
 
 } // namespace
 
-XDocument parseXText(std::string_view text) {
+XDocument parseXText(std::string_view text, XMemoryBudget& budget) {
     XDocument document;
     XTextScanner scanner(text);
-    Parser(scanner, document).run();
+    Parser(scanner, document, budget).run();
     return document;
 }
 

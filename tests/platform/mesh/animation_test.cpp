@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -227,7 +228,32 @@ TEST(Animation, EachCallbackKeyFiresOnceAPassAcrossTheEndOfACycleToo) {
     }
 }
 
-TEST(Animation, AnAdvanceOverManyCyclesRaisesEachKeyOnceInTheOrderItIsCrossed) {
+TEST(Animation, OneAdvanceOverSeveralCyclesRaisesEveryCrossingInOrder) {
+    const std::vector<std::string> cycle = {"half", "apex", "end"};
+    struct Case {
+        double from, step;
+        int cycles;
+    };
+    // Three and five whole cycles in one step, from the start and from within a cycle.
+    const Case cases[] = {{0.0, 6.0, 3}, {0.0, 10.0, 5}, {0.3, 6.0, 3}};
+    for (const Case& c : cases) {
+        WithCallbacks w;
+        Recorder recorder;
+        w.strip.controller.setTrackPosition(0, c.from);
+        w.strip.controller.advanceTime(c.step, &recorder);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.cycles; ++i) expected.insert(expected.end(), cycle.begin(), cycle.end());
+        EXPECT_EQ(recorder.events, expected) << "from " << c.from << " by " << c.step;
+    }
+}
+
+std::vector<std::string> alternating(const std::string& first, const std::string& second, std::size_t pairs) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < pairs; ++i) out.insert(out.end(), {first, second});
+    return out;
+}
+
+TEST(Animation, AnAdvanceOverMoreCyclesThanTheBoundRaisesTheCrossingsOfItsFirstCyclesOnly) {
     // One tick long at a million ticks a second: a tenth of a second spans 100,000 cycles.
     std::string names[2] = {"early", "late"};
     mesh::AnimationController controller;
@@ -236,16 +262,147 @@ TEST(Animation, AnAdvanceOverManyCyclesRaisesEachKeyOnceInTheOrderItIsCrossed) {
     controller.setTrackPosition(0, 0.5e-6);
     Recorder recorder;
     controller.advanceTime(0.1, &recorder);
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"late", "early"}));
-    // A step within a cycle still raises only what it crosses.
+    const std::size_t bound = mesh::AnimationController::kMaxCyclesRaised;
+    EXPECT_EQ(recorder.events, alternating("late", "early", bound));
+    // A step within a cycle raises only what it crosses.
     recorder.events.clear();
     controller.advanceTime(0.3e-6, &recorder);
-    EXPECT_LE(recorder.events.size(), 1u);
-    // So far along that one tick is below the position's precision: the advance still ends.
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"late"});
+    // So far along that one tick is below the position's precision: still every crossing of the
+    // first cycles, and the advance ends.
     recorder.events.clear();
     controller.setTrackPosition(0, 1e12);
     controller.advanceTime(0.1, &recorder);
-    EXPECT_LE(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events, alternating("early", "late", bound));
+}
+
+TEST(Animation, ATrackPlayedBackwardsRaisesTheKeysItCrossesGoingBack) {
+    struct Case {
+        double from, step;
+        int steps;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // From the end of a cycle back over two cycles, in small steps and in one.
+        {2.0, -0.25, 16, {"apex", "half", "end", "apex", "half", "end"}},
+        {2.0, -4.0, 1, {"apex", "half", "end", "apex", "half", "end"}},
+        // Back across the start of a cycle: the end of the cycle before, then its apex.
+        {0.3, -1.2, 1, {"end", "apex"}},
+        // Standing on a key and moving away from it raises nothing.
+        {1.0, -0.5, 1, {}},
+    };
+    for (const Case& c : cases) {
+        WithCallbacks w;
+        Recorder recorder;
+        w.strip.controller.setTrackPosition(0, c.from);
+        w.strip.controller.setTrackSpeed(0, -1.0f);
+        for (int i = 0; i < c.steps; ++i) w.strip.controller.advanceTime(-c.step, &recorder);
+        EXPECT_EQ(recorder.events, c.events) << "from " << c.from << " by " << c.step << " x" << c.steps;
+    }
+}
+
+TEST(Animation, AStepThatIsNotANumberIsRefusedAndTheTrackPlaysOnFromItsLastGoodState) {
+    const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+    for (const double step : bad) {
+        WithCallbacks w;
+        Recorder recorder;
+        mesh::AnimationController& c = w.strip.controller;
+        c.advanceTime(0.5, &recorder);
+        const gfx::Matrix posed = frame(w.strip, "Upper").transform;
+        c.advanceTime(step, &recorder);
+        EXPECT_DOUBLE_EQ(c.track(0).position, 0.5) << step;
+        EXPECT_DOUBLE_EQ(c.time(), 0.5) << step;
+        EXPECT_EQ(frame(w.strip, "Upper").transform, posed) << step;
+        // The next good steps pose and raise as if the bad one never came.
+        c.advanceTime(0.5, &recorder);
+        EXPECT_NEAR(turnDegrees(frame(w.strip, "Upper").transform), 45.0, 0.01) << step;
+        c.advanceTime(1.0, &recorder);
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"half", "apex", "end"})) << step;
+    }
+}
+
+TEST(Animation, ASpeedWeightOrPositionThatIsNotANumberIsRefused) {
+    WithCallbacks w;
+    mesh::AnimationController& c = w.strip.controller;
+    const float nan = std::nanf("");
+    c.setTrackSpeed(0, nan);
+    c.setTrackWeight(0, std::numeric_limits<float>::infinity());
+    c.setTrackPosition(0, std::nan(""));
+    EXPECT_EQ(c.track(0).speed, 1.0f);
+    EXPECT_EQ(c.track(0).weight, 1.0f);
+    EXPECT_EQ(c.track(0).position, 0.0);
+    Recorder recorder;
+    c.advanceTime(1.0, &recorder);
+    EXPECT_NEAR(turnDegrees(frame(w.strip, "Upper").transform), 45.0, 0.01);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"half"});
+}
+
+// A key handler that changes the clip when it hears "end": the set whose keys were being raised
+// is freed by the change unless the controller holds it.
+struct ClipChanger : mesh::AnimationCallbackHandler {
+    enum class Change { ReplaceSet, GiveTrackAnotherSet, RegisterManySets, DisableTrack };
+    ClipChanger(mesh::AnimationController& c, Change change) : controller(c), change(change) {}
+    void handleCallback(uint32_t track, void* data) override {
+        events.push_back(*static_cast<const std::string*>(data));
+        if (events.back() != "end") return;
+        const auto next = std::make_shared<mesh::AnimationSet>(*controller.animationSet(0));
+        switch (change) {
+        case Change::ReplaceSet: controller.replaceAnimationSet(0, next); break;
+        case Change::GiveTrackAnotherSet:
+            controller.replaceAnimationSet(0, next);
+            controller.setTrackAnimationSet(track, controller.animationSet(0));
+            break;
+        case Change::RegisterManySets:
+            for (int i = 0; i < 100; ++i) controller.registerAnimationSet(next);
+            break;
+        case Change::DisableTrack: controller.setTrackEnable(track, false); break;
+        }
+    }
+    mesh::AnimationController& controller;
+    Change change;
+    std::vector<std::string> events;
+};
+
+TEST(Animation, AKeyHandlerMayChangeTheClipAndTheTrackItTakesOverRaisesNoMoreOfTheOldKeys) {
+    using Change = ClipChanger::Change;
+    struct Case {
+        Change change;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {Change::ReplaceSet, {"half", "apex", "end"}},
+        {Change::GiveTrackAnotherSet, {"half", "apex", "end"}},
+        {Change::DisableTrack, {"half", "apex", "end"}},
+        // Tracks added meanwhile leave the track being raised alone: it goes on.
+        {Change::RegisterManySets, {"half", "apex", "end", "half", "apex", "end"}},
+    };
+    for (const Case& c : cases) {
+        WithCallbacks w;
+        // The only owners of the set being raised are the controller's lists.
+        ClipChanger changer(w.strip.controller, c.change);
+        w.strip.controller.advanceTime(4.0, &changer);
+        EXPECT_EQ(changer.events, c.events) << int(c.change);
+        EXPECT_DOUBLE_EQ(w.strip.controller.track(0).position, 4.0) << int(c.change);
+    }
+}
+
+TEST(Animation, SetsThatAnimateNothingTakeNoTrackAndTheFirstThatDoesTakesTheFirstTrack) {
+    mesh::AnimationController controller;
+    const auto empty = std::make_shared<mesh::AnimationSet>("Empty", 0.0, 0.0, std::vector<mesh::FrameAnimation>{});
+    const auto moving = std::make_shared<mesh::AnimationSet>(
+        "Move", 4800.0, 4800.0, std::vector<mesh::FrameAnimation>{{"Bone", {}, {}, {{0.0, {1, 2, 3}}}}});
+    for (int i = 0; i < 1000; ++i) controller.registerAnimationSet(empty);
+    controller.registerAnimationSet(moving);
+    for (int i = 0; i < 1000; ++i) controller.registerAnimationSet(empty);
+    controller.registerAnimationSet(moving);
+    controller.registerAnimationSet(moving);
+    EXPECT_EQ(controller.numAnimationSets(), 2003u);
+    ASSERT_EQ(controller.numTracks(), 3u);
+    EXPECT_EQ(controller.track(0).set, moving);
+    EXPECT_TRUE(controller.track(0).enabled);
+    EXPECT_FALSE(controller.track(1).enabled);
+    EXPECT_FALSE(controller.track(2).enabled);
 }
 
 TEST(Animation, ADisabledTrackRaisesNoCallbacksAndWithoutAHandlerNothingIsRaised) {

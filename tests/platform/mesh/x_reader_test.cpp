@@ -16,6 +16,7 @@
 #include "platform/mesh/frame_hierarchy.h"
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/x_file.h"
+#include "platform/mesh/x_memory_budget.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -276,6 +277,14 @@ TEST(XReader, MalformedFilesAreRefusedWithTheFileAndLine) {
         {"material index past the list", kHeader + triangle + " MeshMaterialList { 1; 1; 2;; }\n}\n", "past"},
         {"unknown material reference", kHeader + triangle + " MeshMaterialList { 1; 1; 0;; {Nowhere} }\n}\n",
          "Nowhere"},
+        {"more material references than the list declares",
+         kHeader + "Material M { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n" + triangle +
+             " MeshMaterialList { 1; 1; 0;; {M} {M} }\n}\n",
+         "declares 1 materials holds more"},
+        {"more materials than the list declares",
+         kHeader + triangle + " MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; } "
+                             "{M} }\n}\n",
+         "declares 1 materials holds more"},
         {"too few texture coordinates", kHeader + triangle + " MeshTextureCoords { 1; 0;0;; }\n}\n", "texture"},
         {"name too long", kHeader + "Frame " + std::string(2000, 'n') + " {\n}\n", "longer"},
         {"string too long", kHeader + triangle + " SkinWeights { \"" + std::string(2000, 's') + "\"; }\n}\n", "longer"},
@@ -296,6 +305,115 @@ TEST(XReader, MalformedFilesAreRefusedWithTheFileAndLine) {
         EXPECT_NE(bad.error.find("test.x: line "), std::string::npos) << c.what << ": " << bad.error;
         EXPECT_NE(bad.error.find(c.reason), std::string::npos) << c.what << ": " << bad.error;
     }
+}
+
+TEST(XReader, AMaterialReferenceFindsTheFirstMaterialOfItsName) {
+    const std::string text = kHeader + R"(
+Material A { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; }
+Material B { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; }
+Material A { 0;0;1;1;; 1; 0;0;0;; 0;0;0;; }
+Mesh {
+ 4; 0;0;0;, 0;1;0;, 1;0;0;, 1;1;0;;
+ 2; 3;0,1,2;, 3;1,3,2;;
+ MeshMaterialList { 2; 2; 0,1;; {B} {A} }
+}
+)";
+    Read file;
+    read(text, file);
+    ASSERT_EQ(file.result, gfx::Result::Ok) << file.error;
+    ASSERT_EQ(file.root->meshes.size(), 1u);
+    // Faces are grouped by the file's material index: A (0) first, then B (1).
+    const std::vector<mesh::AttributeRange>& table = file.root->meshes[0]->mesh->attributeTable();
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].attributeId, 0u);
+    EXPECT_EQ(table[1].attributeId, 1u);
+    EXPECT_EQ(file.root->meshes[0]->materials->size(), 3u);
+}
+
+// Separate triangles, so that every corner is a vertex of its own.
+std::string separateTriangles(uint32_t triangles) {
+    std::string text = kHeader + "Mesh {\n" + std::to_string(3 * triangles) + ";\n";
+    for (uint32_t v = 0; v < 3 * triangles; ++v) text += std::to_string(v) + ";0;0;,\n";
+    text.back() = '\n';
+    text[text.size() - 2] = ';';
+    text += std::to_string(triangles) + ";\n";
+    for (uint32_t t = 0; t < triangles; ++t)
+        text += "3;" + std::to_string(3 * t) + "," + std::to_string(3 * t + 1) + "," + std::to_string(3 * t + 2) + ";,\n";
+    text[text.size() - 2] = ';';
+    return text + "}\n";
+}
+
+TEST(XReader, AMeshOfMoreVerticesThan16BitIndicesReachSaysSoAndHowMany) {
+    const std::string text = separateTriangles(23334); // 70,002 vertices
+    TempFolder folder;
+    const std::string path = folder.write("large.x", text);
+    std::vector<mesh::XMaterial> materials;
+    mesh::Mesh* merged = nullptr;
+    std::string error;
+    EXPECT_NE(mesh::loadMeshFromX(path, mesh::Options::SystemMemory, nullptr, materials, &merged, &error),
+              gfx::Result::Ok);
+    EXPECT_NE(error.find("70002 vertices, too many for 16-bit indices (at most 65535)"), std::string::npos) << error;
+    Read hierarchy;
+    read(text, hierarchy);
+    EXPECT_NE(hierarchy.result, gfx::Result::Ok);
+    EXPECT_NE(hierarchy.error.find("test.x: the mesh has 70002 vertices, too many for 16-bit indices"),
+              std::string::npos)
+        << hierarchy.error;
+    // With 32-bit indices it is read.
+    ASSERT_EQ(mesh::loadMeshFromX(path, mesh::Options::SystemMemory | mesh::Options::Use32BitIndices, nullptr,
+                                  materials, &merged, &error),
+              gfx::Result::Ok)
+        << error;
+    EXPECT_EQ(merged->numVertices(), 70002u);
+    merged->release();
+}
+
+// Frames of one triangle each, packed to the last byte, or written out as a modelling tool writes
+// them (numbers in full, a matrix per frame): the same objects, a dozen times the bytes.
+std::string trianglesInFrames(int frames, bool packed) {
+    std::string text = kHeader;
+    for (int f = 0; f < frames; ++f) {
+        if (packed) {
+            text += "Frame{Mesh{3;0;0;0;,0;1;0;,1;0;0;;1;3;0,1,2;;}}\n";
+            continue;
+        }
+        text += "Frame Piece" + std::to_string(f) + " {\n FrameTransformMatrix {\n";
+        for (int r = 0; r < 4; ++r) text += "  1.000000,0.000000,0.000000,0.000000,\n";
+        text += " ;; }\n Mesh {\n  3;\n  0.000000;0.000000;0.000000;,\n  0.000000;1.000000;0.000000;,\n"
+                "  1.000000;0.000000;0.000000;;\n  1;\n  3;0,1,2;;\n"
+                "  MeshNormals { 1; 0.000000;0.000000;1.000000;; 1; 3;0,0,0;; }\n"
+                "  MeshTextureCoords { 3; 0.000000;0.000000;, 0.000000;1.000000;, 1.000000;0.000000;; }\n }\n}\n";
+    }
+    return text;
+}
+
+TEST(XReader, ALoadTakesAtMostItsMemoryBudgetForTheFilesSizeCountedBeforeItIsTaken) {
+    constexpr int kFrames = 40000;
+    const std::string packed = trianglesInFrames(kFrames, /*packed=*/true);
+    const std::string written = trianglesInFrames(kFrames, /*packed=*/false);
+    ASSERT_GT(mesh::XMemoryBudget(packed.size()).limit(), 16 * packed.size()) << "the floor, for a small file";
+    Read refused;
+    read(packed, refused);
+    EXPECT_NE(refused.result, gfx::Result::Ok);
+    EXPECT_EQ(refused.root, nullptr);
+    EXPECT_NE(refused.error.find("would take more than " + std::to_string(mesh::XMemoryBudget(packed.size()).limit()) +
+                                 " bytes of memory, the most a file of " + std::to_string(packed.size()) +
+                                 " bytes may take"),
+              std::string::npos)
+        << refused.error;
+    Read accepted;
+    read(written, accepted);
+    ASSERT_EQ(accepted.result, gfx::Result::Ok) << accepted.error;
+    EXPECT_EQ(accepted.root->children.size(), std::size_t(kFrames));
+    // The merged mesh is bounded the same way.
+    TempFolder folder;
+    std::vector<mesh::XMaterial> materials;
+    mesh::Mesh* merged = nullptr;
+    std::string error;
+    EXPECT_NE(mesh::loadMeshFromX(folder.write("packed.x", packed), mesh::Options::SystemMemory, nullptr, materials,
+                                  &merged, &error),
+              gfx::Result::Ok);
+    EXPECT_NE(error.find("bytes of memory"), std::string::npos) << error;
 }
 
 TEST(XReader, AFileCutShortAnywhereIsRefusedOrReadWhole) {
