@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -307,10 +308,11 @@ TEST_F(MeshFileRequests, AQualityReloadWorkerReadsTheDetailItStartedWith) {
     EXPECT_EQ(group.atlasIndex().lastPath(), folder().path() + "medium_tex/atlas_texture.tai");
 }
 
-// Objects deleted at every point of their file's load, 24 times over two files: before the load
-// starts, while its first worker runs, between the workers, while the second runs, before the
-// instance is added and after. Each given-up load leaves nothing behind, and each file ends as
-// one asset that later requests and plain objects of its type join.
+// Objects deleted while their file loads, 24 times over two files: first each while its first
+// worker runs, then at every point of the load (before it starts, while its first worker runs,
+// between the workers, while the second runs, before the instance is added and after). Each
+// given-up load leaves nothing behind, and each file ends as one asset that later requests and
+// plain objects of its type join.
 TEST_F(MeshFileRequests, RequestsDeletedAtEveryStepLeaveNothingBehindAndOneAssetPerFile) {
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
@@ -318,33 +320,40 @@ TEST_F(MeshFileRequests, RequestsDeletedAtEveryStepLeaveNothingBehindAndOneAsset
     settle();
     const std::uint32_t clear = pixel(0, 0);
     ASSERT_NE(dynamics(), nullptr);
-    std::set<std::uint32_t> stagesDeleted;
-    for (int cycle = 0; cycle < 24; ++cycle) {
-        RenderInterface::RenderableObject* object =
-            requestDynamic(cycle % 2 == 0 ? "plinth" : "crate", kDynamicFolder, gfx::identityMatrix());
-        ASSERT_NE(object, nullptr);
-        // 0 to 5 frames; in every other pair of cycles the workers end before each next frame.
-        for (int i = 0; i < (cycle / 2) % 6; ++i) {
+    // The frames before the deletion, by cycle; whether the workers end before each next frame.
+    using Lead = std::pair<int, bool>;
+    const std::vector<std::pair<const char*, std::function<Lead(int)>>> rounds{
+        {"while the first worker runs", [](int) { return Lead{1, false}; }},
+        {"at every step", [](int cycle) { return Lead{(cycle / 2) % 6, cycle % 4 >= 2}; }},
+    };
+    for (const auto& [roundName, lead] : rounds) {
+        SCOPED_TRACE(roundName);
+        std::set<std::uint32_t> stagesDeleted;
+        for (int cycle = 0; cycle < 24; ++cycle) {
+            RenderInterface::RenderableObject* object =
+                requestDynamic(cycle % 2 == 0 ? "plinth" : "crate", kDynamicFolder, gfx::identityMatrix());
+            ASSERT_NE(object, nullptr);
+            const auto [frameCount, workersEnd] = lead(cycle);
+            for (int i = 0; i < frameCount; ++i) {
+                frame();
+                if (workersEnd) letWorkersEnd();
+            }
+            stagesDeleted.insert(object->meshLoadStage);
+            renderInterface().destroyRenderObject(object);
             frame();
-            if (cycle % 4 >= 2) letWorkersEnd();
         }
-        stagesDeleted.insert(object->meshLoadStage);
-        renderInterface().destroyRenderObject(object);
-        frame();
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        std::string stages;
+        for (std::uint32_t stage : stagesDeleted) stages += " " + std::to_string(stage);
+        std::printf("24 requests deleted %s (at steps%s): %zu files pending, %zu assets Mesh_plinth, %zu Mesh_crate\n",
+                    roundName, stages.c_str(), dynamics()->pendingFiles(), assetsNamed("Mesh_plinth"),
+                    assetsNamed("Mesh_crate"));
+        expectNoLoadLeft();
+        EXPECT_LE(assetsNamed("Mesh_plinth"), 1u);
+        EXPECT_LE(assetsNamed("Mesh_crate"), 1u);
+        EXPECT_EQ(manager().instanceCount(), 0u);
     }
-    waitForLoads();
-    ASSERT_FALSE(HasFatalFailure());
-    std::printf("after 24 requests deleted at stages %s: %zu files pending, %zu assets Mesh_plinth, %zu Mesh_crate\n",
-                [&] {
-                    std::string text;
-                    for (std::uint32_t stage : stagesDeleted) text += std::to_string(stage) + " ";
-                    return text;
-                }().c_str(),
-                dynamics()->pendingFiles(), assetsNamed("Mesh_plinth"), assetsNamed("Mesh_crate"));
-    expectNoLoadLeft();
-    EXPECT_LE(assetsNamed("Mesh_plinth"), 1u);
-    EXPECT_LE(assetsNamed("Mesh_crate"), 1u);
-    EXPECT_EQ(manager().instanceCount(), 0u);
 
     // Both files once more, kept: each object is drawn, from one asset per file.
     ASSERT_NE(requestDynamic("plinth", kDynamicFolder, gfx::translationMatrix(-1.2f, 0.0f, 0.0f)), nullptr);
