@@ -55,6 +55,9 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
             if (each.replacedInOneFrame && i + 1 == each.destroyed.size()) suns.push_back(addDirectionalLight());
             frame();
         }
+        // The frame that took the last change already shows its light.
+        readPixels();
+        if (each.lit) EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "dark in the frame of the change";
         settle();
         if (each.lit) EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "the scene went dark";
         else EXPECT_TRUE(pixelNear(x, y, clear, 1)) << "drawn with no directional light";

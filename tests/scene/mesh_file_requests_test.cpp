@@ -432,13 +432,12 @@ TEST_F(MeshFileRequests, ARequestLoadingAtADeviceLossStartsAgainAndIsDrawn) {
         frames(lead);
         std::printf("device lost with the request at stage %u\n", crate->meshLoadStage);
         deviceGlobal->simulateDeviceLoss();
-        // The frame that meets the loss.
-        frame();
+        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
+            << "the device was never reset";
         waitForRequests();
         ASSERT_FALSE(HasFatalFailure());
         waitForLoads();
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(deviceGlobal->testCooperativeLevel(), gfx::Result::Ok);
         expectNoLoadLeft();
         EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
         EXPECT_EQ(manager().instanceCount(), std::size_t(lead));
