@@ -57,10 +57,15 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
         }
         // The frame that took the last change already shows its light.
         readPixels();
-        if (each.lit) EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "dark in the frame of the change";
+        if (each.lit) {
+            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "dark in the frame of the change";
+        }
         settle();
-        if (each.lit) EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "the scene went dark";
-        else EXPECT_TRUE(pixelNear(x, y, clear, 1)) << "drawn with no directional light";
+        if (each.lit) {
+            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "the scene went dark";
+        } else {
+            EXPECT_TRUE(pixelNear(x, y, clear, 1)) << "drawn with no directional light";
+        }
         EXPECT_EQ(manager().directionalLight() != nullptr, each.lit);
         if (HasFailure()) saveFrame("suns");
         for (RenderInterface::RenderableObject* sun : suns)
