@@ -23,6 +23,7 @@ void BaseRenderable::adoptMeshAsset(const std::string&, const std::string&) {}
 void BaseRenderable::fillMeshTextures(const std::string&, const std::string&) {}
 void BaseRenderable::loadMeshOnDevice(const std::string&, const std::string&) {}
 void BaseRenderable::setUpMeshEffect(const std::string&, const std::string&) {}
+void BaseRenderable::cancelMeshAsset(const std::string&, const std::string&) {}
 void BaseRenderable::queueLoadables() {}
 void BaseRenderable::refreshFrameParameters() {}
 void BaseRenderable::loadQualityTextures() {}

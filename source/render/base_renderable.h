@@ -49,12 +49,15 @@ public:
     // first and the third on a worker, the others on the render thread. The render thread draws
     // this renderable while the workers run, so loadMeshAsset builds the asset and its loaders
     // apart from every list; adoptMeshAsset, first on the render thread once it has ended, adds
-    // them to the manager's registry, assets and loadables.
+    // the loaders to loadables, and the asset joins the manager's registry and assets by
+    // setUpMeshEffect at the latest. cancelMeshAsset, on the render thread once the file's worker
+    // has ended, lets go of what a request given up before its last step left behind.
     virtual void loadMeshAsset(const std::string& folder, const std::string& fileName);
     virtual void adoptMeshAsset(const std::string& folder, const std::string& fileName);
     virtual void fillMeshTextures(const std::string& folder, const std::string& fileName);
     virtual void loadMeshOnDevice(const std::string& folder, const std::string& fileName);
     virtual void setUpMeshEffect(const std::string& folder, const std::string& fileName);
+    virtual void cancelMeshAsset(const std::string& folder, const std::string& fileName);
     // Effect reload: refills loadables; then, once the loaders are done, refreshFrameParameters.
     virtual void queueLoadables();
     virtual void refreshFrameParameters();

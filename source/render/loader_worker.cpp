@@ -4,11 +4,13 @@
 
 namespace {
 
-struct StartSettings {
+// What the running worker left for its job on this thread.
+struct WorkerThread {
     const RenderInterface* source = nullptr;
     RenderSettings* settings = nullptr;
+    const std::atomic<bool>* cancelled = nullptr;
 };
-thread_local StartSettings threadStartSettings;
+thread_local WorkerThread threadWorker;
 
 } // namespace
 
@@ -16,7 +18,7 @@ LoaderWorker::LoaderWorker(std::function<void()> job, RenderInterface* settingsS
     : settingsSource_(settingsSource),
       settings_(settingsSource ? std::make_unique<RenderSettings>(settingsSource->renderSettings()) : nullptr),
       thread_([this, job = std::move(job)] {
-          threadStartSettings = {settingsSource_, settings_.get()};
+          threadWorker = {settingsSource_, settings_.get(), &cancelled_};
           job();
           done_.store(true, std::memory_order_release);
       }) {}
@@ -36,5 +38,9 @@ void LoaderWorker::wait() {
 }
 
 RenderSettings* LoaderWorker::startSettings(const RenderInterface* source) {
-    return source && threadStartSettings.source == source ? threadStartSettings.settings : nullptr;
+    return source && threadWorker.source == source ? threadWorker.settings : nullptr;
+}
+
+bool LoaderWorker::cancelRequested() {
+    return threadWorker.cancelled && threadWorker.cancelled->load(std::memory_order_acquire);
 }

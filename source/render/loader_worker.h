@@ -1,7 +1,8 @@
 #pragma once
 // A loader worker: one job on its own thread, which the render thread polls without waiting and
 // joins once it has seen it done. Destroying a worker whose job still runs waits for the job, so
-// nothing it works on is freed under it.
+// nothing it works on is freed under it. A job whose work is given up is asked to stop: it looks
+// between its steps and returns at the first look after the request.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -26,6 +27,11 @@ public:
     bool isDone();
     // Blocks until the job has finished and joins the thread.
     void wait();
+    // Never blocks: asks the job to stop at its next step.
+    void cancel() { cancelled_.store(true, std::memory_order_release); }
+
+    // On a worker's thread, whether its job was asked to stop; false on any other thread.
+    static bool cancelRequested();
 
     // On a worker's thread, the settings it started with when they were copied from source; null
     // on any other thread.
@@ -33,6 +39,7 @@ public:
 
 private:
     std::atomic<bool> done_{false};
+    std::atomic<bool> cancelled_{false};
     const RenderInterface* settingsSource_;
     std::unique_ptr<RenderSettings> settings_;
     std::thread thread_;

@@ -47,8 +47,11 @@ bool RenderStateGame::workerRunning() const {
     if (running(firstWorker_) || running(secondWorker_) || running(unloadWorker_) || running(effectReloadWorker_) ||
         running(qualityLoadWorker_) || running(qualityFillWorker_))
         return true;
-    for (const auto& entry : meshWorkers_) {
-        if (running(entry.second)) return true;
+    for (const auto& entry : meshLoads_) {
+        if (running(entry.second.worker)) return true;
+    }
+    for (const MeshLoad& load : abandonedMeshLoads_) {
+        if (running(load.worker)) return true;
     }
     return false;
 }
@@ -56,20 +59,26 @@ bool RenderStateGame::workerRunning() const {
 bool RenderStateGame::loadInFlight() const {
     if (workerRunning()) return true;
     if (manager_ && (manager_->effectReloadQueued() || manager_->qualityReloadQueued())) return true;
-    for (const auto& entry : meshWorkers_) {
-        if (entry.second) return true;
+    for (const auto& entry : meshLoads_) {
+        if (entry.second.worker) return true;
     }
-    return false;
+    return !abandonedMeshLoads_.empty();
 }
 
 void RenderStateGame::joinWorkers() {
+    // Mesh loads are given up: each stops after the step it is in. What they leave goes with the
+    // scene's assets; their requests start again in the next scene.
+    for (auto& entry : meshLoads_)
+        if (entry.second.worker) entry.second.worker->cancel();
+    for (MeshLoad& load : abandonedMeshLoads_) load.worker->cancel();
     // A worker's destructor waits for its job: nothing it works on is freed under it.
     firstWorker_.reset();
     secondWorker_.reset();
     effectReloadWorker_.reset();
     qualityLoadWorker_.reset();
     qualityFillWorker_.reset();
-    meshWorkers_.clear();
+    meshLoads_.clear();
+    abandonedMeshLoads_.clear();
     unloadWorker_.reset();
 }
 
@@ -264,13 +273,13 @@ void RenderStateGame::waitForWorkers() {
     for (const std::unique_ptr<LoaderWorker>* worker : {&firstWorker_, &secondWorker_, &unloadWorker_,
                                                         &effectReloadWorker_, &qualityLoadWorker_, &qualityFillWorker_})
         if (*worker) (*worker)->wait();
-    for (auto& entry : meshWorkers_)
-        if (entry.second) entry.second->wait();
 }
 
 void RenderStateGame::onLostDevice() {
     // A loss can come while the scene loads behind the front end: every default-pool object must
-    // go now, and the renderables a worker fills may be touched only once it has ended.
+    // go now, and the renderables a worker fills may be touched only once it has ended. A mesh
+    // load is thrown away rather than waited for, and its request starts again.
+    restartMeshLoads();
     waitForWorkers();
     if (manager_) {
         for (BaseRenderable* renderable : manager_->renderables()) renderable->onLostDevice();

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/base_render_state.h"
 #include "render/draw_pass.h"
@@ -92,11 +93,23 @@ public:
     bool qualityReloadPending() const { return qualityReloadPending_; }
 
 private:
-    struct MeshRequest;
+    // A mesh request's load: the worker of its step (none once the file is set up) and the
+    // request's renderable class, folder and file.
+    struct MeshLoad {
+        std::unique_ptr<LoaderWorker> worker;
+        std::string className, folder, file;
+    };
 
     // The hand-off's parts.
     void addPendingSceneObjects();
     void advanceMeshRequests();
+    // The object's request gives up its load; never waits for the load's worker.
+    void abandonMeshLoad(RenderInterface::RenderableObject* object);
+    // The given-up loads whose worker has ended leave nothing behind.
+    void clearAbandonedMeshLoads();
+    // Every mesh load in flight given up, waiting only for the step each worker is in: their
+    // requests start again from the beginning.
+    void restartMeshLoads();
     void takeUIObjects();
     void removePendingSceneObjects();
     void removePendingUIObjects();
@@ -137,8 +150,14 @@ private:
 
     std::unique_ptr<LoaderWorker> firstWorker_, secondWorker_, unloadWorker_, effectReloadWorker_, qualityLoadWorker_,
         qualityFillWorker_;
-    // A job per mesh object: two requests never share a worker.
-    std::map<RenderInterface::RenderableObject*, std::unique_ptr<LoaderWorker>> meshWorkers_;
+    // A job per mesh object: two requests never share a worker. An object has an entry from its
+    // load's start in this scene to its instance; a request past its start without one was begun
+    // by a scene that is gone, and starts again.
+    std::map<RenderInterface::RenderableObject*, MeshLoad> meshLoads_;
+    // Loads given up (the object deleted, or a device loss) whose worker may still be in a step:
+    // it is asked to stop, and what the load left goes once it has ended. Nothing else loads
+    // until then.
+    std::vector<MeshLoad> abandonedMeshLoads_;
     // Set in loadData: the next hand-off registers the scene's descriptions, then the load starts.
     bool loadStartPending_ = false;
 

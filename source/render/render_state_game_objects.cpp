@@ -80,53 +80,103 @@ void RenderStateGame::addPendingSceneObjects() {
 
 void RenderStateGame::advanceMeshRequests() {
     if (!manager_) return;
+    clearAbandonedMeshLoads();
     std::list<RenderInterface::RenderableObject*>& requests = renderInterface_->meshObjectsToLoad();
     RenderableManager* manager = manager_.get();
     for (auto it = requests.begin(); it != requests.end();) {
         RenderInterface::RenderableObject* object = *it;
-        std::unique_ptr<LoaderWorker>& worker = meshWorkers_[object];
-        const std::string className = object->renderableClassName, folder = object->folder, file = object->fileName;
+        auto load = meshLoads_.find(object);
+        // Begun by a scene that is gone, or thrown away at a device loss: no worker will ever
+        // end for it, so it starts again.
+        if (load == meshLoads_.end() && object->meshLoadStage >= 1 && object->meshLoadStage <= 3)
+            object->meshLoadStage = 0;
         switch (object->meshLoadStage) {
         case 0:
             // Mesh loads fill the renderables: one load at a time works on them.
             if (!loadInFlight()) {
-                worker = std::make_unique<LoaderWorker>(
-                    [manager, className, folder, file] { manager->loadMeshAssetByName(className, folder, file); },
-                    renderInterface_);
+                const std::string className = object->renderableClassName, folder = object->folder,
+                                  file = object->fileName;
+                meshLoads_[object] = MeshLoad{
+                    std::make_unique<LoaderWorker>(
+                        [manager, className, folder, file] { manager->loadMeshAssetByName(className, folder, file); },
+                        renderInterface_),
+                    className, folder, file};
                 object->meshLoadStage = 1;
             }
             ++it;
             break;
-        case 1:
-            if (worker && worker->isDone()) {
-                manager->prepareMeshByName(className, folder, file);
-                worker = std::make_unique<LoaderWorker>(
-                    [manager, className, folder, file] { manager->fillMeshTexturesByName(className, folder, file); },
+        case 1: {
+            MeshLoad& step = load->second;
+            if (step.worker && step.worker->isDone()) {
+                manager->prepareMeshByName(step.className, step.folder, step.file);
+                step.worker = std::make_unique<LoaderWorker>(
+                    [manager, className = step.className, folder = step.folder, file = step.file] {
+                        manager->fillMeshTexturesByName(className, folder, file);
+                    },
                     renderInterface_);
                 object->meshLoadStage = 2;
             }
             ++it;
             break;
-        case 2:
-            if (worker && worker->isDone()) {
-                manager->finishMeshByName(className, folder, file);
-                worker.reset();
+        }
+        case 2: {
+            MeshLoad& step = load->second;
+            if (step.worker && step.worker->isDone()) {
+                manager->finishMeshByName(step.className, step.folder, step.file);
+                step.worker.reset();
                 object->meshLoadStage = 3;
             }
             ++it;
             break;
+        }
         case 3:
             manager->addInstanceByName(object);
             object->meshLoadStage = 4;
-            meshWorkers_.erase(object);
+            meshLoads_.erase(load);
             requests.erase(it);
             return;
         default:
-            meshWorkers_.erase(object);
+            if (load != meshLoads_.end()) meshLoads_.erase(load);
             requests.erase(it);
             return;
         }
     }
+}
+
+void RenderStateGame::abandonMeshLoad(RenderInterface::RenderableObject* object) {
+    auto load = meshLoads_.find(object);
+    if (load == meshLoads_.end()) return;
+    // Set up already when it has no worker: the file's asset stays, as any loaded file does.
+    if (load->second.worker) {
+        load->second.worker->cancel();
+        abandonedMeshLoads_.push_back(std::move(load->second));
+    }
+    meshLoads_.erase(load);
+}
+
+void RenderStateGame::clearAbandonedMeshLoads() {
+    for (auto load = abandonedMeshLoads_.begin(); load != abandonedMeshLoads_.end();) {
+        if (!load->worker->isDone()) {
+            ++load;
+            continue;
+        }
+        if (manager_) manager_->cancelMeshByName(load->className, load->folder, load->file);
+        load = abandonedMeshLoads_.erase(load);
+    }
+}
+
+void RenderStateGame::restartMeshLoads() {
+    for (auto load = meshLoads_.begin(); load != meshLoads_.end();) {
+        if (!load->second.worker) {
+            ++load;
+            continue;
+        }
+        load->second.worker->cancel();
+        abandonedMeshLoads_.push_back(std::move(load->second));
+        load = meshLoads_.erase(load);
+    }
+    for (MeshLoad& load : abandonedMeshLoads_) load.worker->wait();
+    clearAbandonedMeshLoads();
 }
 
 void RenderStateGame::takeUIObjects() {
@@ -155,8 +205,8 @@ void RenderStateGame::removePendingSceneObjects() {
         purge(renderInterface_->objectsToAdd(), doomed);
         purge(renderInterface_->meshObjectsToLoad(), doomed);
         for (RenderInterface::RenderableObject* object : deletions) {
-            // Waits for a mesh worker still loading for it.
-            meshWorkers_.erase(object);
+            // Its load stops after the step in progress, without the frame waiting for it.
+            abandonMeshLoad(object);
             if (manager_) manager_->removeInstance(object);
             parameters->addPendingDeletion(object->pair());
             delete object;

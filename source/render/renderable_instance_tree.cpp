@@ -54,6 +54,20 @@ void RenderableInstanceTree::insertLight(LightTreeRecord* record) {
     record->tree = this;
     lightRecords_.push_back(record);
     root_->insertLight(record);
+    // A directional light's box spans all of space, so no cell holds it and no instance would
+    // gather it before it moves.
+    if (record->light && record->light->isDirectional()) {
+        auto* sun = static_cast<RenderableDirectionalLight*>(record->light);
+        for (InstanceTreeRecord* instanceRecord : records_)
+            if (instanceRecord->instance) instanceRecord->instance->setDirectionalLight(sun);
+    }
+}
+
+RenderableDirectionalLight* RenderableInstanceTree::newestDirectionalLight() const {
+    for (auto record = lightRecords_.rbegin(); record != lightRecords_.rend(); ++record)
+        if ((*record)->light && (*record)->light->isDirectional())
+            return static_cast<RenderableDirectionalLight*>((*record)->light);
+    return nullptr;
 }
 
 bool RenderableInstanceTree::removeLight(LightTreeRecord* record) {
@@ -63,11 +77,12 @@ bool RenderableInstanceTree::removeLight(LightTreeRecord* record) {
     QuadTreeNode* node = record->node;
     if (node) node->eraseLight(record);
     if (RenderableLight* light = record->light) {
+        RenderableDirectionalLight* sun = newestDirectionalLight();
         // Every instance gathered every light: none may keep pointing at this one.
         for (InstanceTreeRecord* instanceRecord : records_) {
             RenderableInstance* instance = instanceRecord->instance;
             if (!instance) continue;
-            if (instance->directionalLight() == light) instance->setDirectionalLight(nullptr);
+            if (instance->directionalLight() == light) instance->setDirectionalLight(sun);
             std::vector<RenderablePointLight*>& lights = instance->pointLightList();
             lights.erase(std::remove(lights.begin(), lights.end(), light), lights.end());
         }

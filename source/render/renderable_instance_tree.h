@@ -11,6 +11,7 @@ class LightTreeRecord;
 class QuadTreeNode;
 class RegionRecord;
 class RenderInterface;
+class RenderableDirectionalLight;
 class RenderableManager;
 class ThreadResourcePool;
 class ViewFrustum;
@@ -32,11 +33,15 @@ public:
     void insertInstance(InstanceTreeRecord* record);
     // Out of its cell and every list; destroys the record and its instance.
     void removeInstance(InstanceTreeRecord* record);
-    // Takes the record (and its light).
+    // Takes the record (and its light). A directional light lights every instance from now on:
+    // the newest one is the scene's.
     void insertLight(LightTreeRecord* record);
     // Out of its cell and the light list; every instance forgets the light and those under its
-    // cell gather their lights again. Destroys the record and its light; false when unknown.
+    // cell gather their lights again; an instance it lit takes the newest directional light that
+    // remains. Destroys the record and its light; false when unknown.
     bool removeLight(LightTreeRecord* record);
+    // The last directional light of the light list, or null.
+    RenderableDirectionalLight* newestDirectionalLight() const;
     void insertRegion(RegionRecord* record);
     bool removeRegion(RegionRecord* record);
 

@@ -166,13 +166,13 @@ bool RenderableManager::removeLight(RenderObject* object) {
     LightTreeRecord* record = found->second;
     lights_.erase(found);
     if (!tree_) return true;
-    if (record->light == directionalLight_) directionalLight_ = nullptr;
     const auto point = std::find(pointLights_.begin(), pointLights_.end(), record->light);
     if (point != pointLights_.end()) {
         for (BaseRenderable* renderable : renderables_) renderable->forgetPointLight(*point);
         pointLights_.erase(point);
     }
     tree_->removeLight(record);
+    directionalLight_ = tree_->newestDirectionalLight();
     return true;
 }
 

@@ -91,6 +91,9 @@ public:
     void fillMeshTexturesByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool prepareMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool finishMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
+    // Render thread, once the request's worker has ended: what a request given up before its
+    // last step left goes (BaseRenderable::cancelMeshAsset).
+    void cancelMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
 
     // Objects, render thread.
     void registerAsset(RenderableAsset* asset);
@@ -99,7 +102,9 @@ public:
     void addInstanceByName(RenderObject* object);
     void addInstance(RenderObject* object, RenderableAsset* asset);
     // "directional_light" becomes the directional light, "point_light" a point light; any type
-    // gets its record in the tree.
+    // gets its record in the tree. The newest directional light lights the scene; when it is
+    // removed, the newest of those that remain takes over. The newest directional light lights the scene; when it is
+    // removed, the newest of those that remain takes over.
     void addLight(RenderObject* object);
     void addRegion(RenderInterface::Region* region);
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the

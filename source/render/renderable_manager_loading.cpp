@@ -186,6 +186,13 @@ bool RenderableManager::prepareMeshByName(const std::string& className, const st
     return true;
 }
 
+void RenderableManager::cancelMeshByName(const std::string& className, const std::string& folder,
+                                         const std::string& fileName) {
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() == className) renderable->cancelMeshAsset(folder, fileName);
+    }
+}
+
 bool RenderableManager::finishMeshByName(const std::string& className, const std::string& folder,
                                          const std::string& fileName) {
     for (BaseRenderable* renderable : renderables_) {

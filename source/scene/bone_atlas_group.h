@@ -24,7 +24,8 @@ public:
     BoneAtlasGroup& operator=(const BoneAtlasGroup&) = delete;
 
     // Worker: makes both loaders, reads their files at once and appends them to loadables. A
-    // missing file is logged by its loader and leaves its texture empty.
+    // missing file is logged by its loader and leaves its texture empty. A worker asked to stop
+    // reads no further file.
     void loadAtlas(std::list<LoadableAsset*>& loadables);
 
     const std::string& folder() const { return folder_; }

@@ -98,6 +98,10 @@ void BoneRenderable::setUpMeshEffect(const std::string& folder, const std::strin
     folders_.setUpFile(*this, folder, fileName, effects_);
 }
 
+void BoneRenderable::cancelMeshAsset(const std::string& folder, const std::string& fileName) {
+    folders_.cancelFile(*this, folder, fileName);
+}
+
 void BoneRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {
     std::vector<std::string> names{kClassName};
     for (const std::string& name : folders_.typeNames(assetFolders)) names.push_back(name);

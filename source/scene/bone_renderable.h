@@ -47,6 +47,7 @@ public:
     void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
+    void cancelMeshAsset(const std::string& folder, const std::string& fileName) override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
     // Bones have no texture-detail atlases, no effect reload and no instance streams.

@@ -14,6 +14,7 @@
 #include "render/base_renderable.h"
 #include "render/dds_texture_loader.h"
 #include "render/device_global.h"
+#include "render/loader_worker.h"
 #include "render/renderable_manager.h"
 #include "scene/dynamic_mesh_asset.h"
 #include "scene/mesh_effect_set.h"
@@ -103,42 +104,44 @@ public:
     // Every group, set up or not, with its textures.
     void release() {
         for (Group* group : groups_) delete group;
-        for (const Pending& pending : pending_) {
-            // An asset never adopted is in no list that deletes it.
-            if (!pending.adopted) delete pending.asset;
-            delete pending.group;
-        }
+        // A file not yet set up is in no list that deletes its asset.
+        for (const Pending& pending : pending_) discard(pending);
         groups_.clear();
         pending_.clear();
     }
 
     // One more file at run time, in steps: load (worker), adopt, load on the device, fill
     // (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
-    // loads "crate.x" as prefix + "crate". A file whose asset the renderable already has adds
-    // nothing: its objects join that asset. The render thread draws the owner while the workers
-    // run, so the load touches none of its lists (it only reads the owner's assets, which change
-    // only while no load runs): the file's asset, group and loaders wait in the pending list,
-    // which only the file's own steps read.
+    // loads "crate.x" as prefix + "crate". One file is one asset: a file whose asset the
+    // renderable already has, or is loading, adds nothing, and its objects join that asset. The
+    // render thread draws the owner while the workers run, so the load touches none of its lists
+    // (it only reads the owner's assets, which change only while no load runs): the file's asset,
+    // group and loaders wait in the pending list, which only the file's own steps read. The asset
+    // joins the registry and the owner's assets only once it is set up, so no instance is ever
+    // added to a file given up before that (cancelFile). The worker steps stop early when their
+    // worker is asked to (LoaderWorker::cancelRequested); the load then leaves nothing behind.
     void loadFile(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
         const std::string baseName = baseNameOfFile(fileName);
         const std::string name = meshAssetName(prefix_, baseName);
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
-        if (known) return;
+        if (known || findByName(name)) return;
         auto* group = new Group(owner.renderContext(), renderInterface_, folder);
         Pending pending{group, makeFileAsset(*group, folder, baseName), {}, false};
-        group->loadAtlas(pending.loadables);
+        if (!LoaderWorker::cancelRequested()) group->loadAtlas(pending.loadables);
+        // Given up: only files were read, so the worker itself can let them go.
+        if (LoaderWorker::cancelRequested()) {
+            discard(pending);
+            return;
+        }
         pending_.push_back(std::move(pending));
     }
     // Render thread, once the load's worker has ended and before the owner's read loaders are
-    // prepared: the asset joins the manager's registry and the owner's assets, the group's
-    // loaders the owner's loadables.
+    // prepared: the group's loaders join the owner's loadables.
     void adoptFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
         Pending* pending = find(folder, fileName);
         if (!pending || pending->adopted) return;
         pending->adopted = true;
-        if (owner.manager()) owner.manager()->registerAsset(pending->asset);
-        owner.assets.push_back(pending->asset);
         owner.loadables.splice(owner.loadables.end(), pending->loadables);
     }
     void fillFile(const std::string& folder, const std::string& fileName) {
@@ -152,26 +155,38 @@ public:
         if (Pending* pending = find(folder, fileName)) pending->asset->loadStage2();
     }
     // Render thread, after the owner's prepared loaders were finished: the asset takes the
-    // owner's effects, and its group leaves the owner's loadables and starts drawing.
+    // owner's effects and joins the manager's registry and the owner's assets, and its group
+    // leaves the owner's loadables and starts drawing.
     void setUpFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName,
                    const MeshEffectSet& effects) {
         Pending* pending = find(folder, fileName);
         if (!pending) return;
         pending->asset->setEffects(effects.colour(), effects.shadow(), effects.depth());
         pending->asset->refreshEffectHandles();
+        if (owner.manager()) owner.manager()->registerAsset(pending->asset);
+        owner.assets.push_back(pending->asset);
         Group* group = pending->group;
-        owner.loadables.remove_if([group](LoadableAsset* loader) {
-            return loader == group->colourLoader() || loader == group->normalLoader();
-        });
+        leaveLoadables(owner, *group);
         groups_.push_back(group);
         pending_.erase(pending_.begin() + (pending - pending_.data()));
     }
+    // Render thread, once the file's worker has ended: a file given up before it was set up. Its
+    // loaders leave the owner's loadables, and its group and asset go.
+    void cancelFile(BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
+        Pending* pending = find(folder, fileName);
+        if (!pending) return;
+        leaveLoadables(owner, *pending->group);
+        discard(*pending);
+        pending_.erase(pending_.begin() + (pending - pending_.data()));
+    }
+    // The files between their load and their set-up.
+    std::size_t pendingFiles() const { return pending_.size(); }
 
 private:
     struct Pending {
         Group* group;
         DynamicMeshRenderableAsset* asset;
-        // The group's loaders until the file is adopted.
+        // The group's loaders until the file is adopted (they are then in the owner's loadables).
         std::list<LoadableAsset*> loadables;
         bool adopted;
     };
@@ -192,15 +207,30 @@ private:
         for (Group* group : groups_) visitGroup(*group);
         for (const Pending& pending : pending_) visitGroup(*pending.group);
     }
+    // Each loader's fill is a step a worker asked to stop does not begin.
     static void fill(Group& group) {
-        if (group.colourLoader()) group.colourLoader()->fillData();
-        if (group.normalLoader()) group.normalLoader()->fillData();
+        for (DDSTextureLoader* loader : {group.colourLoader(), group.normalLoader()})
+            if (loader && !LoaderWorker::cancelRequested()) loader->fillData();
+    }
+    static void leaveLoadables(BaseRenderable& owner, const Group& group) {
+        owner.loadables.remove_if([&group](LoadableAsset* loader) {
+            return loader == group.colourLoader() || loader == group.normalLoader();
+        });
+    }
+    // A file's asset (its mesh, when it was loaded on the device) and group.
+    static void discard(const Pending& pending) {
+        pending.asset->unload();
+        delete pending.asset;
+        delete pending.group;
     }
     // The file's group not yet set up: its folder and its asset's name.
     Pending* find(const std::string& folder, const std::string& fileName) {
-        const std::string name = meshAssetName(prefix_, baseNameOfFile(fileName));
+        Pending* pending = findByName(meshAssetName(prefix_, baseNameOfFile(fileName)));
+        return pending && pending->group->folder() == folder ? pending : nullptr;
+    }
+    Pending* findByName(const std::string& name) {
         for (Pending& pending : pending_)
-            if (pending.group->folder() == folder && pending.asset->name() == name) return &pending;
+            if (pending.asset->name() == name) return &pending;
         return nullptr;
     }
 

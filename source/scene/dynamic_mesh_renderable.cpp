@@ -98,6 +98,10 @@ void DynamicMeshRenderable::setUpMeshEffect(const std::string& folder, const std
     folders_.setUpFile(*this, folder, fileName, effects_);
 }
 
+void DynamicMeshRenderable::cancelMeshAsset(const std::string& folder, const std::string& fileName) {
+    folders_.cancelFile(*this, folder, fileName);
+}
+
 void DynamicMeshRenderable::queueLoadables() { effects_.queueLoaders(*this); }
 
 void DynamicMeshRenderable::loadQualityTextures() {

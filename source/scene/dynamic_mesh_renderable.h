@@ -35,6 +35,7 @@ public:
     void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
+    void cancelMeshAsset(const std::string& folder, const std::string& fileName) override;
     void queueLoadables() override;
     void refreshFrameParameters() override;
     void loadQualityTextures() override;
@@ -51,6 +52,8 @@ public:
 
     const MeshEffectSet& effects() const { return effects_; }
     const std::vector<MeshAtlasGroup*>& groups() const { return folders_.groups(); }
+    // The files asked for at run time that are not set up yet.
+    std::size_t pendingFiles() const { return folders_.pendingFiles(); }
 
 private:
     bool instancing() const;

@@ -7,6 +7,7 @@
 #include "platform/mesh/mesh.h"
 #include "render/base_renderable.h"
 #include "render/dds_texture_loader.h"
+#include "render/loader_worker.h"
 #include "render/render_interface.h"
 
 const char* atlasSubfolder(const std::string& textureDetail) {
@@ -47,6 +48,7 @@ void MeshAtlasGroup::loadAtlas(std::list<LoadableAsset*>& loadables) {
     if (!colourLoader_) colourLoader_ = new DDSTextureLoader(atlas + "atlas_texture0.dds", renderContext_);
     if (!normalLoader_) normalLoader_ = new DDSTextureLoader(atlas + "atlas_normal_texture0.dds", renderContext_);
     for (DDSTextureLoader* loader : {colourLoader_, normalLoader_}) {
+        if (LoaderWorker::cancelRequested()) return;
         loader->loadFile();
         loadables.push_back(loader);
     }

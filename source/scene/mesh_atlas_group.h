@@ -36,7 +36,7 @@ public:
 
     // Worker: reads the atlas index of the current detail's subfolder, makes both atlas loaders,
     // reads their files at once and appends them to loadables (the owner's, or a list of the
-    // worker's own that the render thread hands on).
+    // worker's own that the render thread hands on). A worker asked to stop reads no further file.
     void loadAtlas(std::list<LoadableAsset*>& loadables);
     // Points both loaders at the current detail's atlas files and hands them to the owner again;
     // the loaders stay the same objects, so what holds their textures stays valid.

@@ -1,5 +1,5 @@
-// Loader workers: polled without waiting, joined once seen done, and waited for when destroyed
-// while their job still runs.
+// Loader workers: polled without waiting, joined once seen done, waited for when destroyed while
+// their job still runs, and asked to stop between the steps of their job.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +49,29 @@ TEST(LoaderWorker, DestroyedMidLoadItWaitsForTheLoaderItRuns) {
     destroyer.join();
     EXPECT_TRUE(finishedWhenDestroyed) << "the worker's destruction returned before its job ended";
     EXPECT_EQ(loader->getState(), LoadableAsset::FileLoaded);
+}
+
+// A job of steps that looks for a cancel between them: asked to stop during its second step, it
+// ends that step and begins no other.
+TEST(LoaderWorker, AJobAskedToStopEndsTheStepInProgressAndBeginsNoOther) {
+    std::promise<void> inSecondStep, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> stepsEnded{0};
+    LoaderWorker worker([&] {
+        for (int step = 1; step <= 4 && !LoaderWorker::cancelRequested(); ++step) {
+            if (step == 2) {
+                inSecondStep.set_value();
+                released.wait();
+            }
+            ++stepsEnded;
+        }
+    });
+    inSecondStep.get_future().wait();
+    EXPECT_FALSE(LoaderWorker::cancelRequested()) << "asked of a thread that is no worker";
+    worker.cancel();
+    release.set_value();
+    worker.wait();
+    EXPECT_EQ(stepsEnded, 2);
 }
 
 } // namespace

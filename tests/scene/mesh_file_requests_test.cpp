@@ -3,10 +3,20 @@
 // drawn like a mesh of the renderable's folders. Read back through the scene harness.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gfx/device.h"
+#include "render/device_global.h"
+#include "render/render_state_manager.h"
 #include "scene/bone_renderable.h"
 #include "scene/dynamic_mesh_asset.h"
 #include "scene/dynamic_mesh_parameters.h"
@@ -54,6 +64,62 @@ protected:
         addDirectionalLight();
         setCamera({2.2f, 2.6f, -3.0f}, {0.0f, 0.0f, 0.0f}, gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f}));
     }
+    RenderInterface::RenderableObject* requestDynamic(const std::string& baseName, const std::string& folder,
+                                                      const gfx::Matrix& placed) {
+        return request(DynamicMeshRenderable::kClassName, "Mesh_" + baseName, folder, baseName + ".x", placed);
+    }
+    DynamicMeshRenderable* dynamics() { return renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName); }
+    // The dynamic renderable's assets of that name.
+    std::size_t assetsNamed(const std::string& name) {
+        const std::list<RenderableAsset*>& assets = dynamics()->assets;
+        return std::size_t(std::count_if(assets.begin(), assets.end(),
+                                         [&name](const RenderableAsset* asset) { return asset->name() == name; }));
+    }
+    // Lets the workers started so far end, so that the next frame's step depends on the frame only.
+    void letWorkersEnd() {
+        while (gameState().workerRunning()) std::this_thread::yield();
+    }
+    // Every mesh load and its clean-up over, so that what the requests left can be counted.
+    void waitForLoads() {
+        ASSERT_TRUE(framesUntil([this] { return !gameState().loadInFlight(); }, 2000)) << "a mesh load never ended";
+    }
+    // Nothing of the file's load is left between its steps: no file waits for its set-up and no
+    // loader of one is in the renderable's loadables.
+    void expectNoLoadLeft() {
+        EXPECT_EQ(dynamics()->pendingFiles(), 0u) << "files left between their load and their set-up";
+        EXPECT_TRUE(dynamics()->loadables.empty()) << "a given-up file's loaders stayed in the renderable's loadables";
+    }
+    // Whether something is drawn at a world point (the background is the clear colour).
+    bool drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
+        const auto [x, y] = project(point);
+        return !pixelNear(x, y, clear, 10);
+    }
+};
+
+// Releases the gates after a while when the test has not: the gates' worker must never be left
+// waiting, even by a frame that waits for it (then the test fails on what the worker did).
+class GateWatchdog {
+public:
+    explicit GateWatchdog(std::vector<FifoGate*> gates)
+        : thread_([this, gates] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_; }))
+                  for (FifoGate* gate : gates) gate->release();
+          }) {}
+    ~GateWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool ended_ = false;
+    std::thread thread_;
 };
 
 // One by one and from the instance stream alike.
@@ -240,6 +306,196 @@ TEST_F(MeshFileRequests, AQualityReloadWorkerReadsTheDetailItStartedWith) {
     ASSERT_TRUE(framesUntil([this] { return manager().qualityReloadDone(); }, 2000));
     EXPECT_EQ(group.colourLoader()->path(), page);
     EXPECT_EQ(group.atlasIndex().lastPath(), folder().path() + "medium_tex/atlas_texture.tai");
+}
+
+// Objects deleted while their file loads, 24 times over two files: first each while its first
+// worker runs, then at every point of the load (before it starts, while its first worker runs,
+// between the workers, while the second runs, before the instance is added and after). Each
+// given-up load leaves nothing behind, and each file ends as one asset that later requests and
+// plain objects of its type join.
+TEST_F(MeshFileRequests, RequestsDeletedAtEveryStepLeaveNothingBehindAndOneAssetPerFile) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    ASSERT_NE(dynamics(), nullptr);
+    // The frames before the deletion, by cycle; whether the workers end before each next frame.
+    using Lead = std::pair<int, bool>;
+    const std::vector<std::pair<const char*, std::function<Lead(int)>>> rounds{
+        {"while the first worker runs", [](int) { return Lead{1, false}; }},
+        {"at every step", [](int cycle) { return Lead{(cycle / 2) % 6, cycle % 4 >= 2}; }},
+    };
+    for (const auto& [roundName, lead] : rounds) {
+        SCOPED_TRACE(roundName);
+        std::set<std::uint32_t> stagesDeleted;
+        for (int cycle = 0; cycle < 24; ++cycle) {
+            RenderInterface::RenderableObject* object =
+                requestDynamic(cycle % 2 == 0 ? "plinth" : "crate", kDynamicFolder, gfx::identityMatrix());
+            ASSERT_NE(object, nullptr);
+            const auto [frameCount, workersEnd] = lead(cycle);
+            for (int i = 0; i < frameCount; ++i) {
+                frame();
+                if (workersEnd) letWorkersEnd();
+            }
+            stagesDeleted.insert(object->meshLoadStage);
+            renderInterface().destroyRenderObject(object);
+            frame();
+        }
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        std::string stages;
+        for (std::uint32_t stage : stagesDeleted) stages += " " + std::to_string(stage);
+        std::printf("24 requests deleted %s (at steps%s): %zu files pending, %zu assets Mesh_plinth, %zu Mesh_crate\n",
+                    roundName, stages.c_str(), dynamics()->pendingFiles(), assetsNamed("Mesh_plinth"),
+                    assetsNamed("Mesh_crate"));
+        expectNoLoadLeft();
+        EXPECT_LE(assetsNamed("Mesh_plinth"), 1u);
+        EXPECT_LE(assetsNamed("Mesh_crate"), 1u);
+        EXPECT_EQ(manager().instanceCount(), 0u);
+    }
+
+    // Both files once more, kept: each object is drawn, from one asset per file.
+    ASSERT_NE(requestDynamic("plinth", kDynamicFolder, gfx::translationMatrix(-1.2f, 0.0f, 0.0f)), nullptr);
+    ASSERT_NE(requestDynamic("crate", kDynamicFolder, gfx::translationMatrix(1.2f, 0.0f, 0.0f)), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    waitForLoads();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(assetsNamed("Mesh_plinth"), 1u);
+    EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
+    expectNoLoadLeft();
+    // A plain object of a loaded file's type joins its asset.
+    mesh("Mesh_crate", gfx::translationMatrix(1.2f, 0.0f, 1.5f));
+    settle();
+    EXPECT_EQ(manager().instanceCount(), 3u);
+    EXPECT_EQ(manager().findAsset("Mesh_crate")->instances.size(), 2u);
+    saveFrame("after_deleted_requests");
+    EXPECT_TRUE(drawnAt({-1.2f, 0.0f, 0.0f}, clear)) << "the plinth";
+    EXPECT_TRUE(drawnAt({1.2f, 0.0f, 0.0f}, clear)) << "the crate";
+    EXPECT_TRUE(drawnAt({1.2f, 0.0f, 1.5f}, clear)) << "the plain crate";
+}
+
+// The frame that deletes an object whose file is loading does not wait for the load: its worker,
+// held in the middle of its first step (reading the atlas index), is asked to stop and reads no
+// further file once it goes on.
+TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoadStopsAfterItsStep) {
+    const std::string held = folder().path() + "held/";
+    copyDynamicFolder(held);
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::string index = held + "large_tex/atlas_texture.tai";
+    FifoGate indexGate(index, readFile(index));
+    // The step after the index: the colour atlas (the copy has no atlas pages: an empty file).
+    FifoGate atlasGate(held + "large_tex/atlas_texture0.dds", "");
+    GateWatchdog watchdog({&indexGate, &atlasGate});
+    RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(framesUntil([&indexGate] { return indexGate.readerArrived(); }, 2000)) << "the worker never read the index";
+    renderInterface().destroyRenderObject(crate);
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    const double waitedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("the deleting frame took %.1f ms while the worker was held\n", waitedMs);
+    EXPECT_TRUE(gameState().workerRunning()) << "the deleting frame waited for the held worker";
+    indexGate.release();
+    waitForLoads();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(atlasGate.readerArrived()) << "the load went on to the next file after it was given up";
+    expectNoLoadLeft();
+    EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr);
+    // The same file asked for again loads and is drawn.
+    ASSERT_NE(requestDynamic("crate", kDynamicFolder, gfx::identityMatrix()), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
+    settle();
+    EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+}
+
+// A device loss while a file loads: the load is thrown away after the step in progress and the
+// request starts again once the device is back, ending as one drawn asset.
+TEST_F(MeshFileRequests, ARequestLoadingAtADeviceLossStartsAgainAndIsDrawn) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    for (int lead = 1; lead <= 3; ++lead) {
+        SCOPED_TRACE(lead);
+        RenderInterface::RenderableObject* crate =
+            requestDynamic("crate", kDynamicFolder, gfx::translationMatrix(0.0f, 0.0f, 1.5f * float(lead - 2)));
+        ASSERT_NE(crate, nullptr);
+        frames(lead);
+        std::printf("device lost with the request at stage %u\n", crate->meshLoadStage);
+        deviceGlobal->simulateDeviceLoss();
+        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
+            << "the device was never reset";
+        waitForRequests();
+        ASSERT_FALSE(HasFatalFailure());
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        expectNoLoadLeft();
+        EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
+        EXPECT_EQ(manager().instanceCount(), std::size_t(lead));
+    }
+    settle();
+    for (int lead = 1; lead <= 3; ++lead) EXPECT_TRUE(drawnAt({0.0f, 0.0f, 1.5f * float(lead - 2)}, clear)) << lead;
+}
+
+// A request still loading when its scene unloads, at each of its steps (its first worker ran,
+// its second worker ran, its file set up but no instance yet), loads again in the next scene and
+// its object is drawn there: nothing waits on a worker of the scene that is gone.
+TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextScene) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string paths = writeRenderPaths({DynamicMeshRenderable::kClassName});
+    for (std::uint32_t stage = 1; stage <= 3; ++stage) {
+        SCOPED_TRACE(stage);
+        RenderInterface::RenderableObject* crate = requestDynamic("crate", kDynamicFolder, gfx::identityMatrix());
+        ASSERT_NE(crate, nullptr);
+        // Each frame advances it a step once the workers have ended; so does the frame that takes
+        // the scene change, and none after it.
+        for (std::uint32_t i = 1; i < stage; ++i) {
+            frame();
+            letWorkersEnd();
+        }
+        // Back to the front end: the scene unloads with the request in its queue.
+        renderInterface().setUpdateSideReady(false);
+        renderInterface().requestSceneChange("frontEnd");
+        renderInterface().setHandOverAllowed(true);
+        std::uint32_t atUnload = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const std::uint32_t status = gameState().status();
+            if (status == BaseState::Running || status == BaseState::RunningWhileNextLoads)
+                atUnload = crate->meshLoadStage;
+            return renderStates().current()->name() == "frontEndState" &&
+                   renderStates().current()->status() == BaseState::Running;
+        }));
+        ASSERT_EQ(atUnload, stage) << "the scene unloaded at another step than the one meant";
+        renderInterface().setHandOverAllowed(false);
+        loadScene(paths);
+        ASSERT_FALSE(HasFatalFailure());
+        enterScene();
+        ASSERT_FALSE(HasFatalFailure());
+        setGameStateStatus(BaseState::Running);
+        lightAndCamera();
+        settle();
+        const std::uint32_t clear = pixel(0, 0);
+        ASSERT_TRUE(framesUntil([this] { return renderInterface().meshObjectsToLoad().empty(); }, 600))
+            << "the request waits on a worker of the scene that is gone (step " << crate->meshLoadStage << ")";
+        EXPECT_EQ(manager().instanceCount(), 1u) << "the request was dropped";
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        expectNoLoadLeft();
+        settle();
+        EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+        renderInterface().destroyRenderObject(crate);
+        frame();
+    }
 }
 
 } // namespace

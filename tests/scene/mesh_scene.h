@@ -8,6 +8,7 @@
 
 #include "platform/gfx/math_matrix.h"
 #include "platform/gfx/math_vector.h"
+#include "render/base_renderable.h"
 #include "render/render_state_game.h"
 #include "render/renderable_manager.h"
 #include "render/view_frustum.h"
