@@ -32,11 +32,12 @@ test: deps
 	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Every test that starts a thread again, under ThreadSanitizer (Mesa's own threads are not
-# checked: tests/tsan.supp). The sanitizer's deadlock detector stops the process (a failed CHECK
-# in sanitizer_deadlock_detector.h) once a thread holds more than 64 locks, which llvmpipe's
-# locks reach after a dozen scene tests in one process; so it is off wherever tests run together
-# (a test program run whole: use TSAN_ENV).
-TSAN_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:detect_deadlocks=0
+# checked: tests/tsan.supp), each in a process of its own, with the deadlock detector on.
+# The detector stops the process (a failed CHECK in sanitizer_deadlock_detector.h) once a thread
+# holds more than 64 locks, which llvmpipe's locks reach after a dozen scene tests in one process:
+# a test program run whole needs TSAN_WHOLE_ENV (threads.scene_tests_in_one_process sets it).
+TSAN_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp
+TSAN_WHOLE_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:detect_deadlocks=0
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_TSAN=ON -DZODERUD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
