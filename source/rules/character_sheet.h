@@ -18,10 +18,12 @@
 #include "rules/level_up_report.h"
 #include "rules/money.h"
 #include "rules/proficiency_pick_record.h"
+#include "rules/saved_flag.h"
 #include "rules/wealth.h"
 
 class CharacterClass;
 class CharacterClassCatalogue;
+class CharacterFileWrite;
 struct CharacterClassLevel;
 struct ClassAbility;
 class ClassTemplate;
@@ -213,6 +215,13 @@ public:
     // the record saved only when the file was written. A record that would save larger than
     // fileSizeLimit is not written.
     bool save(const std::string& path);
+    // The same save in two halves, so the file can be written on another thread while the
+    // record goes on changing: this reads the record (its purse history only copied) into a
+    // write to path, whose write(fileSizeLimit) makes the file ...
+    std::unique_ptr<CharacterFileWrite> prepareSave(const std::string& path) const;
+    // ... and, once it succeeded, this marks the record saved, unless it changed after
+    // prepareSave read it.
+    void markSavedBy(const CharacterFileWrite& write);
     // Reads a character file into this just-constructed record. On success the record is
     // bound to path and marked saved; on failure (logged) it is not bound to path and keeps
     // its construction values. A file larger than fileSizeLimit is refused unread, and so is
@@ -260,7 +269,7 @@ public:
 
     void* owner = nullptr;
     // No change since the last save or load.
-    bool saved = true;
+    SavedFlag saved;
     std::string filePath;
     std::string name = "Default Character";
     std::string belief;
@@ -322,8 +331,9 @@ private:
     // 0, 1, 2 for "Lawful", "Neutral", "Chaotic"; -1 for any other name.
     static std::int32_t alignmentCodeOf(const std::string& name);
     void bindToPath(const std::string& path);
-    // The saved file's tree.
-    void buildDocument(tinyxml2::XMLDocument& document) const;
+    // The saved file's tree but its last section, "Loot" (the purse and its history), which
+    // the write adds.
+    void buildDocumentUpToLoot(tinyxml2::XMLDocument& document) const;
     // Reads a loaded file's root into this just-constructed record and brings what it held into
     // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
     void readDocument(tinyxml2::XMLElement& root, const std::string& path);
