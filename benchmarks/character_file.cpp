@@ -1,7 +1,8 @@
-// Time to save and load a well-stocked character and one with 100,000 payments (beside
-// tinyxml2 alone on the same file, with the memory each load takes above what the program held
-// before), and to read every rules catalogue of a small tree, of one ten times its size and of
-// the shipped Data/ tree.
+// Time to save and load a well-stocked character and one with 100,000 payments (in turns with
+// tinyxml2 alone on the same file, its parse against the load and its print and fsync against the
+// save, with the ratios and the memory each load takes above what the program held before), and
+// to read every rules catalogue of a small tree, of one ten times its size and of the shipped
+// Data/ tree.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include <tinyxml2.h>
 
+#include "frame_cost.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 
@@ -197,22 +199,11 @@ private:
     std::string path_;
 };
 
-void BM_TinyXml2LoadFile100000Payments(benchmark::State& state) {
-    const PaymentsFile& file = PaymentsFile::get();
-    for (auto _ : state) {
-        tinyxml2::XMLDocument document;
-        if (document.LoadFile(file.path().c_str()) != tinyxml2::XML_SUCCESS) state.SkipWithError("load failed");
-    }
-    const double peak = static_cast<double>(peakBytesAbove([&] {
-        tinyxml2::XMLDocument document;
-        document.LoadFile(file.path().c_str());
-    }));
-    state.counters["file_MB"] = file.megabytes();
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_file_byte"] = peak / (file.megabytes() * 1e6);
-}
-BENCHMARK(BM_TinyXml2LoadFile100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// Runs of each measured in turns: 5, or 1 in CI's smoke run.
+int turns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5; }
 
+// Loading the character against tinyxml2 parsing the same file alone, in turns, with the memory
+// each takes at its peak.
 void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
     const PaymentsFile& file = PaymentsFile::get();
     const RulesCatalogues& rules = file.rules();
@@ -221,47 +212,61 @@ void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
         if (!sheet.load(file.path())) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(sheet.wealth.history.size());
     };
-    for (auto _ : state) load();
+    const auto parse = [&] {
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(file.path().c_str()) != tinyxml2::XML_SUCCESS) state.SkipWithError("parse failed");
+    };
+    for (auto _ : state) {
+        const auto [loaded, parsed] = measureInTurns<2>({load, parse}, turns(), 1);
+        countFrameCost(state, "load", loaded);
+        countFrameCost(state, "tinyxml2_parse", parsed);
+        std::printf("100,000 payments (%.1f MB): load %.0f ms wall, %.0f ms CPU; tinyxml2's parse of the same file "
+                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns)\n",
+                    file.megabytes(), loaded.wallMs, loaded.cpuMs, parsed.wallMs, parsed.cpuMs,
+                    loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, turns());
+    }
     const double peak = static_cast<double>(peakBytesAbove(load));
+    const double parsePeak = static_cast<double>(peakBytesAbove(parse));
     state.counters["file_MB"] = file.megabytes();
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["peak_per_file_byte"] = peak / (file.megabytes() * 1e6);
+    state.counters["tinyxml2_peak_MB"] = parsePeak / 1e6;
 }
-BENCHMARK(BM_LoadCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// tinyxml2 printing the loaded file to disk, and the same followed by one fsync: the floor of
-// any save of that document.
-void tinyXml2Save(benchmark::State& state, bool flush) {
-    const PaymentsFile& file = PaymentsFile::get();
-    tinyxml2::XMLDocument document;
-    document.LoadFile(file.path().c_str());
-    ScratchFolder folder;
-    const std::string path = folder.path() + "saved.xml";
-    for (auto _ : state) {
-        FILE* out = std::fopen(path.c_str(), "w");
-        if (document.SaveFile(out) != tinyxml2::XML_SUCCESS) state.SkipWithError("save failed");
-        std::fflush(out);
-        if (flush) ::fsync(::fileno(out));
-        std::fclose(out);
-    }
-}
-void BM_TinyXml2SaveFile100000Payments(benchmark::State& state) { tinyXml2Save(state, false); }
-BENCHMARK(BM_TinyXml2SaveFile100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-void BM_TinyXml2SaveFileAndFsync100000Payments(benchmark::State& state) { tinyXml2Save(state, true); }
-BENCHMARK(BM_TinyXml2SaveFileAndFsync100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-
+// Saving the character against tinyxml2 printing the loaded file's tree to disk followed by one
+// fsync (the floor of any save of that document), in turns.
 void BM_SaveCharacterWith100000Payments(benchmark::State& state) {
     const PaymentsFile& file = PaymentsFile::get();
     ScratchFolder folder;
     const std::string path = folder.path() + "saved.xml";
+    const std::string printedPath = folder.path() + "printed.xml";
     CharacterSheet& sheet = const_cast<CharacterSheet&>(file.sheet());
-    for (auto _ : state) {
+    tinyxml2::XMLDocument document;
+    document.LoadFile(file.path().c_str());
+    const auto save = [&] {
         if (!sheet.save(path)) state.SkipWithError("save failed");
+    };
+    const auto print = [&] {
+        FILE* out = std::fopen(printedPath.c_str(), "w");
+        if (document.SaveFile(out) != tinyxml2::XML_SUCCESS) state.SkipWithError("print failed");
+        std::fflush(out);
+        ::fsync(::fileno(out));
+        std::fclose(out);
+    };
+    for (auto _ : state) {
+        const auto [saved, printed] = measureInTurns<2>({save, print}, turns(), 1);
+        countFrameCost(state, "save", saved);
+        countFrameCost(state, "tinyxml2_print_fsync", printed);
+        std::printf("100,000 payments: save %.0f ms wall, %.0f ms CPU; tinyxml2's print of the same tree and fsync "
+                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns)\n",
+                    saved.wallMs, saved.cpuMs, printed.wallMs, printed.cpuMs, saved.cpuMs / printed.cpuMs,
+                    saved.wallMs / printed.wallMs, turns());
     }
-    const double peak = static_cast<double>(peakBytesAbove([&] { sheet.save(path); }));
+    const double peak = static_cast<double>(peakBytesAbove(save));
     state.counters["peak_MB"] = peak / 1e6;
 }
-BENCHMARK(BM_SaveCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SaveCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A hostile file of a million tiny items: refused, or read within the memory bound.
 void BM_LoadMillionTinyItems(benchmark::State& state) {

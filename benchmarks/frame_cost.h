@@ -5,8 +5,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,45 @@ FrameCost measureFrames(Frame&& drawFrame) {
     std::sort(samples.begin(), samples.end());
     cost.wallMs = samples[samples.size() / 2];
     return cost;
+}
+
+// Several kinds of work measured in turns: rounds of perTurn runs of each kind one after the
+// other, samples runs of each in all, so that a change in the machine's load falls on every kind
+// alike. Per run: the median wall time and the mean CPU time of the process over all threads.
+template <std::size_t N>
+std::array<FrameCost, N> measureInTurns(const std::array<std::function<void()>, N>& kinds, int samples, int perTurn) {
+    std::array<std::vector<double>, N> walls;
+    std::array<double, N> cpu{};
+    for (int done = 0; done < samples; done += perTurn) {
+        const int runs = std::min(perTurn, samples - done);
+        for (std::size_t k = 0; k < N; ++k) {
+            const double cpuStart = processCpuMs();
+            for (int i = 0; i < runs; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                kinds[k]();
+                walls[k].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            cpu[k] += processCpuMs() - cpuStart;
+        }
+    }
+    std::array<FrameCost, N> costs;
+    for (std::size_t k = 0; k < N; ++k) {
+        std::sort(walls[k].begin(), walls[k].end());
+        costs[k].wallMs = walls[k][walls[k].size() / 2];
+        costs[k].cpuMs = cpu[k] / static_cast<double>(walls[k].size());
+    }
+    return costs;
+}
+
+// Frames of several kinds in turns of 20 (ten frames of warm-up each first), framesMeasured()
+// of each.
+template <std::size_t N>
+std::array<FrameCost, N> measureFramesInTurns(const std::array<std::function<void()>, N>& kinds) {
+    for (const auto& kind : kinds) {
+        for (int i = 0; i < 10; ++i) kind();
+    }
+    return measureInTurns(kinds, framesMeasured(), 20);
 }
 
 // A figure's two counters: name_ms (wall) and name_cpu_ms.

@@ -1,45 +1,31 @@
-// Start-up to the main menu with every rules catalogue of the shipped Data/ loaded, on the offscreen
-// driver: in this process from constructing the application to the menu's first presented frame,
-// and from exec of the real program to the hand-off that carries the menu's strip to be drawn.
+// Start-up to the first frame, on the offscreen driver, in turns with a bare program: from exec of
+// the real program (every rules catalogue of the shipped Data/ loaded) to the hand-off that carries
+// the main menu's strip to be drawn, against exec of a bare SDL2 and OpenGL 3.3 program
+// (first_frame) to its one cleared frame presented. Wall time and the CPU time of the started
+// process over all its threads, each up to that frame; the medians of 5 starts of each (1 in CI's
+// smoke run) and their ratio.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "app/base_state.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "render/render_interface.h"
-#include "shell/game_app.h"
-#include "tracker/brav_config.h"
-#include "tracker/game_state_main_menu.h"
 
 namespace {
 
-class CountingGameApp : public GameApp {
-public:
-    CountingGameApp()
-        : GameApp(
-              1024, 768, "", "BRAV Zoderud",
-              [](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
-                  return new GameStateMainMenu(owner, pool, "mainMenuState");
-              },
-              [](ThreadResourcePool* pool) -> std::unique_ptr<GameConfigExt> {
-                  return std::make_unique<BRAVConfig>(pool, "BRAV Zoderud");
-              }) {}
-    void update(float dt) override {
-        ++handOffs;
-        GameApp::update(dt);
-    }
-    int handOffs = 0;
-};
-
-// A fresh folder of its own for the settings each run writes, removed afterwards.
+// A fresh folder of its own for what each start writes, removed afterwards.
 class FreshFolder {
 public:
     FreshFolder() {
@@ -61,32 +47,47 @@ private:
     std::filesystem::path path_;
 };
 
-void BM_StartUpToFirstPresentedFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    FreshFolder settings;
-    setenv("XDG_DATA_HOME", settings.path().c_str(), 1);
-    platform::setCurrentDirectory(ZODERUD_SOURCE_DIR);
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        CountingGameApp app;
-        if (!app.setUpSucceeded()) {
-            state.SkipWithError("the application could not be set up");
-            break;
-        }
-        // The menu has loaded its catalogues and entered once the render side sees it running; the
-        // frame after that hand-off draws and presents its strip.
-        RenderInterface* renderInterface = app.renderInterface();
-        int handOffsWhenRunning = -1;
-        while (handOffsWhenRunning < 0 || app.handOffs <= handOffsWhenRunning) {
-            app.frame(0.0f, 0.0f);
-            if (handOffsWhenRunning < 0 && renderInterface->gameStateStatusForRender() == BaseState::Running) {
-                handOffsWhenRunning = app.handOffs;
-            }
-        }
-        // Tearing the application down is not part of the measure.
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// The CPU time a running process has taken so far over all its threads, in milliseconds.
+double processCpuMsOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) return 0.0;
+    // After the name: state, then fields 4 to 13, then utime and stime (clock ticks).
+    std::istringstream fields(stat.substr(afterName + 2));
+    std::string field;
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    double user = 0.0, system = 0.0;
+    fields >> user >> system;
+    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct StartCost {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    bool ok = false;
+};
+
+// Starts program and waits until shown() says its first frame is there; then ends it.
+template <class Shown>
+StartCost timeStart(const std::string& program, const std::vector<std::string>& arguments, Shown shown) {
+    platform::Process process;
+    StartCost cost;
+    const auto start = std::chrono::steady_clock::now();
+    if (!process.start(program, arguments)) return cost;
+    int exitCode = 0;
+    bool ended = false;
+    while (!shown() && !(ended = process.poll(exitCode))) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ended) return cost;
+    cost.cpuMs = processCpuMsOf(process.processId());
+    cost.ok = true;
+    // Ending it is not part of the measure; SIGTERM reaches the program as a close request.
+    process.terminate();
+    while (!process.poll(exitCode)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return cost;
 }
 
 // The program's UI dump holds every caption of the strip once its objects reached the hand-off.
@@ -99,57 +100,57 @@ bool stripDumped(const std::string& dumpPath) {
     return true;
 }
 
-void BM_ExecToMainMenuStrip(benchmark::State& state) {
-    // The program sits beside the benchmarks' folder in the build tree.
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_ExecToFirstFrame(benchmark::State& state) {
+    // Both sit beside the benchmarks' folder in the build tree.
     const std::string program = platform::executableDirectory() + "/../zoderud";
-    if (!platform::isRegularFile(program)) {
-        state.SkipWithError("the program has not been built beside the benchmarks");
+    const std::string bare = platform::executableDirectory() + "/first_frame";
+    if (!platform::isRegularFile(program) || !platform::isRegularFile(bare)) {
+        state.SkipWithError("the program or first_frame has not been built beside the benchmarks");
         return;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     platform::setCurrentDirectory(ZODERUD_SOURCE_DIR);
+    const int starts = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
     for (auto _ : state) {
-        FreshFolder folder;
-        setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
-        const std::string dumpPath = folder.path() + "/ui.tsv";
-        setenv("ZODERUD_UI_DUMP", dumpPath.c_str(), 1);
-        platform::Process process;
-        auto start = std::chrono::steady_clock::now();
-        if (!process.start(program, {})) {
-            state.SkipWithError("the program could not be started");
-            break;
+        std::vector<double> bareWall, bareCpu, programWall, programCpu;
+        for (int turn = 0; turn < starts; ++turn) {
+            FreshFolder folder;
+            const std::string presented = folder.path() + "/presented";
+            const StartCost floor = timeStart(bare, {presented}, [&] { return platform::pathExists(presented); });
+            setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+            const std::string dumpPath = folder.path() + "/ui.tsv";
+            setenv("ZODERUD_UI_DUMP", dumpPath.c_str(), 1);
+            const StartCost menu = timeStart(program, {}, [&] { return stripDumped(dumpPath); });
+            unsetenv("ZODERUD_UI_DUMP");
+            if (!floor.ok || !menu.ok) {
+                state.SkipWithError(floor.ok ? "the program ended before showing the main menu"
+                                             : "first_frame ended before presenting");
+                return;
+            }
+            bareWall.push_back(floor.wallMs);
+            bareCpu.push_back(floor.cpuMs);
+            programWall.push_back(menu.wallMs);
+            programCpu.push_back(menu.cpuMs);
         }
-        int exitCode = 0;
-        bool ended = false;
-        while (!stripDumped(dumpPath) && !(ended = process.poll(exitCode))) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (ended) {
-            state.SkipWithError("the program ended before showing the main menu");
-            break;
-        }
-        // Closing it is not part of the measure; SIGTERM reaches it as a close request.
-        process.terminate();
-        while (!process.poll(exitCode)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double wall = median(programWall), cpu = median(programCpu);
+        const double floorWall = median(bareWall), floorCpu = median(bareCpu);
+        state.counters["program_ms"] = wall;
+        state.counters["program_cpu_ms"] = cpu;
+        state.counters["bare_ms"] = floorWall;
+        state.counters["bare_cpu_ms"] = floorCpu;
+        std::printf("exec to the main menu's first frame: %.0f ms wall, %.0f ms CPU; bare SDL2 and OpenGL 3.3 "
+                    "program to its first cleared frame: %.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall "
+                    "(medians of %d starts each, in turns; CPU: the started process's over all threads)\n",
+                    wall, cpu, floorWall, floorCpu, cpu / floorCpu, wall / floorWall, starts);
     }
-    unsetenv("ZODERUD_UI_DUMP");
 }
 
 } // namespace
 
-BENCHMARK(BM_ExecToMainMenuStrip)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// Five separate start-ups; the median is the figure.
-BENCHMARK(BM_StartUpToFirstPresentedFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

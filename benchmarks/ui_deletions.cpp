@@ -1,12 +1,17 @@
 // Closing a large screen: the hand-off time to take 2,000 and 10,000 destroyed UI objects off the
 // render side (the front end's deletions, then the parameter pairs retired at the next swap), the
 // main thread's work after those hand-offs (freeing the retired pairs while the update thread runs
-// again), and the update side's destroy calls. All should grow linearly; 10,000 must fit in one
-// 60 Hz frame.
+// again), and the update side's destroy calls, in turns with the same screen fading (a value set on
+// every object, one hand-off) as the baseline of each. All should grow linearly; 10,000 must fit
+// in one 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include "frame_cost.h"
 
 #include "app/parameter_description.h"
 #include "app/simple_parameter_group.h"
@@ -59,68 +64,103 @@ struct Screen {
     RenderStateFrontEnd frontEnd{&pool, "frontEndState", nullptr, &registry, &renderInterface, &uiManager, 1280, 720};
 };
 
-// Seconds spent in the hand-offs of one closing, and on the main thread after them.
-struct ClosingTimes {
-    double handOff = 0.0;
-    double afterHandOff = 0.0;
+// Wall and CPU milliseconds of the spans of one screen's frames, summed over rounds.
+struct Spans {
+    FrameCost updateSide;
+    FrameCost handOff;
+    FrameCost afterHandOff;
 };
 
-ClosingTimes closeScreen(Screen& screen, int count) {
-    std::vector<RenderInterface::UIObject*> objects = screen.open(count);
-    screen.fade(objects);
-    for (RenderInterface::UIObject* object : objects) screen.renderInterface.destroyUIObject(object);
-    // The hand-off that takes the deletions, and the next one, which retires the pairs; each
-    // followed by the main thread's frame, which frees what was retired.
-    ClosingTimes times;
-    for (int frame = 0; frame < 2; ++frame) {
-        const auto start = std::chrono::steady_clock::now();
-        screen.handOff();
-        const auto handedOff = std::chrono::steady_clock::now();
-        screen.afterHandOff();
-        const auto end = std::chrono::steady_clock::now();
-        times.handOff += std::chrono::duration<double>(handedOff - start).count();
-        times.afterHandOff += std::chrono::duration<double>(end - handedOff).count();
+class SpanTimer {
+public:
+    SpanTimer() : wall_(std::chrono::steady_clock::now()), cpu_(processCpuMs()) {}
+    // Adds the time since the last mark to cost.
+    void mark(FrameCost& cost) {
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = processCpuMs();
+        cost.wallMs += std::chrono::duration<double, std::milli>(wall - wall_).count();
+        cost.cpuMs += cpu - cpu_;
+        wall_ = wall;
+        cpu_ = cpu;
     }
-    return times;
+
+private:
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
+// The baseline: a screen whose every object changes a value and stays, as a fading one does each
+// frame: the calls that set the values, the hand-off that takes them, the main thread's frame.
+void fadeScreen(Screen& screen, int count, Spans& spans) {
+    std::vector<RenderInterface::UIObject*> objects = screen.open(count);
+    SpanTimer timer;
+    screen.fade(objects);
+    timer.mark(spans.updateSide);
+    screen.handOff();
+    timer.mark(spans.handOff);
+    screen.afterHandOff();
+    timer.mark(spans.afterHandOff);
+    for (RenderInterface::UIObject* object : objects) screen.renderInterface.destroyUIObject(object);
+    for (int frame = 0; frame < 2; ++frame) {
+        screen.handOff();
+        screen.afterHandOff();
+    }
 }
 
-void BM_HandOffAfterDestroying(benchmark::State& state) {
+// The same screen closing: it fades, then every object is destroyed (in creation order, as a
+// window's elements are): the destroy calls, the hand-off that takes the deletions and the next
+// one, which retires the pairs, each followed by the main thread's frame, which frees what was
+// retired.
+void closeScreen(Screen& screen, int count, Spans& spans) {
+    std::vector<RenderInterface::UIObject*> objects = screen.open(count);
+    screen.fade(objects);
+    SpanTimer timer;
+    for (RenderInterface::UIObject* object : objects) screen.renderInterface.destroyUIObject(object);
+    timer.mark(spans.updateSide);
+    for (int frame = 0; frame < 2; ++frame) {
+        screen.handOff();
+        timer.mark(spans.handOff);
+        screen.afterHandOff();
+        timer.mark(spans.afterHandOff);
+    }
+}
+
+// Rounds of closings in turns with fadings of the same count: 10, or 1 in CI's smoke run.
+int rounds() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 10; }
+
+void report(const char* what, const FrameCost& closing, const FrameCost& fading, int rounds) {
+    std::printf("  %s: closing %.3f ms wall, %.3f ms CPU; fading %.3f ms wall, %.3f ms CPU; ratio %.2f CPU, %.2f "
+                "wall\n",
+                what, closing.wallMs / rounds, closing.cpuMs / rounds, fading.wallMs / rounds, fading.cpuMs / rounds,
+                closing.cpuMs / fading.cpuMs, closing.wallMs / fading.wallMs);
+}
+
+void BM_ClosingAScreen(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Screen screen;
     // The rest of the program's UI stays open meanwhile.
     screen.open(1000);
-    for (auto _ : state) state.SetIterationTime(closeScreen(screen, count).handOff);
-    state.counters["objects"] = count;
-}
-BENCHMARK(BM_HandOffAfterDestroying)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The same closings, timing the main thread's frames after the two hand-offs instead.
-void BM_FreeingAfterHandOff(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Screen screen;
-    screen.open(1000);
-    for (auto _ : state) state.SetIterationTime(closeScreen(screen, count).afterHandOff);
-    state.counters["objects"] = count;
-}
-BENCHMARK(BM_FreeingAfterHandOff)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_DestroyCalls(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    Screen screen;
-    screen.open(1000);
     for (auto _ : state) {
-        std::vector<RenderInterface::UIObject*> objects = screen.open(count);
-        // In creation order, as a window's elements are destroyed.
-        const auto start = std::chrono::steady_clock::now();
-        for (RenderInterface::UIObject* object : objects) screen.renderInterface.destroyUIObject(object);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        for (int frame = 0; frame < 2; ++frame) {
-            screen.handOff();
-            screen.afterHandOff();
+        Spans closing, fading;
+        for (int round = 0; round < rounds(); ++round) {
+            fadeScreen(screen, count, fading);
+            closeScreen(screen, count, closing);
         }
+        const auto perRound = [](FrameCost cost) {
+            cost.wallMs /= rounds();
+            cost.cpuMs /= rounds();
+            return cost;
+        };
+        countFrameCost(state, "closing_hand_offs", perRound(closing.handOff));
+        countFrameCost(state, "fading_hand_off", perRound(fading.handOff));
+        std::printf("%d UI objects, per round of %d (CPU: the process's over all threads):\n", count, rounds());
+        report("the update side's destroy calls (fading: setting a value on each)", closing.updateSide,
+               fading.updateSide, rounds());
+        report("the hand-offs", closing.handOff, fading.handOff, rounds());
+        report("the main thread's frames after them", closing.afterHandOff, fading.afterHandOff, rounds());
     }
     state.counters["objects"] = count;
 }
-BENCHMARK(BM_DestroyCalls)->Arg(2000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosingAScreen)->Arg(2000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -18,10 +18,12 @@
 #include "rules/level_up_report.h"
 #include "rules/money.h"
 #include "rules/proficiency_pick_record.h"
+#include "rules/saved_flag.h"
 #include "rules/wealth.h"
 
 class CharacterClass;
 class CharacterClassCatalogue;
+class CharacterFileWrite;
 struct CharacterClassLevel;
 struct ClassAbility;
 class ClassTemplate;
@@ -215,6 +217,13 @@ public:
     // the record saved only when the file was written. Nothing is written that load would
     // refuse: the text is judged by the same tests a load makes of a file.
     bool save(const std::string& path);
+    // The same save in two halves, so the file can be written on another thread while the
+    // record goes on changing: this reads the record (its purse history only copied) into a
+    // write to path, whose write(fileSizeLimit) makes the file ...
+    std::unique_ptr<CharacterFileWrite> prepareSave(const std::string& path) const;
+    // ... and, once it succeeded, this marks the record saved, unless it changed after
+    // prepareSave read it.
+    void markSavedBy(const CharacterFileWrite& write);
     // Reads a character file into this just-constructed record. On success the record is
     // bound to path and marked saved; on failure (logged) it is not bound to path and keeps
     // its construction values. A file larger than fileSizeLimit is refused unread, and so is
@@ -263,7 +272,7 @@ public:
 
     void* owner = nullptr;
     // No change since the last save or load.
-    bool saved = true;
+    SavedFlag saved;
     std::string filePath;
     std::string name = "Default Character";
     std::string belief;
@@ -325,17 +334,19 @@ public:
     const EquipmentCatalogue& equipmentCatalogue() const { return *equipmentCatalogue_; }
     const SpellCatalogue& spellCatalogue() const { return *spellCatalogue_; }
 
-private:
-    // 0, 1, 2 for "Lawful", "Neutral", "Chaotic"; -1 for any other name.
-    static std::int32_t alignmentCodeOf(const std::string& name);
-    void bindToPath(const std::string& path);
-    // The saved file's tree.
-    void buildDocument(tinyxml2::XMLDocument& document) const;
     // The bound a load gives loadXmlFile, and the tests it then makes of the tree: why a file
     // of this cost and tree would not be read (empty when it would). The save asks the same of
     // the text it is about to write.
     static XmlMemoryBound loadMemoryBound();
     static std::string fileRefusal(const XmlLoadCost& cost, const tinyxml2::XMLElement& root);
+
+private:
+    // 0, 1, 2 for "Lawful", "Neutral", "Chaotic"; -1 for any other name.
+    static std::int32_t alignmentCodeOf(const std::string& name);
+    void bindToPath(const std::string& path);
+    // The saved file's tree but its last section, "Loot" (the purse and its history), which
+    // the write adds.
+    void buildDocumentUpToLoot(tinyxml2::XMLDocument& document) const;
     // Reads a loaded file's root into this just-constructed record and brings what it held into
     // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
     void readDocument(tinyxml2::XMLElement& root, const std::string& path);

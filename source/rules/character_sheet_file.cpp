@@ -13,6 +13,7 @@
 #include "app/xml_file.h"
 #include "rules/catalogue_reader.h"
 #include "rules/character_file_bounds.h"
+#include "rules/character_file_write.h"
 #include "rules/character_class.h"
 #include "rules/character_class_catalogue.h"
 #include "rules/clamped_int.h"
@@ -290,7 +291,7 @@ void correctLoadedValues(CharacterSheet& sheet, Corrections& corrections, std::i
 
 } // namespace
 
-void CharacterSheet::buildDocument(XMLDocument& document) const {
+void CharacterSheet::buildDocumentUpToLoot(XMLDocument& document) const {
     document.InsertEndChild(document.NewDeclaration());
     XMLElement* root = document.NewElement("CharacterSheet");
     document.InsertEndChild(root);
@@ -363,31 +364,24 @@ void CharacterSheet::buildDocument(XMLDocument& document) const {
     writeSlots(*appendChild(*root, "DivineDailyCastings"), "Castings", divineDailyCastings);
 
     inventory.writeInventory(*appendChild(*root, "Inventory"));
-    wealth.writeWealth(*root);
+}
+
+std::unique_ptr<CharacterFileWrite> CharacterSheet::prepareSave(const std::string& path) const {
+    auto write = std::make_unique<CharacterFileWrite>(path, wealth, saved.clears());
+    buildDocumentUpToLoot(write->document());
+    return write;
+}
+
+void CharacterSheet::markSavedBy(const CharacterFileWrite& write) {
+    if (saved.clears() == write.changesWhenTaken()) saved = true;
 }
 
 bool CharacterSheet::save(const std::string& path) {
-    XMLDocument document;
-    buildDocument(document);
     // A failed write keeps whatever file was there, and the record stays unsaved so that the
-    // player is still asked before quitting. The text is judged as a load would judge the file,
-    // so nothing is written that would not open again.
-    std::string text;
-    if (!printXmlFile(document, fileSizeLimit, text)) {
-        LOG_MESSAGE("Unable to save XML File at path : %s (the character would take more than the %zu bytes a "
-                    "character file may hold)",
-                    path.c_str(), fileSizeLimit);
-        return false;
-    }
-    XmlLoadCost cost;
-    std::string refusal = xmlBytesRefusal(text, loadMemoryBound(), &cost);
-    if (refusal.empty()) refusal = fileRefusal(cost, *document.RootElement());
-    if (!refusal.empty()) {
-        LOG_MESSAGE("Unable to save XML File at path : %s (a load would refuse it: %s)", path.c_str(), refusal.c_str());
-        return false;
-    }
-    if (!writeXmlFile(text, path)) return false;
-    saved = true;
+    // player is still asked before quitting.
+    const std::unique_ptr<CharacterFileWrite> write = prepareSave(path);
+    if (!write->write(fileSizeLimit)) return false;
+    markSavedBy(*write);
     return true;
 }
 

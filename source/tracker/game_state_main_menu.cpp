@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "render/render_interface.h"
+#include "rules/character_file_write.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 #include "tracker/bravui_dice_roller_window.h"
@@ -121,6 +122,8 @@ void GameStateMainMenu::removeInterruptedSaves() const {
 }
 
 void GameStateMainMenu::unloadData() {
+    // A character being written is remembered as saved before anything goes.
+    finishSave();
     disconnectInput();
     delete creation;
     creation = nullptr;
@@ -221,6 +224,7 @@ void GameStateMainMenu::closeCharacterSheet() {
 
 void GameStateMainMenu::update(float dt) {
     frameTime = dt;
+    takeFinishedSave();
     pollUpdateCheck();
     if (updateAccepted) {
         updateAccepted = 0;
@@ -233,7 +237,9 @@ void GameStateMainMenu::update(float dt) {
         removeDialog(updateDialog);
     }
     if (windowManager) windowManager->update(dt);
-    if (quitRequested.exchange(false)) {
+    // A quit, and a second save, wait for the file being written, frames going on meanwhile: the
+    // question is asked, or not, from what that write left.
+    if (!saveJob.pending() && quitRequested.exchange(false)) {
         if (!character || character->saved) {
             justQuitPending = 1;
         } else if (!saveQuitDialog) {
@@ -253,9 +259,9 @@ void GameStateMainMenu::update(float dt) {
         openLoadDialogPending = 0;
         if (!loadDialog) openLoadDialog();
     }
-    if (savePending) {
+    if (savePending && !saveJob.pending()) {
         savePending = 0;
-        saveCharacter();
+        startSavingCharacter();
     }
     if (loadFilePending) {
         loadFilePending = 0;
@@ -305,7 +311,13 @@ void GameStateMainMenu::update(float dt) {
 }
 
 bool GameStateMainMenu::saveCharacter() {
+    if (!finishSave()) return false;
     if (!character) return true;
+    return startSavingCharacter() && finishSave();
+}
+
+bool GameStateMainMenu::startSavingCharacter() {
+    if (!character) return false;
     // One still being created (Save & Quit in the wizard) holds what its open step shows, and goes
     // where the wizard's end puts it, named as typed.
     if (creation) creation->keepShownEntries();
@@ -320,14 +332,31 @@ bool GameStateMainMenu::saveCharacter() {
         showSaveError();
         return false;
     }
-    const std::string path = character->filePath;
-    if (!character->save(path)) {
-        LOG_MESSAGE("Saving the character to %s failed", path.c_str());
+    // The record is read here, where it lives; the printing, writing and flushing of the file,
+    // most of a long campaign's save, run beside the frame loop.
+    characterWrite = character->prepareSave(character->filePath);
+    CharacterFileWrite* write = characterWrite.get();
+    return saveJob.start([write] { return write->write(CharacterSheet::fileSizeLimit); });
+}
+
+std::optional<bool> GameStateMainMenu::takeFinishedSave() {
+    const std::optional<bool> written = saveJob.takeResult();
+    if (!written) return written;
+    const std::unique_ptr<CharacterFileWrite> write = std::move(characterWrite);
+    if (!*written) {
+        LOG_MESSAGE("Saving the character to %s failed", write->path().c_str());
         showSaveError();
-        return false;
+        return written;
     }
-    rememberLastSaved(path);
-    return true;
+    // The character written is still the open one: nothing replaces it before this.
+    if (character) character->markSavedBy(*write);
+    rememberLastSaved(write->path());
+    return written;
+}
+
+bool GameStateMainMenu::finishSave() {
+    saveJob.wait();
+    return takeFinishedSave().value_or(true);
 }
 
 std::string GameStateMainMenu::reopenErrorMessage(const std::string& path) {
@@ -476,6 +505,9 @@ void GameStateMainMenu::openLoadDialog() {
 
 void GameStateMainMenu::loadChosenFile() {
     if (!catalogues) return;
+    // The chosen file may be the one being written, and the open character's saved flag is only
+    // known once that write has ended.
+    finishSave();
     // The chosen file is read before anything is given up, so a file that is not a character
     // (a theme, the settings) changes nothing and is never overwritten by the next Save.
     const std::string path = loadFolder + loadFileName;
@@ -524,6 +556,7 @@ void GameStateMainMenu::closeLoadDialog() {
 
 void GameStateMainMenu::startCharacterCreation() {
     if (!catalogues || !windowManager) return;
+    finishSave();
     if (character && !character->saved && !saveCharacter()) return;
     setStripEnabled(false);
     closeCharacterSheet();
@@ -541,6 +574,8 @@ std::string GameStateMainMenu::newCharacterPath() const {
 }
 
 void GameStateMainMenu::finishCharacterCreation() {
+    // Not while a Save of the wizard's character still writes: the new file's name depends on it.
+    finishSave();
     delete creation;
     creation = nullptr;
     setStripEnabled(true);

@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/background_job.h"
 #include "app/base_state.h"
 #include "app/key_event.h"
 #include "app/mouse_event.h"
@@ -17,6 +19,7 @@
 class BRAVSubStateCharacterCreation;
 class BRAVUIDiceRollerWindow;
 class BRAVUITabbedFullCharacterSheet;
+class CharacterFileWrite;
 class CharacterSheet;
 class GameStateManager;
 class GameUIConfirmationDialog;
@@ -121,6 +124,11 @@ public:
     std::unique_ptr<RulesCatalogues> catalogues;
 
     std::uint8_t savePending = 0;
+    // The open character's file being written beside the frame loop: the write runs as the job
+    // and is the menu's again once its result is taken. A second Save and a quit wait for it;
+    // Save & Quit, loading, New and the end of the state take its result first.
+    BackgroundJob saveJob;
+    std::unique_ptr<CharacterFileWrite> characterWrite;
     CharacterSheet* character = nullptr;
     // The sheet of the open character; it points at the character, so it goes first.
     BRAVUITabbedFullCharacterSheet* characterSheet = nullptr;
@@ -146,8 +154,17 @@ private:
     void removeInterruptedSaves() const;
     void reopenLastSaved();
     void openSaveBeforeQuitDialog();
-    // False, with the "Save Error" popup shown and the character kept, when nothing was written.
+    // Saves the open character and waits for its file (after any write running); false, with the
+    // "Save Error" popup shown and the character kept, when nothing was written.
     bool saveCharacter();
+    // Starts writing the open character's file on saveJob; false, with the "Save Error" popup
+    // shown, when it has no file to go to.
+    bool startSavingCharacter();
+    // When the write on saveJob has ended: marks the character saved (unless it changed since it
+    // was read) and remembers its file, or shows the "Save Error". Returns whether the write succeeded; nothing while it runs or when there is none.
+    std::optional<bool> takeFinishedSave();
+    // The same once the write has ended, waiting for it; false only when it failed.
+    bool finishSave();
     void showSaveError();
     void showErrorPopup(const std::string& title, const std::string& message);
     // Remembers path as the character to reopen; a settings file that cannot be written is shown

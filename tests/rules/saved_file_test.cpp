@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "app/xml_file.h"
+#include "rules/character_file_write.h"
 #include "catalogue_b.h"
 #include "rules/character_file_bounds.h"
 #include "rules/class_lookups.h"
@@ -863,6 +864,35 @@ TEST(SavedFile, InterruptedWriteKeepsTheOldFile) {
     EXPECT_FALSE(savedOk);
     EXPECT_FALSE(full->saved);
     EXPECT_EQ(readFile(path), before);
+}
+
+// A save in two halves writes the record as it stood when the write was prepared, whatever is
+// done to it before the file is written, and marks it saved only when nothing was.
+TEST(SavedFile, APreparedWriteSavesTheRecordAsItWasAndMarksOnlyAnUnchangedOne) {
+    TempFolder folder;
+    const std::string path = folder.path() + "hero.xml";
+    for (const bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile ? "changed while written" : "unchanged");
+        auto sheet = fullCharacter();
+        ASSERT_FALSE(sheet->saved);
+        ASSERT_TRUE(sheet->save(folder.path() + "before.xml"));
+        sheet->setText(&CharacterSheet::name, "Aldra");
+        const std::unique_ptr<CharacterFileWrite> write = sheet->prepareSave(path);
+        if (changedMeanwhile) {
+            sheet->setText(&CharacterSheet::name, "Aldra the Late");
+            Money price;
+            price.gold = 1;
+            sheet->spendMoney("Ale", price);
+        }
+        ASSERT_TRUE(write->write(CharacterSheet::fileSizeLimit));
+        sheet->markSavedBy(*write);
+        EXPECT_EQ(bool(sheet->saved), !changedMeanwhile);
+        auto loaded = newCharacter();
+        ASSERT_TRUE(loaded->load(path));
+        EXPECT_EQ(loaded->name, "Aldra");
+        EXPECT_EQ(loaded->wealth.history.size(), 2u);
+        EXPECT_EQ(loaded->wealth.current, fullCharacter()->wealth.current);
+    }
 }
 
 } // namespace

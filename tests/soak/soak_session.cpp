@@ -89,6 +89,9 @@ bool SoakSession::quit() const { return menu_ && menu_->status() == BaseState::Q
 
 void SoakSession::frame() {
     if (manager_) manager_->update(UIHarness::frameTime);
+    // A file the update began writing beside the frames is written before the hand-off, so the
+    // next update takes its result on every run of a seed, whatever the machine's load.
+    if (menu_) menu_->saveJob.wait();
     harness_.step();
     // Input is taken at every hand-off, as the program does: held keys repeat, the pointer reports.
     harness_.poll();

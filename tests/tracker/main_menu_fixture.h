@@ -58,8 +58,12 @@ protected:
         ASSERT_EQ(menu->status(), static_cast<std::uint32_t>(BaseState::Running));
     }
 
+    // One update of the state, then the hand-off. A file the update began writing beside the
+    // frames is written before the hand-off, as by a disk that keeps up with the frames, so its
+    // result is taken by the next update whatever the machine's load.
     void frame() {
         manager.update(UIHarness::frameTime);
+        if (menu) menu->saveJob.wait();
         harness.step();
     }
 

@@ -137,6 +137,11 @@ TEST_F(MainMenuSaveQuitTest, SaveWritesTheCharacterThenTheSettings) {
     giveCharacter(path, false);
     click(*menu->saveButton);
     frame();
+    // The update that took the click only read the record: the file is written beside the
+    // frames, and the next update takes the result.
+    EXPECT_FALSE(menu->character->saved);
+    EXPECT_EQ(savedLastPath(), "");
+    frame();
     EXPECT_TRUE(platform::isRegularFile(path));
     EXPECT_TRUE(menu->character->saved);
     EXPECT_EQ(savedLastPath(), path);

@@ -227,6 +227,53 @@ TEST_F(SheetMainMenuTest, TextPastedIntoNotesAndBioReachesTheCharacterAndAsksToB
     EXPECT_NE(menu->status(), static_cast<std::uint32_t>(BaseState::Quit));
 }
 
+// Save writes the file beside the frames: the update that takes the click only reads the record,
+// a later one takes the write's result. What is typed after the click is not in the file and
+// stays unsaved, so quitting still asks, and the answer's save writes it.
+TEST_F(SheetMainMenuTest, SaveWritesBesideTheFramesAndWhatIsTypedAfterItStaysUnsaved) {
+    const std::string path = writeCharacter("hero.xml", "Aldra Venn", "fighter");
+    writeSettings(path);
+    start();
+    frame();
+    ASSERT_NE(menu->characterSheet, nullptr);
+    click(*menu->characterSheet->tabButtons[BRAVUITabbedFullCharacterSheet::BioTab]);
+    frames(2);
+    auto* nameBox = find<GameUIEditableTextLineBox>("characterNameTextBox");
+    ASSERT_NE(nameBox, nullptr);
+    click(*nameBox);
+    frames(2);
+    ASSERT_TRUE(nameBox->active);
+    harness.typeQuickly(" the Bold");
+    frames(2);
+    ASSERT_EQ(menu->character->name, "Aldra Venn the Bold");
+
+    click(*menu->saveButton);
+    frame();
+    EXPECT_FALSE(menu->character->saved) << "the update that took the click waited for the file";
+    click(*nameBox);
+    frames(2);
+    harness.typeQuickly(" II");
+    frames(2);
+    ASSERT_EQ(menu->character->name, "Aldra Venn the Bold II");
+    EXPECT_FALSE(menu->saveJob.pending());
+    EXPECT_EQ(menu->errorPopup, nullptr);
+    EXPECT_FALSE(menu->character->saved);
+    const RulesCatalogues& c = *menu->catalogues;
+    CharacterSheet written(nullptr, c.classes, c.proficiencies, c.equipment, c.spells);
+    ASSERT_TRUE(written.load(path));
+    EXPECT_EQ(written.name, "Aldra Venn the Bold");
+
+    menu->requestQuit();
+    frame();
+    ASSERT_NE(menu->saveQuitDialog, nullptr) << "quitting asks for what was typed after the click";
+    click(*menu->saveQuitDialog->okButton);
+    frame();
+    EXPECT_EQ(menu->status(), static_cast<std::uint32_t>(BaseState::Quit));
+    CharacterSheet rewritten(nullptr, c.classes, c.proficiencies, c.equipment, c.spells);
+    ASSERT_TRUE(rewritten.load(path));
+    EXPECT_EQ(rewritten.name, "Aldra Venn the Bold II");
+}
+
 TEST_F(SheetMainMenuTest, APastedBackslashInTheNotesIsASlashAndNeverALineBreak) {
     const std::string path = writeCharacter("hero.xml", "Aldra Venn", "fighter");
     writeSettings(path);

@@ -1,0 +1,24 @@
+#include "app/background_job.h"
+
+#include <limits>
+#include <utility>
+
+BackgroundJob::~BackgroundJob() { wait(); }
+
+bool BackgroundJob::start(std::function<bool()> job) {
+    if (pending_) return false;
+    pending_ = thread_.start([this, job = std::move(job)] { result_ = job(); });
+    return pending_;
+}
+
+std::optional<bool> BackgroundJob::takeResult() {
+    if (!pending_ || !thread_.hasEnded()) return std::nullopt;
+    wait();
+    pending_ = false;
+    return result_;
+}
+
+void BackgroundJob::wait() {
+    // A job always ends: there is no time after which giving up on it would be right.
+    thread_.join(std::numeric_limits<std::uint32_t>::max());
+}

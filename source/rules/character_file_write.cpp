@@ -1,0 +1,38 @@
+#include "rules/character_file_write.h"
+
+#include <utility>
+
+#include "app/log.h"
+#include "app/xml_file.h"
+#include "rules/character_sheet.h"
+
+CharacterFileWrite::CharacterFileWrite(std::string path, Wealth wealth, std::uint64_t changesWhenTaken)
+    : path_(std::move(path)), wealth_(std::move(wealth)), changesWhenTaken_(changesWhenTaken) {}
+
+bool CharacterFileWrite::write(std::size_t sizeLimit) {
+    wealth_.writeWealth(*document_->RootElement());
+    // The text is judged as a load would judge the file, so nothing is written that would not
+    // open again.
+    bool written = false;
+    std::string text;
+    if (!printXmlFile(*document_, sizeLimit, text)) {
+        LOG_MESSAGE("Unable to save XML File at path : %s (the character would take more than the %zu bytes a "
+                    "character file may hold)",
+                    path_.c_str(), sizeLimit);
+    } else {
+        XmlLoadCost cost;
+        std::string refusal = xmlBytesRefusal(text, CharacterSheet::loadMemoryBound(), &cost);
+        if (refusal.empty()) refusal = CharacterSheet::fileRefusal(cost, *document_->RootElement());
+        if (refusal.empty()) {
+            written = writeXmlFile(text, path_);
+        } else {
+            LOG_MESSAGE("Unable to save XML File at path : %s (a load would refuse it: %s)", path_.c_str(),
+                        refusal.c_str());
+        }
+    }
+    // Freed here, the tree with its pools: for a long campaign that takes over a tenth of a
+    // second, which the frame loop must not wait for.
+    document_.reset();
+    std::vector<Transaction>().swap(wealth_.history);
+    return written;
+}
