@@ -225,6 +225,7 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
     giveCharacter(path, false);
     click(*menu->saveButton);
     frame();
+    frame();
     ASSERT_TRUE(menu->character->saved);
     const std::string savedCharacter = readFile(path);
 
@@ -280,6 +281,7 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
 
     // The next save of the character and of the settings take their own leftovers.
     click(*menu->saveButton);
+    frame();
     frame();
     ASSERT_TRUE(menu->character->saved);
     EXPECT_FALSE(platform::pathExists(files.path() + killed[0].name));
