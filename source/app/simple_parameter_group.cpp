@@ -21,6 +21,9 @@ constexpr std::size_t slotAlignment =
 static_assert(slotAlignment <= alignof(std::max_align_t),
               "a room aligned for any fundamental type suits every slot");
 
+// The group size from which lookups by name go through the index.
+constexpr std::size_t indexFrom = 16;
+
 constexpr std::size_t slotSize(std::size_t size) { return (size + slotAlignment - 1) / slotAlignment * slotAlignment; }
 
 template <class P>
@@ -101,12 +104,12 @@ void SimpleParameterGroup::destroy(BaseParameter* parameter) {
 template <class P>
 P* SimpleParameterGroup::add(const std::string& name, const typename P::ValueType& value) {
     P* parameter = make<P>(name, value, twin_ != nullptr);
-    parameters_.push_back(parameter);
+    append(parameter);
     if (twin_) {
         P* twinParameter = twin_->make<P>(name, value, true);
         parameter->setTwin(twinParameter);
         twinParameter->setTwin(parameter);
-        twin_->parameters_.push_back(twinParameter);
+        twin_->append(twinParameter);
     }
     return parameter;
 }
@@ -180,17 +183,51 @@ void SimpleParameterGroup::setMatrixVector(const std::string& n, const MatrixVec
     set<MatrixVectorParameter>(n, v);
 }
 
-BaseParameter* SimpleParameterGroup::getParameter(const std::string& name) const {
+BaseParameter* SimpleParameterGroup::walkFor(std::string_view name) const {
+    std::size_t compared = 0;
+    BaseParameter* found = nullptr;
     for (BaseParameter* parameter : parameters_) {
-        if (parameter->getName() == name) return parameter;
+        ++compared;
+        if (parameter->getName() == name) {
+            found = parameter;
+            break;
+        }
     }
-    return nullptr;
+    countComparisons(compared);
+    return found;
+}
+
+BaseParameter* SimpleParameterGroup::getParameter(const std::string& name) const {
+    if (!index_) return walkFor(name);
+    const auto entry = index_->find(name);
+    return entry == index_->end() ? nullptr : entry->second;
+}
+
+void SimpleParameterGroup::append(BaseParameter* parameter) {
+    parameters_.push_back(parameter);
+    if (index_) {
+        // A name already filed keeps its earlier parameter: lookups find the first.
+        index_->try_emplace(parameter->getName(), parameter);
+    } else if (parameters_.size() >= indexFrom) {
+        index_ = std::make_unique<NameIndex>(parameters_.size() * 2, std::hash<std::string_view>{},
+                                             CountedNameEquals{this});
+        for (BaseParameter* each : parameters_) index_->try_emplace(each->getName(), each);
+    }
 }
 
 bool SimpleParameterGroup::hasParameter(const std::string& name) const { return getParameter(name) != nullptr; }
 
 void SimpleParameterGroup::erase(BaseParameter* parameter) {
     parameters_.erase(std::find(parameters_.begin(), parameters_.end(), parameter));
+    if (index_) {
+        // The name passes to the next parameter of that name, if any; the key views the name
+        // of the parameter it files, so it is filed anew.
+        const auto entry = index_->find(parameter->getName());
+        if (entry != index_->end() && entry->second == parameter) {
+            index_->erase(entry);
+            if (BaseParameter* next = walkFor(parameter->getName())) index_->emplace(next->getName(), next);
+        }
+    }
     destroy(parameter);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The one parameter group implementation; also reads and writes the "ParameterDataGroup" element.
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/parameter_group_interface.h"
@@ -88,6 +91,9 @@ public:
 
     // In the order added.
     const std::vector<BaseParameter*>& parameters() const { return parameters_; }
+    // How many whole names this group's lookups by name have compared so far: what a load of
+    // many parameters costs beyond reading them, without timing it.
+    std::size_t namesCompared() const { return namesCompared_.load(std::memory_order_relaxed); }
 
 private:
     template <class P>
@@ -101,12 +107,36 @@ private:
     P* make(const std::string& name, const typename P::ValueType& value, bool paired);
     // Destroys a parameter of this group, however it was made.
     void destroy(BaseParameter* parameter);
-    // Removes parameter from this group's list and destroys it.
+    // Removes parameter from this group's list and index, and destroys it.
     void erase(BaseParameter* parameter);
+    // Appends parameter to this group's list, and to the index when the group keeps one.
+    void append(BaseParameter* parameter);
+    // The first parameter of that name, walking the list.
+    BaseParameter* walkFor(std::string_view name) const;
+    // Adds count to namesCompared_. A plain read and write: a group is used by one thread at a
+    // time, and the atomic only spares concurrent readers of a quiet group a data race.
+    void countComparisons(std::size_t count) const {
+        namesCompared_.store(namesCompared_.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+    }
 
     SimpleParameterGroup* twin_ = nullptr;
     ParameterManager::ParameterGroupPair* pair_ = nullptr;
     std::vector<BaseParameter*> parameters_;
+    // Compares two names for the index, counting the comparison.
+    struct CountedNameEquals {
+        const SimpleParameterGroup* group;
+        bool operator()(std::string_view a, std::string_view b) const {
+            group->countComparisons(1);
+            return a == b;
+        }
+    };
+    // Each name to the first parameter of that name, so a lookup in a group of many parameters
+    // (a saved entity's, loaded one by one) does not walk them all. Kept from the moment the group
+    // reaches indexFrom parameters: a walk over fewer costs less than hashing, and the many small
+    // groups of render objects then allocate nothing more. A key views its parameter's own name.
+    using NameIndex =
+        std::unordered_map<std::string_view, BaseParameter*, std::hash<std::string_view>, CountedNameEquals>;
+    std::unique_ptr<NameIndex> index_;
     // The reserved room (not owned); a parameter removed from it leaves its slot unused until the
     // group goes.
     std::byte* storage_ = nullptr;
@@ -114,6 +144,7 @@ private:
     std::size_t storageUsed_ = 0;
     std::string name_;
     ThreadResourcePool* pool_;
+    mutable std::atomic<std::size_t> namesCompared_{0};
     bool marksChanges_;
     bool changed_ = false;
 };
