@@ -199,6 +199,7 @@ std::vector<std::string> SoakChecks::afterStep() {
     checkSaved(failures);
     checkWindows(failures);
     checkLeftWindow(failures);
+    checkPasted(failures);
     return failures;
 }
 
@@ -492,6 +493,25 @@ void SoakChecks::checkWindows(std::vector<std::string>& failures) const {
             failures.push_back("the window \"" + window->name +
                                "\" has no close, cancel or confirm control to press; its buttons:" + buttons);
         }
+    }
+}
+
+void SoakChecks::checkPasted(std::vector<std::string>& failures) const {
+    const SoakPlayer::Pasted& pasted = player_.pasted();
+    // Judged while the box still has the keys (a window it was in may have closed since).
+    if (!pasted.box || session_.menu().windowManager->focusElement != pasted.box) return;
+    const std::string* text = boxText(pasted.box);
+    // Taken as typed: a "\" as "/" (never the start of a line break), characters the font lacks
+    // left out.
+    const std::string& glyphs = session_.harness().renderInterface().glyphCharacterSet();
+    std::string kept;
+    for (char c : pasted.text) {
+        if (c == '\\') kept += '/';
+        else if (glyphs.find(c) != std::string::npos) kept += c;
+    }
+    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
+        failures.push_back("pasting \"" + pasted.text + "\" into '" + pasted.box->name + "' left it holding \"" + *text +
+                           "\", not \"" + kept + "\"");
     }
 }
 

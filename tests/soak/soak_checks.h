@@ -70,6 +70,7 @@ private:
     void checkSaved(std::vector<std::string>& failures);
     void checkWindows(std::vector<std::string>& failures) const;
     void checkLeftWindow(std::vector<std::string>& failures) const;
+    void checkPasted(std::vector<std::string>& failures) const;
     void count();
 
     SoakSession& session_;

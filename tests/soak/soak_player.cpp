@@ -106,6 +106,7 @@ bool SoakPlayer::isLeavingControl(const std::string& name) {
 std::string SoakPlayer::step() {
     GameStateMainMenu& menu = session_.menu();
     left_ = Left{};
+    pasted_ = Pasted{};
     struct Action {
         double weight;
         std::string (SoakPlayer::*play)();
@@ -229,8 +230,7 @@ std::string SoakPlayer::saveThenTypeBlind() {
     harness.releaseKey(key::Return);
     session_.frame();
     const std::string pasted = pick(texts);
-    harness.paste(pasted);
-    ++pastes_;
+    paste(pasted);
     session_.frame();
     return done + ", type " + quoted(text) + ", Return, paste " + quoted(pasted);
 }
@@ -255,10 +255,22 @@ std::string SoakPlayer::typeText() {
 
 std::string SoakPlayer::pasteText() {
     const std::string text = chance(0.3) ? std::string(pick(names)) : std::string(pick(texts));
-    session_.harness().paste(text);
-    ++pastes_;
+    paste(text);
     session_.frame();
     return "paste " + quoted(text);
+}
+
+void SoakPlayer::paste(const std::string& text) {
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    const bool anyText = (dynamic_cast<const GameUIEditableTextLineBox*>(focus) &&
+                          !static_cast<const GameUIEditableTextLineBox*>(focus)->numericOnly) ||
+                         (dynamic_cast<const GameUIScrollableTextBox*>(focus) &&
+                          !static_cast<const GameUIScrollableTextBox*>(focus)->numericOnly);
+    // Text of one byte per character, which every box keeps as it came.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (anyText && plain && !text.empty()) pasted_ = Pasted{focus, text};
+    session_.harness().paste(text);
+    ++pastes_;
 }
 
 std::string SoakPlayer::closeWindow() {

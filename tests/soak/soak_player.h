@@ -29,6 +29,12 @@ public:
         std::string control;
     };
     const Left& left() const { return left_; }
+    // The box the last step pasted plain text into (one that takes any text) and the text.
+    struct Pasted {
+        const GameUIBaseElement* box = nullptr;
+        std::string text;
+    };
+    const Pasted& pasted() const { return pasted_; }
     int pastes() const { return pastes_; }
 
 private:
@@ -39,6 +45,8 @@ private:
         return options[below(N)];
     }
 
+    // Pastes text into whatever has the keys.
+    void paste(const std::string& text);
     std::string clickSomething();
     std::string clickAnywhere();
     std::string pressKey();
@@ -64,5 +72,6 @@ private:
     SoakSession& session_;
     std::mt19937_64 random_;
     Left left_;
+    Pasted pasted_;
     int pastes_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "soak/soak_record_text.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -9,8 +11,10 @@
 #include "rules/character_sheet.h"
 #include "rules/class_ability.h"
 #include "rules/money.h"
+#include "rules/proficiency_pick_record.h"
 #include "rules/spell_record.h"
 #include "rules/sub_class.h"
+#include "rules/xml_text.h"
 
 namespace {
 
@@ -94,20 +98,47 @@ RecordText RecordText::of(const CharacterSheet& c) {
             w.line("class ability #" + std::to_string(i), c.unresolvedClass->abilityIds[i]);
         }
     }
-    // With the picks of an open picker, which use their slots at once.
-    const auto proficiencies = c.proficienciesToSave();
+    // With the picks of an open picker, which use their slots at once, so a save writes them:
+    // applied here as the picker's Next Step would, not by the record's own code for the save.
+    struct Held {
+        std::string id;
+        std::int64_t rank;
+        int roll;
+        std::string domain;
+        std::string notes;
+    };
+    std::vector<Held> proficiencies;
+    for (const auto& p : c.proficiencies) proficiencies.push_back({p->id, p->level, p->roll, p->domain, p->playerNotes});
+    for (const auto* picks : {&c.generalProficiencyPicks, &c.classProficiencyPicks}) {
+        for (const ProficiencyPickRecord& pick : *picks) {
+            if (pick.isNew) {
+                const CharacterProficiency taken(c.proficiencyCatalogue(), pick.id);
+                proficiencies.push_back({pick.id, taken.level, taken.roll, xmlSafeText(pick.domain), taken.playerNotes});
+            }
+            for (Held& held : proficiencies) {
+                if (held.id == pick.id && held.domain == pick.domain) {
+                    held.rank = std::clamp<std::int64_t>(held.rank + pick.upgrades, INT32_MIN, INT32_MAX);
+                }
+            }
+        }
+    }
     for (std::size_t i = 0; i < proficiencies.size(); ++i) {
-        const CharacterProficiency& p = *proficiencies[i];
+        const Held& p = proficiencies[i];
         const std::string place = "proficiency #" + std::to_string(i);
         w.line(place, p.id);
-        w.number(place + " rank", p.level);
+        w.number(place + " rank", p.rank);
         w.number(place + " roll", p.roll);
         w.line(place + " domain", p.domain);
-        w.line(place + " notes", p.playerNotes);
+        w.line(place + " notes", p.notes);
     }
     w.number("free class proficiency slots", c.unallocatedClassProficiencySlots);
     w.number("free general proficiency slots", c.unallocatedGeneralProficiencySlots);
-    w.spells("arcane spell", c.arcaneSpellsToSave(), c.unresolvedArcaneSpellIds);
+    // The spells picked in an open picker after those known: each used slot holds its pick.
+    std::map<std::int32_t, SpellList> arcane = c.arcaneSpells;
+    for (const auto& [spellLevel, picks] : c.knownSpells) {
+        arcane[spellLevel].insert(arcane[spellLevel].end(), picks.begin(), picks.end());
+    }
+    w.spells("arcane spell", arcane, c.unresolvedArcaneSpellIds);
     w.counts("free arcane spell slots", c.unallocatedArcaneSpellSlots);
     w.counts("arcane daily castings", c.arcaneDailyCastings);
     w.counts("arcane repertoire slots", c.arcaneRepertoireSlots);
