@@ -148,7 +148,12 @@ void SoakChecks::beforeStep() {
     if (!character) return;
     before_.path = character->filePath;
     before_.unsaved = !character->saved;
-    before_.record = RecordText::of(*character);
+    // The record as the last check wrote it out, when nothing has run since.
+    if (after_ && afterGeneration_ == before_.generation && afterRecord_ == character) {
+        before_.record = std::move(*after_);
+    } else {
+        before_.record = RecordText::of(*character);
+    }
     before_.level = character->level;
     before_.items = itemsHeld(character->inventory.items);
     before_.payments = character->wealth.history.size();
@@ -193,6 +198,13 @@ std::vector<std::string> SoakChecks::afterStep() {
         return failures;
     }
     checkGivenUp(failures);
+    const GameStateMainMenu& menu = session_.menu();
+    after_.reset();
+    if (menu.character) {
+        after_ = RecordText::of(*menu.character);
+        afterGeneration_ = menu.characterGeneration;
+        afterRecord_ = menu.character;
+    }
     count();
     checkSheet(failures);
     checkShown(failures);
@@ -241,7 +253,9 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
         const std::string path = menu.character ? menu.character->filePath : before_.path;
         const RecordText expected = expectedFile();
         const std::optional<RecordText> written = fileText(path);
-        if (!written) {
+        if (path.empty()) {
+            failures.push_back("\"Save & Quit\" ended the program but the character was never saved: it has no file");
+        } else if (!written) {
             failures.push_back("\"Save & Quit\" ended the program but the file \"" + path + "\" does not load");
         } else if (!(expected == *written)) {
             failures.push_back("\"Save & Quit\" ended the program but the file lacks what the screens showed: " +
@@ -391,12 +405,13 @@ void SoakChecks::checkShown(std::vector<std::string>& failures) const {
 void SoakChecks::checkSaved(std::vector<std::string>& failures) {
     const GameStateMainMenu& menu = session_.menu();
     if (!menu.character || menu.creation || !menu.character->saved || menu.character->filePath.empty()) return;
-    const RecordText held = RecordText::of(*menu.character);
+    const RecordText& held = *after_;
     // Read again only when the record, its file or the record's identity may have changed.
-    std::string key = std::to_string(menu.characterGeneration) + "\n" + menu.character->filePath + "\n";
-    for (const auto& [place, value] : held.lines) key += place + "=" + value + "\n";
-    if (key == lastCompared_ && !before_.unsaved) return;
-    lastCompared_ = key;
+    if (lastCompared_ && lastCompared_->generation == menu.characterGeneration &&
+        lastCompared_->path == menu.character->filePath && lastCompared_->record == held && !before_.unsaved) {
+        return;
+    }
+    lastCompared_ = Compared{menu.characterGeneration, menu.character->filePath, held};
     ++coverage_.filesCompared;
     const std::optional<RecordText> written = fileText(menu.character->filePath);
     if (!written) {
@@ -420,6 +435,7 @@ void SoakChecks::checkSaved(std::vector<std::string>& failures) {
 
 std::vector<std::string> SoakChecks::afterRestart() {
     std::vector<std::string> failures;
+    after_.reset();
     const GameStateMainMenu& menu = session_.menu();
     if (!lastSaved_ || menu.config.LastSavedFilePath != lastSavedPath_) return failures;
     const std::optional<RecordText> written = fileText(lastSavedPath_);

@@ -18,6 +18,7 @@
 #include "soak/soak_session.h"
 #include "ui/ui_event.h"
 
+class CharacterSheet;
 class SoakPlayer;
 
 class SoakChecks : public sigslot::has_slots<> {
@@ -101,6 +102,16 @@ private:
     // What the last check found saved, so that a restart can be judged.
     std::string lastSavedPath_;
     std::optional<RecordText> lastSaved_;
-    std::string lastCompared_;
+    // The record and file last compared.
+    struct Compared {
+        std::uint32_t generation = 0;
+        std::string path;
+        RecordText record;
+    };
+    std::optional<Compared> lastCompared_;
+    // The open record written out after the step, which the next step begins from.
+    std::optional<RecordText> after_;
+    std::uint32_t afterGeneration_ = 0;
+    const CharacterSheet* afterRecord_ = nullptr;
     Coverage coverage_;
 };

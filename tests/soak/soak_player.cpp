@@ -268,7 +268,10 @@ void SoakPlayer::paste(const std::string& text) {
                           !static_cast<const GameUIScrollableTextBox*>(focus)->numericOnly);
     // Text of one byte per character, which every box keeps as it came.
     const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (anyText && plain && !text.empty()) pasted_ = Pasted{focus, text};
+    // The keys go to the active window: a question opened over the box takes them instead.
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
+    if (anyText && plain && reached && !text.empty()) pasted_ = Pasted{focus, text};
     session_.harness().paste(text);
     ++pastes_;
 }
