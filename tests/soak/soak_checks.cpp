@@ -259,7 +259,7 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
             failures.push_back("\"Save & Quit\" ended the program but the file \"" + path + "\" does not load");
         } else if (!(expected == *written)) {
             failures.push_back("\"Save & Quit\" ended the program but the file lacks what the screens showed: " +
-                               expected.differences(*written, "the file holds"));
+                               expected.differences(*written, "the file"));
         } else {
             lastSavedPath_ = path;
             lastSaved_ = expected;
@@ -285,7 +285,7 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
         failures.push_back("the program quit unasked and the character's file \"" + before_.path + "\" does not load");
     } else if (!(expected.withoutViewState() == written->withoutViewState())) {
         failures.push_back("the program quit unasked, losing edits the file lacks: " +
-                           expected.withoutViewState().differences(written->withoutViewState(), "the file holds"));
+                           expected.withoutViewState().differences(written->withoutViewState(), "the file"));
     }
 }
 
@@ -304,7 +304,7 @@ void SoakChecks::checkGivenUp(std::vector<std::string>& failures) {
         failures.push_back("a character was given up and its file \"" + before_.path + "\" does not load");
     } else if (!(expected.withoutViewState() == written->withoutViewState())) {
         failures.push_back("a character was given up and its file lacks: " +
-                           expected.withoutViewState().differences(written->withoutViewState(), "the file holds"));
+                           expected.withoutViewState().differences(written->withoutViewState(), "the file"));
     }
     if (written && menu.config.LastSavedFilePath == before_.path) {
         lastSavedPath_ = before_.path;
@@ -425,7 +425,7 @@ void SoakChecks::checkSaved(std::vector<std::string>& failures) {
     const RecordText file = savedNow ? *written : written->withoutViewState();
     if (!(compared == file)) {
         failures.push_back("the open character is marked saved but its file differs: " +
-                           compared.differences(file, "the file holds"));
+                           compared.differences(file, "the file"));
     }
     if (menu.config.LastSavedFilePath == menu.character->filePath) {
         lastSavedPath_ = menu.character->filePath;
@@ -450,12 +450,12 @@ std::vector<std::string> SoakChecks::afterRestart() {
         failures.push_back("a character was reopened from \"" + lastSavedPath_ + "\", which does not load");
     } else if (!(reopened == *written)) {
         failures.push_back("the character reopened differs from its file: " +
-                           written->differences(reopened, "the reopened one holds"));
+                           written->differences(reopened, "the reopened one"));
     }
     if (!(lastSaved_->withoutViewState() == reopened.withoutViewState())) {
         failures.push_back("the character reopened is not the one last saved: " +
                            lastSaved_->withoutViewState().differences(reopened.withoutViewState(),
-                                                                      "the reopened one holds"));
+                                                                      "the reopened one"));
     }
     return failures;
 }

@@ -184,7 +184,7 @@ std::string RecordText::differences(const RecordText& found, const std::string& 
     auto note = [&](const std::string& place, const std::string* a, const std::string* b) {
         if (++shown > 6) return;
         out += place + ": " + (a ? "expected \"" + *a + "\"" : std::string("none expected")) + " but " + foundName +
-               (b ? " \"" + *b + "\"" : std::string(" has none")) + "; ";
+               (b ? " holds \"" + *b + "\"" : std::string(" has none")) + "; ";
     };
     for (const auto& [place, value] : lines) {
         auto at = other.find(place);

@@ -19,6 +19,7 @@ struct RecordText {
     // The value at place; false when there is no such line.
     bool set(const std::string& place, const std::string& value);
     bool operator==(const RecordText& other) const { return lines == other.lines; }
-    // The places that differ, "place: expected \"a\" but <foundName> \"b\"", at most a few.
+    // The places that differ, "place: expected \"a\" but <foundName> holds \"b\"" (or "has none"),
+    // at most a few.
     std::string differences(const RecordText& found, const std::string& foundName) const;
 };
