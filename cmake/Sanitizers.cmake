@@ -11,6 +11,11 @@ if(ZODERUD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# Code that calls a sanitizer runtime's own interface (a death callback) asks for this, not for
+# the interface's header, which the compiler ships whether or not a runtime is linked.
+if(ZODERUD_SANITIZE OR ZODERUD_TSAN OR ZODERUD_FUZZ)
+  add_compile_definitions(ZODERUD_SANITIZER_RUNTIME=1)
+endif()
 if(ZODERUD_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "ZODERUD_FUZZ needs clang (libFuzzer)")

@@ -199,6 +199,7 @@ void GameStateMainMenu::reopenLastSaved() {
         return;
     }
     character = sheet.release();
+    ++characterGeneration;
     openCharacterSheet();
 }
 
@@ -533,6 +534,7 @@ void GameStateMainMenu::loadChosenFile() {
     closeCharacterSheet();
     delete character;
     character = sheet.release();
+    ++characterGeneration;
     closeLoadDialog();
     openCharacterSheet();
     rememberLastSaved(character->filePath, settingsAfterLoadErrorMessage);
@@ -563,6 +565,7 @@ void GameStateMainMenu::startCharacterCreation() {
     delete character;
     character = new CharacterSheet(resourcePool, catalogues->classes, catalogues->proficiencies,
                                    catalogues->equipment, catalogues->spells);
+    ++characterGeneration;
     creation = new BRAVSubStateCharacterCreation(0, context(), windowManager, catalogues.get(), character);
     creation->signal.connect(this, &GameStateMainMenu::onCreationFinished);
 }

@@ -130,6 +130,9 @@ public:
     BackgroundJob saveJob;
     std::unique_ptr<CharacterFileWrite> characterWrite;
     CharacterSheet* character = nullptr;
+    // Counts the records opened (new, loaded or reopened), so that one is told from the next even
+    // when a new record takes the address of the one deleted before it.
+    std::uint32_t characterGeneration = 0;
     // The sheet of the open character; it points at the character, so it goes first.
     BRAVUITabbedFullCharacterSheet* characterSheet = nullptr;
     std::uint8_t newCharacterPending = 0;

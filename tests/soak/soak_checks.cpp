@@ -1,16 +1,22 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "render/text_markup.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
+#include "soak/soak_player.h"
 #include "tracker/bravui_dice_roller_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/sheet/purse_boxes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
+#include "tracker/wizard/bravui_create_bio_information.h"
+#include "ui/game_ui_base_list_item.h"
 #include "ui/game_ui_base_window.h"
+#include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_confirmation_dialog.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
@@ -56,80 +62,254 @@ T* findIn(GameUIBaseElement* root, const std::string& name) {
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-} // namespace
+// The places of the sheet's text boxes that write what they show straight into the record.
+const std::pair<const char*, const char*> sheetTextBoxes[] = {
+    {"characterNameTextBox", "name"}, {"beliefTextBox", "belief"},     {"instinctTextBox", "instinct"},
+    {"opinionTextBox", "opinion"},    {"bioTextBox", "biography"},     {"notesTextBox", "notes"}};
 
-CharacterFacts CharacterFacts::of(const CharacterSheet& character) {
-    CharacterFacts facts;
-    facts.name = character.name;
-    facts.experience = character.experience;
-    facts.level = character.level;
-    facts.currentHitPoints = character.currentHitPoints;
-    facts.maximumHitPoints = character.maximumHitPoints;
-    const Money& purse = character.wealth.current;
-    const std::int32_t coins[5] = {purse.platinum, purse.gold, purse.electrum, purse.silver, purse.copper};
-    std::copy(std::begin(coins), std::end(coins), facts.coins);
-    facts.items = itemsHeld(character.inventory.items);
-    facts.proficiencies = character.proficiencies.size();
-    facts.transactions = character.wealth.history.size();
-    facts.notes = character.notes;
-    facts.biography = character.biography;
-    return facts;
+const std::string* boxText(const GameUIBaseElement* element) {
+    if (auto* line = dynamic_cast<const GameUIEditableTextLineBox*>(element)) return &line->text;
+    if (auto* box = dynamic_cast<const GameUIScrollableTextBox*>(element)) return &box->text;
+    return nullptr;
 }
 
-bool CharacterFacts::operator==(const CharacterFacts& other) const { return differences(other).empty(); }
+// Where each item lies (its container's id, or none), sorted: what packing changes and a
+// reordering does not.
+void packingOf(const EquipmentList& items, const std::string& in, std::vector<std::string>& out) {
+    for (const auto& item : items) {
+        out.push_back(in + ">" + item->id);
+        packingOf(item->contents, item->id, out);
+    }
+}
 
-std::string CharacterFacts::differences(const CharacterFacts& other) const {
+std::string packingOf(const CharacterSheet& character) {
+    std::vector<std::string> places;
+    packingOf(character.inventory.items, "", places);
+    std::sort(places.begin(), places.end());
     std::string out;
-    auto field = [&](const char* what, const std::string& a, const std::string& b) {
-        if (a != b) out += std::string(what) + ": \"" + a + "\" | \"" + b + "\"; ";
-    };
-    field("name", name, other.name);
-    field("experience", std::to_string(experience), std::to_string(other.experience));
-    field("level", std::to_string(level), std::to_string(other.level));
-    field("hit points", std::to_string(currentHitPoints) + "/" + std::to_string(maximumHitPoints),
-          std::to_string(other.currentHitPoints) + "/" + std::to_string(other.maximumHitPoints));
-    for (int i = 0; i < 5; ++i) field("coins", std::to_string(coins[i]), std::to_string(other.coins[i]));
-    field("items", std::to_string(items), std::to_string(other.items));
-    field("proficiencies", std::to_string(proficiencies), std::to_string(other.proficiencies));
-    field("transactions", std::to_string(transactions), std::to_string(other.transactions));
-    field("notes", notes, other.notes);
-    field("biography", biography, other.biography);
+    for (const std::string& place : places) out += place + "\n";
     return out;
 }
 
-std::optional<CharacterFacts> SoakChecks::readFacts(const std::string& path) const {
+std::optional<std::string> fileBytes(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string joined(const std::set<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+} // namespace
+
+std::string SoakChecks::Coverage::text() const {
+    return "screens " + std::to_string(screens.size()) + " [" + joined(screens) + "]; tabs " +
+           std::to_string(tabs.size()) + " [" + joined(tabs) + "]; wizard steps " + std::to_string(wizardSteps.size()) +
+           " [" + joined(wizardSteps) + "]; New " + std::to_string(newCharacters) + ", created " +
+           std::to_string(charactersCreated) + ", saves " + std::to_string(saves) + ", loads " + std::to_string(loads) +
+           ", Save & Quit " + std::to_string(saveAndQuits) + ", Just Quit " + std::to_string(justQuits) +
+           ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
+           std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
+           ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared);
+}
+
+void SoakChecks::onAnswer(UIEvent::Data& event) { answer_ = event.name; }
+
+std::optional<RecordText> SoakChecks::fileText(const std::string& path) const {
+    if (path.empty()) return std::nullopt;
     const RulesCatalogues& rules = *session_.menu().catalogues;
     CharacterSheet reread(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
     if (!reread.load(path)) return std::nullopt;
-    return CharacterFacts::of(reread);
+    return RecordText::of(reread);
 }
 
 void SoakChecks::beforeStep() {
-    const GameStateMainMenu& menu = session_.menu();
-    character_ = menu.character;
-    unsaved_ = menu.character && !menu.character->saved;
-    path_ = menu.character ? menu.character->filePath : std::string();
-    if (menu.character) facts_ = CharacterFacts::of(*menu.character);
+    GameStateMainMenu& menu = session_.menu();
+    const CharacterSheet* character = menu.character;
+    before_ = Before{};
+    answer_.clear();
+    before_.character = character != nullptr;
+    before_.generation = menu.characterGeneration;
+    before_.asked = menu.saveQuitDialog != nullptr;
+    before_.creating = menu.creation != nullptr;
+    before_.loading = menu.loadDialog != nullptr;
+    // The question's answer as its own signal gives it (connected anew: a dialog may take the
+    // address of one gone).
+    if (menu.saveQuitDialog) {
+        menu.saveQuitDialog->eventSignal.disconnect(this);
+        menu.saveQuitDialog->eventSignal.connect(this, &SoakChecks::onAnswer);
+    }
+    if (!character) return;
+    before_.path = character->filePath;
+    before_.unsaved = !character->saved;
+    // The record as the last check wrote it out, when nothing has run since.
+    if (after_ && afterGeneration_ == before_.generation && afterRecord_ == character) {
+        before_.record = std::move(*after_);
+    } else {
+        before_.record = RecordText::of(*character);
+    }
+    before_.level = character->level;
+    before_.items = itemsHeld(character->inventory.items);
+    before_.payments = character->wealth.history.size();
+    before_.packing = packingOf(*character);
+    // Only what an answer may change needs the file's bytes.
+    if (before_.asked) before_.fileBytes = fileBytes(before_.path);
+    // What the wizard's open biography step shows is what a save at that step writes.
+    if (menu.creation && menu.creation->bioWindow && !menu.creation->bioWindow->copied) {
+        const BRAVUICreateBioInformation& step = *menu.creation->bioWindow;
+        if (step.nameBox->text.find_first_not_of(" \t") != std::string::npos) before_.shown["name"] = step.nameBox->text;
+        before_.shown["age"] = std::to_string(BRAVUICreateBioInformation::readNumberBox(step.ageBox->text));
+        before_.shown["weight"] = std::to_string(BRAVUICreateBioInformation::readNumberBox(step.weightBox->text));
+        before_.shown["alignment"] = step.alignmentCombo->text;
+        before_.shown["belief"] = step.beliefBox->text;
+        before_.shown["instinct"] = step.instinctBox->text;
+        before_.shown["opinion"] = step.opinionBox->text;
+        before_.shown["biography"] = step.bioBox->text;
+    }
+    // A text box of the sheet being typed in.
     const GameUIBaseElement* focus = menu.windowManager ? menu.windowManager->focusElement : nullptr;
-    typing_ = focus != nullptr;
-    asked_ = menu.saveQuitDialog != nullptr;
-    creating_ = menu.creation != nullptr;
-    level_ = menu.character ? menu.character->level : 0;
+    if (focus && menu.characterSheet && SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)) == menu.characterSheet) {
+        for (const auto& [box, place] : sheetTextBoxes) {
+            if (focus->name == box && boxText(focus)) before_.shown[place] = *boxText(focus);
+        }
+        // A count box left empty is a count of 0: New or Load leaving it commits that.
+        for (const auto& [box, place] : {std::pair{"ageTextBox", "age"}, std::pair{"weightTextBox", "weight"}}) {
+            if (focus->name == box && boxText(focus) && boxText(focus)->empty()) before_.leftEmpty.push_back(place);
+        }
+    }
+}
+
+RecordText SoakChecks::expectedFile() const {
+    RecordText expected = before_.record;
+    for (const auto& [place, text] : before_.shown) expected.set(place, text);
+    return expected;
 }
 
 std::vector<std::string> SoakChecks::afterStep() {
     std::vector<std::string> failures;
+    if (session_.quit()) {
+        checkQuit(failures);
+        return failures;
+    }
     checkGivenUp(failures);
-    if (session_.quit()) return failures;
     const GameStateMainMenu& menu = session_.menu();
-    if (menu.character && menu.character != character_) ++counts_.charactersOpened;
-    if (creating_ && !menu.creation) ++counts_.charactersCreated;
-    if (menu.character && menu.character == character_ && menu.character->level > level_) ++counts_.levelsGained;
+    after_.reset();
+    if (menu.character) {
+        after_ = RecordText::of(*menu.character);
+        afterGeneration_ = menu.characterGeneration;
+        afterRecord_ = menu.character;
+    }
+    count();
     checkSheet(failures);
     checkShown(failures);
-    checkSavedLoadsBack(failures);
+    checkSaved(failures);
     checkWindows(failures);
+    checkLeftWindow(failures);
+    checkPasted(failures);
     return failures;
+}
+
+void SoakChecks::count() {
+    const GameStateMainMenu& menu = session_.menu();
+    for (const GameUIBaseElement* window : menu.windowManager->windows) coverage_.screens.insert(window->name);
+    if (const GameUIBaseElement* active = menu.windowManager->activeWindow) coverage_.screens.insert(active->name);
+    if (menu.characterSheet && !menu.creation) {
+        coverage_.tabs.insert(BRAVUITabbedFullCharacterSheet::tabCaptions[menu.characterSheet->shownTab]);
+    }
+    if (const BRAVSubStateCharacterCreation* wizard = menu.creation) {
+        if (wizard->attributesWindow) coverage_.wizardSteps.insert("attributes");
+        if (wizard->classWindow) coverage_.wizardSteps.insert("class");
+        if (wizard->proficiencyWindow) coverage_.wizardSteps.insert("proficiencies");
+        if (wizard->spellWindow) coverage_.wizardSteps.insert("spells");
+        if (wizard->bioWindow) coverage_.wizardSteps.insert("biography");
+    }
+    if (!before_.creating && menu.creation) ++coverage_.newCharacters;
+    if (before_.creating && !menu.creation) ++coverage_.charactersCreated;
+    if (before_.loading && !menu.loadDialog && menu.characterGeneration != before_.generation) ++coverage_.loads;
+    const CharacterSheet* character = menu.character;
+    if (!character || menu.characterGeneration != before_.generation || menu.creation) return;
+    if (before_.unsaved && character->saved) ++coverage_.saves;
+    if (character->level > before_.level) ++coverage_.levelUps;
+    const std::size_t items = itemsHeld(character->inventory.items);
+    const std::size_t payments = character->wealth.history.size();
+    if (items > before_.items) ++coverage_.buys;
+    else if (items < before_.items && payments > before_.payments) ++coverage_.sales;
+    else if (items == before_.items && payments > before_.payments) ++coverage_.payments;
+    if (items == before_.items && packingOf(*character) != before_.packing) ++coverage_.packings;
+}
+
+void SoakChecks::checkQuit(std::vector<std::string>& failures) {
+    if (!before_.character) return;
+    const GameStateMainMenu& menu = session_.menu();
+    if (answer_ == "okButton") {
+        ++coverage_.saveAndQuits;
+        // A character still being created gets its file at this save.
+        const std::string path = menu.character ? menu.character->filePath : before_.path;
+        const RecordText expected = expectedFile();
+        const std::optional<RecordText> written = fileText(path);
+        if (path.empty()) {
+            failures.push_back("\"Save & Quit\" ended the program but the character was never saved: it has no file");
+        } else if (!written) {
+            failures.push_back("\"Save & Quit\" ended the program but the file \"" + path + "\" does not load");
+        } else if (!(expected == *written)) {
+            failures.push_back("\"Save & Quit\" ended the program but the file lacks what the screens showed: " +
+                               expected.differences(*written, "the file"));
+        } else {
+            lastSavedPath_ = path;
+            lastSaved_ = expected;
+        }
+        return;
+    }
+    if (answer_ == "cancelButton") {
+        ++coverage_.justQuits;
+        if (fileBytes(before_.path) != before_.fileBytes) {
+            failures.push_back("\"Just Quit\" changed the file \"" + before_.path + "\"");
+        }
+        return;
+    }
+    ++coverage_.quitsUnasked;
+    // Unasked: nothing may be lost, not even text typed into a box.
+    const RecordText expected = expectedFile();
+    if (before_.path.empty()) {
+        if (before_.unsaved) failures.push_back("the program quit unasked with a character that was never saved");
+        return;
+    }
+    const std::optional<RecordText> written = fileText(before_.path);
+    if (!written) {
+        failures.push_back("the program quit unasked and the character's file \"" + before_.path + "\" does not load");
+    } else if (!(expected.withoutViewState() == written->withoutViewState())) {
+        failures.push_back("the program quit unasked, losing edits the file lacks: " +
+                           expected.withoutViewState().differences(written->withoutViewState(), "the file"));
+    }
+}
+
+void SoakChecks::checkGivenUp(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    if (!before_.character || menu.characterGeneration == before_.generation) return;
+    // New and Load save the open character first: its file holds everything it showed.
+    RecordText expected = expectedFile();
+    for (const std::string& place : before_.leftEmpty) expected.set(place, "0");
+    if (before_.path.empty()) {
+        if (before_.unsaved) failures.push_back("a character that was never saved was given up");
+        return;
+    }
+    const std::optional<RecordText> written = fileText(before_.path);
+    if (!written) {
+        failures.push_back("a character was given up and its file \"" + before_.path + "\" does not load");
+    } else if (!(expected.withoutViewState() == written->withoutViewState())) {
+        failures.push_back("a character was given up and its file lacks: " +
+                           expected.withoutViewState().differences(written->withoutViewState(), "the file"));
+    }
+    if (written && menu.config.LastSavedFilePath == before_.path) {
+        lastSavedPath_ = before_.path;
+        lastSaved_ = *written;
+    }
 }
 
 void SoakChecks::checkSheet(std::vector<std::string>& failures) const {
@@ -222,71 +402,60 @@ void SoakChecks::checkShown(std::vector<std::string>& failures) const {
     }
 }
 
-void SoakChecks::checkGivenUp(std::vector<std::string>& failures) const {
-    const GameStateMainMenu& menu = session_.menu();
-    const bool replaced = menu.character != character_ || session_.quit();
-    if (!character_ || !unsaved_ || !replaced) return;
-    // Quitting after the question was answered "Just Quit" gives the edits up as asked.
-    if (session_.quit() && asked_) return;
-    std::optional<CharacterFacts> written = path_.empty() ? std::nullopt : readFacts(path_);
-    if (!written) {
-        failures.push_back("a character with unsaved edits was given up unasked and not saved (" +
-                           std::string(session_.quit() ? "quit" : "replaced") + ", file \"" + path_ + "\")");
-        return;
-    }
-    // Text being typed when the step began may have been committed by the step itself.
-    CharacterFacts expected = facts_;
-    if (typing_) {
-        expected.name = written->name;
-        expected.notes = written->notes;
-        expected.biography = written->biography;
-        for (int i = 0; i < 5; ++i) expected.coins[i] = written->coins[i];
-        expected.experience = written->experience;
-        expected.currentHitPoints = written->currentHitPoints;
-    }
-    if (!(expected == *written)) {
-        failures.push_back("a character with unsaved edits was given up and its file lacks them: " +
-                           expected.differences(*written));
-    }
-}
-
-void SoakChecks::checkSavedLoadsBack(std::vector<std::string>& failures) {
+void SoakChecks::checkSaved(std::vector<std::string>& failures) {
     const GameStateMainMenu& menu = session_.menu();
     if (!menu.character || menu.creation || !menu.character->saved || menu.character->filePath.empty()) return;
-    const CharacterFacts held = CharacterFacts::of(*menu.character);
-    // Read again only when the record or its file may have changed.
-    const std::string key = menu.character->filePath + "\n" + held.differences(CharacterFacts{});
-    if (key == lastCompared_ && menu.character == character_ && !unsaved_) return;
-    lastCompared_ = key;
-    ++counts_.filesCompared;
-    const std::optional<CharacterFacts> written = readFacts(menu.character->filePath);
+    const RecordText& held = *after_;
+    // Read again only when the record, its file or the record's identity may have changed.
+    if (lastCompared_ && lastCompared_->generation == menu.characterGeneration &&
+        lastCompared_->path == menu.character->filePath && lastCompared_->record == held && !before_.unsaved) {
+        return;
+    }
+    lastCompared_ = Compared{menu.characterGeneration, menu.character->filePath, held};
+    ++coverage_.filesCompared;
+    const std::optional<RecordText> written = fileText(menu.character->filePath);
     if (!written) {
         failures.push_back("the open character is marked saved but its file \"" + menu.character->filePath +
                            "\" does not load");
         return;
     }
-    if (!(held == *written)) {
-        failures.push_back("the open character is marked saved but its file loads back different: " +
-                           held.differences(*written));
+    // The view state only a save brings to the file is compared when this step saved.
+    const bool savedNow = before_.unsaved && menu.characterGeneration == before_.generation;
+    const RecordText compared = savedNow ? held : held.withoutViewState();
+    const RecordText file = savedNow ? *written : written->withoutViewState();
+    if (!(compared == file)) {
+        failures.push_back("the open character is marked saved but its file differs: " +
+                           compared.differences(file, "the file"));
     }
     if (menu.config.LastSavedFilePath == menu.character->filePath) {
         lastSavedPath_ = menu.character->filePath;
-        lastSaved_ = *written;
+        lastSaved_ = held;
     }
 }
 
 std::vector<std::string> SoakChecks::afterRestart() {
     std::vector<std::string> failures;
+    after_.reset();
     const GameStateMainMenu& menu = session_.menu();
     if (!lastSaved_ || menu.config.LastSavedFilePath != lastSavedPath_) return failures;
+    const std::optional<RecordText> written = fileText(lastSavedPath_);
     if (!menu.character) {
-        if (!menu.errorPopup) failures.push_back("the last saved character was not reopened and nothing said why");
+        // Only a file that really cannot be read may stay closed, and then with a word why.
+        if (written) failures.push_back("the last saved character was not reopened though its file loads");
+        else if (!menu.errorPopup) failures.push_back("the last saved character was not reopened and nothing said why");
         return failures;
     }
-    const std::optional<CharacterFacts> written = readFacts(lastSavedPath_);
-    if (written && !(CharacterFacts::of(*menu.character) == *written)) {
+    const RecordText reopened = RecordText::of(*menu.character);
+    if (!written) {
+        failures.push_back("a character was reopened from \"" + lastSavedPath_ + "\", which does not load");
+    } else if (!(reopened == *written)) {
         failures.push_back("the character reopened differs from its file: " +
-                           CharacterFacts::of(*menu.character).differences(*written));
+                           written->differences(reopened, "the reopened one"));
+    }
+    if (!(lastSaved_->withoutViewState() == reopened.withoutViewState())) {
+        failures.push_back("the character reopened is not the one last saved: " +
+                           lastSaved_->withoutViewState().differences(reopened.withoutViewState(),
+                                                                      "the reopened one"));
     }
     return failures;
 }
@@ -321,12 +490,55 @@ void SoakChecks::checkWindows(std::vector<std::string>& failures) const {
         }
         std::vector<GameUIBaseElement*> inside;
         SoakSession::collect(window, inside);
-        // A button to press, or a box whose text enables one (a domain's Done).
-        const bool closable = std::any_of(inside.begin(), inside.end(), [](GameUIBaseElement* e) {
-            return !e->disabled && (dynamic_cast<GameUIPushButton*>(e) || dynamic_cast<GameUIEditableTextLineBox*>(e));
-        });
-        if (!closable) {
-            failures.push_back("the window \"" + window->name + "\" has no button to press and no box to type in");
+        // Its own close, cancel or confirm control, enabled, or waiting for a box's text (a
+        // domain's Done) or a pick; that pressing it closes the window is judged when the player does.
+        bool control = false, enabled = false, box = false;
+        for (GameUIBaseElement* e : inside) {
+            if (dynamic_cast<GameUIEditableTextLineBox*>(e) && !e->disabled) box = true;
+            // A list to pick from (a picker's Next Step waits for its picks).
+            if (dynamic_cast<GameUIBaseListItem*>(e)) box = true;
+            if (!dynamic_cast<GameUIPushButton*>(e) || !SoakPlayer::isLeavingControl(e->name)) continue;
+            control = true;
+            if (!e->disabled) enabled = true;
         }
+        if (!control || (!enabled && !box)) {
+            std::string buttons;
+            for (GameUIBaseElement* e : inside) {
+                if (dynamic_cast<GameUIPushButton*>(e)) buttons += " " + e->name + (e->disabled ? " (disabled)" : "");
+            }
+            failures.push_back("the window \"" + window->name +
+                               "\" has no close, cancel or confirm control to press; its buttons:" + buttons);
+        }
+    }
+}
+
+void SoakChecks::checkPasted(std::vector<std::string>& failures) const {
+    const SoakPlayer::Pasted& pasted = player_.pasted();
+    // Judged while the box still has the keys (a window it was in may have closed since).
+    if (!pasted.box || session_.menu().windowManager->focusElement != pasted.box) return;
+    const std::string* text = boxText(pasted.box);
+    // Taken as typed: a "\" as "/" (never the start of a line break), characters the font lacks
+    // left out.
+    const std::string& glyphs = session_.harness().renderInterface().glyphCharacterSet();
+    std::string kept;
+    for (char c : pasted.text) {
+        if (c == '\\') kept += '/';
+        else if (glyphs.find(c) != std::string::npos) kept += c;
+    }
+    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
+        failures.push_back("pasting \"" + pasted.text + "\" into '" + pasted.box->name + "' left it holding \"" + *text +
+                           "\", not \"" + kept + "\"");
+    }
+}
+
+void SoakChecks::checkLeftWindow(std::vector<std::string>& failures) const {
+    const SoakPlayer::Left& left = player_.left();
+    if (!left.window) return;
+    const auto& windows = session_.menu().windowManager->windows;
+    const bool open = std::any_of(windows.begin(), windows.end(), [&](const GameUIBaseElement* window) {
+        return window == left.window && window->name == left.windowName;
+    });
+    if (open) {
+        failures.push_back("pressing '" + left.control + "' of the window \"" + left.windowName + "\" left it open");
     }
 }

@@ -1,79 +1,117 @@
 #pragma once
 // What must hold after every step of the soak, judged from the state, what its windows show and
-// the files on disk: the open character has its sheet and the sheet shows it; a character with
-// unsaved edits is never given up unasked; what is saved loads back equal; every window open can
-// be closed or belongs to a step that leads on.
+// the files on disk: the open character has its sheet and the sheet shows it; whenever it is
+// marked saved its file holds the whole record; a character with unsaved edits is never given
+// up unasked, and given up by New or Load only into its file; "Save & Quit" ends the program only
+// with the file holding what the screens showed, "Just Quit" leaves the file as it was; the last
+// saved character reopens after a restart; a window's own close or cancel closes it. Also counts
+// what the run went through, to show and hold its coverage.
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/sigslot.h"
+#include "soak/soak_record_text.h"
 #include "soak/soak_session.h"
+#include "ui/ui_event.h"
 
 class CharacterSheet;
+class SoakPlayer;
 
-// The parts of a character the soak compares: on screen, in the record and in its file.
-struct CharacterFacts {
-    std::string name;
-    std::uint32_t experience = 0;
-    std::uint32_t level = 0;
-    std::int32_t currentHitPoints = 0;
-    std::int32_t maximumHitPoints = 0;
-    std::int32_t coins[5] = {};
-    std::size_t items = 0;
-    std::size_t proficiencies = 0;
-    std::size_t transactions = 0;
-    std::string notes;
-    std::string biography;
-
-    static CharacterFacts of(const CharacterSheet& character);
-    bool operator==(const CharacterFacts& other) const;
-    // The fields that differ, "name: a | b; ...".
-    std::string differences(const CharacterFacts& other) const;
-};
-
-class SoakChecks {
+class SoakChecks : public sigslot::has_slots<> {
 public:
-    explicit SoakChecks(SoakSession& session) : session_(session) {}
+    SoakChecks(SoakSession& session, const SoakPlayer& player) : session_(session), player_(player) {}
 
     // Taken before each step.
     void beforeStep();
     // Every failure found after the step; empty when all holds.
     std::vector<std::string> afterStep();
-    // What the run went through, for its summary line.
-    struct Counts {
-        int charactersOpened = 0;
-        int charactersCreated = 0;
-        int filesCompared = 0;
-        int levelsGained = 0;
-    };
-    const Counts& counts() const { return counts_; }
-
     // After the state quit and was started again: the character reopened is the one last saved.
     std::vector<std::string> afterRestart();
 
+    // What the run went through.
+    struct Coverage {
+        std::set<std::string> screens;
+        std::set<std::string> tabs;
+        std::set<std::string> wizardSteps;
+        int newCharacters = 0;
+        int charactersCreated = 0;
+        int saves = 0;
+        int loads = 0;
+        int saveAndQuits = 0;
+        int justQuits = 0;
+        int quitsUnasked = 0;
+        int levelUps = 0;
+        int buys = 0;
+        int sales = 0;
+        int packings = 0;
+        int payments = 0;
+        int filesCompared = 0;
+        // One line for the run's summary.
+        std::string text() const;
+    };
+    const Coverage& coverage() const { return coverage_; }
+
+    // The answer the save question gave, seen on its own signal.
+    void onAnswer(UIEvent::Data& event);
+
 private:
+    // What the record's file must hold: the record as it stood before the step, with what the
+    // screens showed in its boxes that a save or a close commits.
+    RecordText expectedFile() const;
+    // The record in path as the soak writes it, or nothing when the file does not load.
+    std::optional<RecordText> fileText(const std::string& path) const;
+    void checkQuit(std::vector<std::string>& failures);
+    void checkGivenUp(std::vector<std::string>& failures);
     void checkSheet(std::vector<std::string>& failures) const;
     void checkShown(std::vector<std::string>& failures) const;
-    void checkGivenUp(std::vector<std::string>& failures) const;
-    void checkSavedLoadsBack(std::vector<std::string>& failures);
+    void checkSaved(std::vector<std::string>& failures);
     void checkWindows(std::vector<std::string>& failures) const;
-    // The character in path, or nothing when it can't be read.
-    std::optional<CharacterFacts> readFacts(const std::string& path) const;
+    void checkLeftWindow(std::vector<std::string>& failures) const;
+    void checkPasted(std::vector<std::string>& failures) const;
+    void count();
 
     SoakSession& session_;
+    const SoakPlayer& player_;
+
     // Before the step.
-    const CharacterSheet* character_ = nullptr;
-    bool unsaved_ = false;
-    bool typing_ = false;
-    bool asked_ = false;
-    bool creating_ = false;
-    std::uint32_t level_ = 0;
-    Counts counts_;
-    std::string path_;
-    CharacterFacts facts_;
+    struct Before {
+        bool character = false;
+        std::uint32_t generation = 0;
+        std::string path;
+        bool unsaved = false;
+        bool asked = false;
+        bool creating = false;
+        bool loading = false;
+        RecordText record;
+        // Place in the record to the text a box showed.
+        std::map<std::string, std::string> shown;
+        std::vector<std::string> leftEmpty;
+        // The file's bytes, when it was there.
+        std::optional<std::string> fileBytes;
+        std::uint32_t level = 0;
+        std::size_t items = 0;
+        std::size_t payments = 0;
+        std::string packing;
+    } before_;
+    std::string answer_;
+
     // What the last check found saved, so that a restart can be judged.
     std::string lastSavedPath_;
-    std::optional<CharacterFacts> lastSaved_;
-    std::string lastCompared_;
+    std::optional<RecordText> lastSaved_;
+    // The record and file last compared.
+    struct Compared {
+        std::uint32_t generation = 0;
+        std::string path;
+        RecordText record;
+    };
+    std::optional<Compared> lastCompared_;
+    // The open record written out after the step, which the next step begins from.
+    std::optional<RecordText> after_;
+    std::uint32_t afterGeneration_ = 0;
+    const CharacterSheet* afterRecord_ = nullptr;
+    Coverage coverage_;
 };

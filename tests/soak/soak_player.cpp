@@ -89,8 +89,24 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
 
+const char* const closingControls[] = {"closeButton", "cancelButton", "cencelButton", "closeDialogButton"};
+// "rerollStatsButton" is the "Next Step" of the level-up's steps.
+const char* const confirmingControls[] = {"okButton", "doneButton", "finishButton", "nextStepButton",
+                                          "rerollStatsButton"};
+
+bool SoakPlayer::isClosingControl(const std::string& name) {
+    return std::find(std::begin(closingControls), std::end(closingControls), name) != std::end(closingControls);
+}
+
+bool SoakPlayer::isLeavingControl(const std::string& name) {
+    return isClosingControl(name) ||
+           std::find(std::begin(confirmingControls), std::end(confirmingControls), name) != std::end(confirmingControls);
+}
+
 std::string SoakPlayer::step() {
     GameStateMainMenu& menu = session_.menu();
+    left_ = Left{};
+    pasted_ = Pasted{};
     struct Action {
         double weight;
         std::string (SoakPlayer::*play)();
@@ -109,7 +125,7 @@ std::string SoakPlayer::step() {
         {8, &SoakPlayer::numberIntoBox},
         {menu.creation ? 40.0 : 0.0, &SoakPlayer::moveWizard},
         {menu.loadDialog ? 12.0 : 0.0, &SoakPlayer::moveLoadDialog},
-        {menu.characterSheet ? 20.0 : 0.0, &SoakPlayer::moveSheet},
+        {menu.characterSheet ? 40.0 : 0.0, &SoakPlayer::moveSheet},
         {question ? 8.0 : 0.0, &SoakPlayer::answerQuestion},
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
     };
@@ -123,6 +139,22 @@ std::string SoakPlayer::step() {
 
 std::string SoakPlayer::click(GameUIBaseElement& element) {
     const std::string what = describe(element);
+    // A leaving control pressed while enabled must close its window.
+    // (The creation wizard's steps lead on by their own rules.)
+    if (dynamic_cast<GameUIPushButton*>(&element) && isLeavingControl(element.name) && !element.disabled &&
+        !session_.menu().creation) {
+        GameUIBaseElement* window = SoakSession::windowOf(&element);
+        std::vector<GameUIBaseElement*> inside;
+        SoakSession::collect(window, inside);
+        const bool otherWay = std::any_of(inside.begin(), inside.end(), [](GameUIBaseElement* e) {
+            return dynamic_cast<GameUIPushButton*>(e) && isClosingControl(e->name);
+        });
+        // Only where the window takes the click: an open combo box over it takes it instead.
+        const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+        if (window != &element && (!active || active == window) && (isClosingControl(element.name) || !otherWay)) {
+            left_ = Left{window, window->name, element.name};
+        }
+    }
     UIHarness& harness = session_.harness();
     harness.hoverElement(element);
     session_.frame();
@@ -198,7 +230,7 @@ std::string SoakPlayer::saveThenTypeBlind() {
     harness.releaseKey(key::Return);
     session_.frame();
     const std::string pasted = pick(texts);
-    harness.paste(pasted);
+    paste(pasted);
     session_.frame();
     return done + ", type " + quoted(text) + ", Return, paste " + quoted(pasted);
 }
@@ -223,9 +255,25 @@ std::string SoakPlayer::typeText() {
 
 std::string SoakPlayer::pasteText() {
     const std::string text = chance(0.3) ? std::string(pick(names)) : std::string(pick(texts));
-    session_.harness().paste(text);
+    paste(text);
     session_.frame();
     return "paste " + quoted(text);
+}
+
+void SoakPlayer::paste(const std::string& text) {
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    const bool anyText = (dynamic_cast<const GameUIEditableTextLineBox*>(focus) &&
+                          !static_cast<const GameUIEditableTextLineBox*>(focus)->numericOnly) ||
+                         (dynamic_cast<const GameUIScrollableTextBox*>(focus) &&
+                          !static_cast<const GameUIScrollableTextBox*>(focus)->numericOnly);
+    // Text of one byte per character, which every box keeps as it came.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    // The keys go to the active window: a question opened over the box takes them instead.
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
+    if (anyText && plain && reached && !text.empty()) pasted_ = Pasted{focus, text};
+    session_.harness().paste(text);
+    ++pastes_;
 }
 
 std::string SoakPlayer::closeWindow() {
@@ -236,7 +284,7 @@ std::string SoakPlayer::closeWindow() {
 
 std::string SoakPlayer::stripButton() {
     const char* const strip[] = {"saveButton", "saveButton", "saveButton", "loadButton", "loadButton",
-                                 "loadButton", "newButton",  "newButton",  "newButton",  "rollDiceButton"};
+                                 "loadButton", "newButton",  "newButton",  "rollDiceButton"};
     return clickNamed(pick(strip));
 }
 
@@ -355,26 +403,64 @@ std::string SoakPlayer::moveSheet() {
     GameStateMainMenu& menu = session_.menu();
     BRAVUITabbedFullCharacterSheet* sheet = menu.characterSheet;
     if (!sheet) return pressKey();
-    // A window of the sheet is open: fill one of its boxes as it asks, or press what ends it.
+    // A window of the sheet is open: pick in its lists, press its buttons, fill its boxes as it
+    // asks, or press what ends it.
     if (GameUIBaseElement* active = menu.windowManager->activeWindow) {
-        std::vector<GameUIBaseElement*> inside, boxes;
+        std::vector<GameUIBaseElement*> inside, boxes, rows, buttons;
         SoakSession::collect(SoakSession::windowOf(active), inside);
         for (GameUIBaseElement* element : inside) {
             if (dynamic_cast<GameUIEditableTextLineBox*>(element)) boxes.push_back(element);
+            if (isRow(element)) rows.push_back(element);
+            if (dynamic_cast<GameUIPushButton*>(element) && !isLeavingControl(element->name)) buttons.push_back(element);
         }
         const char* const amounts[] = {"3000", "20000", "150000", "5", "12", "1", "40", "999999999"};
-        if (!boxes.empty() && chance(0.5)) return fillBox(*boxes[below(boxes.size())], pick(amounts));
+        const char* const experience[] = {"3000", "20000", "150000", "999999999"};
+        const std::size_t which = below(10);
+        // Experience earned, enough for a level or more, and mostly kept.
+        if (active->name == "addExperienceWindow" && !boxes.empty() && which < 8) {
+            if (which < 4) return fillBox(*boxes.front(), pick(experience));
+            return clickNamed("finishButton");
+        }
+        if (which < 3 && !rows.empty()) return click(*rows[below(rows.size())]);
+        if (which < 5 && !buttons.empty()) return click(*buttons[below(buttons.size())]);
+        if (which < 7 && !boxes.empty()) return fillBox(*boxes[below(boxes.size())], pick(amounts));
         return leaveWindow();
     }
-    const std::size_t which = below(3);
-    if (which == 0) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
-    // The sheet's own actions: level-ups, experience, hit points, buys, sales, packing, payments.
-    const char* const actions[] = {"levelUpButton", "levelUpButton", "addXPButton",  "addXPButton",
-                                   "editHPButton",  "addButton",     "addButton",    "sellButton",
-                                   "packButton",    "expendButton",  "equipButton",  "renameButton",
-                                   "spendButton",   "earnButton",    "transactionsButton",
-                                   "expandContentsButton", "shuffleUpButton", "shuffleDownButton"};
-    return clickNamed(pick(actions));
+    const std::size_t which = below(20);
+    if (which < 3) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
+    if (which < 7) {
+        // A row of the tab shown: what the inventory's buttons act on.
+        std::vector<GameUIBaseElement*> rows;
+        for (GameUIBaseElement* element : session_.elements()) {
+            if (isRow(element) && SoakSession::windowOf(element) == sheet) rows.push_back(element);
+        }
+        if (!rows.empty()) return click(*rows[below(rows.size())]);
+    }
+    // The sheet's own actions, each on its tab: level-ups, experience, hit points, buys, sales,
+    // packing, payments. One whose tab is not shown shows that tab.
+    using Sheet = BRAVUITabbedFullCharacterSheet;
+    struct Action {
+        const char* button;
+        Sheet::Tab tab;
+    };
+    // Mostly the Core tab's experience and level-ups, so that characters grow over a run.
+    const Action core[] = {{"levelUpButton", Sheet::CoreTab}, {"levelUpButton", Sheet::CoreTab},
+                           {"addXPButton", Sheet::CoreTab},   {"addXPButton", Sheet::CoreTab},
+                           {"editHPButton", Sheet::CoreTab}};
+    const Action inventory[] = {
+        {"addButton", Sheet::InventoryTab},       {"addButton", Sheet::InventoryTab},
+        {"addButton", Sheet::InventoryTab},       {"sellButton", Sheet::InventoryTab},
+        {"sellButton", Sheet::InventoryTab},      {"packButton", Sheet::InventoryTab},
+        {"packButton", Sheet::InventoryTab},      {"packButton", Sheet::InventoryTab},
+        {"expendButton", Sheet::InventoryTab},    {"equipButton", Sheet::InventoryTab},
+        {"renameButton", Sheet::InventoryTab},    {"spendButton", Sheet::InventoryTab},
+        {"earnButton", Sheet::InventoryTab},      {"transactionsButton", Sheet::InventoryTab},
+        {"expandContentsButton", Sheet::InventoryTab}, {"shuffleUpButton", Sheet::InventoryTab},
+        {"shuffleDownButton", Sheet::InventoryTab},
+    };
+    const Action& action = chance(0.45) ? pick(core) : pick(inventory);
+    if (sheet->shownTab != action.tab) return click(*sheet->tabButtons[action.tab]);
+    return clickNamed(action.button);
 }
 
 std::string SoakPlayer::leaveWindow() {
@@ -382,11 +468,8 @@ std::string SoakPlayer::leaveWindow() {
     if (!active) return pressKey();
     std::vector<GameUIBaseElement*> inside, ways;
     SoakSession::collect(SoakSession::windowOf(active), inside);
-    const char* const leaving[] = {"closeButton", "cancelButton", "cencelButton", "okButton", "doneButton",
-                                   "finishButton", "closeDialogButton"};
     for (GameUIBaseElement* element : inside) {
-        if (!dynamic_cast<GameUIPushButton*>(element)) continue;
-        if (std::find(std::begin(leaving), std::end(leaving), element->name) != std::end(leaving)) ways.push_back(element);
+        if (dynamic_cast<GameUIPushButton*>(element) && isLeavingControl(element->name)) ways.push_back(element);
     }
     if (ways.empty()) return pressKey();
     return click(*ways[below(ways.size())]);

@@ -16,6 +16,27 @@ public:
     // Plays one action and the frames after it; returns its description.
     std::string step();
 
+    // A window's own control that ends it: close, cancel, confirm, done.
+    static bool isLeavingControl(const std::string& name);
+    // Of those, one that ends it whatever it holds: close, cancel.
+    static bool isClosingControl(const std::string& name);
+    // The window whose control the last step pressed (enabled when pressed) that must close it:
+    // its close or cancel, or its confirm when it has no other way out (a confirm may refuse
+    // what the window holds, such as a file that is not there).
+    struct Left {
+        const GameUIBaseElement* window = nullptr;
+        std::string windowName;
+        std::string control;
+    };
+    const Left& left() const { return left_; }
+    // The box the last step pasted plain text into (one that takes any text) and the text.
+    struct Pasted {
+        const GameUIBaseElement* box = nullptr;
+        std::string text;
+    };
+    const Pasted& pasted() const { return pasted_; }
+    int pastes() const { return pastes_; }
+
 private:
     std::size_t below(std::size_t count) { return count ? std::uniform_int_distribution<std::size_t>(0, count - 1)(random_) : 0; }
     bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
@@ -24,6 +45,8 @@ private:
         return options[below(N)];
     }
 
+    // Pastes text into whatever has the keys.
+    void paste(const std::string& text);
     std::string clickSomething();
     std::string clickAnywhere();
     std::string pressKey();
@@ -48,4 +71,7 @@ private:
 
     SoakSession& session_;
     std::mt19937_64 random_;
+    Left left_;
+    Pasted pasted_;
+    int pastes_ = 0;
 };

@@ -5,8 +5,9 @@
 //   ZODERUD_SOAK_SEEDS=1234 ZODERUD_SOAK_STEPS=800 build/asan/tests/test_soak
 //
 // runs seed 1234 for 800 steps (several seeds: a comma-separated list; ZODERUD_SOAK_PRINT=1 prints
-// the steps of a run that passed too). Without them the fixed
-// seeds of CI run, each for the default steps. A failure, and a sanitizer's report, print the seed
+// the steps of a run that passed too). Without them the fixed seeds of CI run, each for the
+// default steps, and each must show every screen, tab and wizard step and do at least its share
+// of each action counted. Each seed prints what it went through. A failure, and a sanitizer's report, print the seed
 // and the numbered steps. `make soak SECONDS=N` runs fresh seeds until N seconds have passed.
 #include <gtest/gtest.h>
 
@@ -23,13 +24,11 @@
 #include "soak/soak_player.h"
 #include "soak/soak_session.h"
 #include "support/ui_harness.h"
+#include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "ui/window_manager.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
+#ifdef ZODERUD_SANITIZER_RUNTIME
 #include <sanitizer/common_interface_defs.h>
-#define ZODERUD_SOAK_SANITIZER_CALLBACK 1
-#endif
 #endif
 
 namespace {
@@ -37,6 +36,26 @@ namespace {
 constexpr std::uint64_t ciSeeds[] = {20261212, 1, 77, 4242};
 // About two minutes in all under the sanitizers.
 constexpr int ciSteps = 20000;
+
+// Every window each fixed seed shows, by name (some kinds share one): the sheet and each of its
+// windows (experience, hit points, buying and packing, the buy's confirmations, custom names,
+// expending, payments, the history, the level-up's report and pickers), the load dialog and its
+// filter, the wizard's steps and combo boxes and domain picker, the save question, the error popup.
+const char* const requiredScreens[] = {
+    "characterSheetUI",        "addExperienceWindow",        "setHitPointsWindow",
+    "equipmentBuyWindow",      "confirmAcquireEquipmentDetailsWindow", "confirmEquipmentPriceAndNameWindow",
+    "equipmentCustomNameWindow", "expendConfirmation",       "paymentWindow",
+    "transactionHistoryWindow", "levelUpReportWindow",       "spellsPickerWindow",
+    "createAttributesWindow",  "domainPickerPanel",          "classCombo",
+    "templateCombo",           "alignmentComboBox",          "loadFileDialog",
+    "filerCombo",              "saveBeforeQuitConfirmation", "errorPopupDialog"};
+
+// The fixed seeds of CI, each for the default steps: the runs whose coverage is held.
+bool ciRun() {
+    const char* seeds = std::getenv("ZODERUD_SOAK_SEEDS");
+    const char* steps = std::getenv("ZODERUD_SOAK_STEPS");
+    return (!seeds || !*seeds) && (!steps || !*steps);
+}
 
 std::vector<std::uint64_t> seeds() {
     const char* given = std::getenv("ZODERUD_SOAK_SEEDS");
@@ -72,7 +91,7 @@ struct RunLog {
 
 RunLog* currentRun = nullptr;
 
-#ifdef ZODERUD_SOAK_SANITIZER_CALLBACK
+#ifdef ZODERUD_SANITIZER_RUNTIME
 void printRunOnDeath() {
     if (currentRun) std::fputs(currentRun->text().c_str(), stderr);
 }
@@ -90,13 +109,14 @@ void fold(std::uint64_t& digest, const std::string& text) {
 struct PlayedRun {
     std::uint64_t digest = 1469598103934665603ull;
     int restarts = 0;
-    SoakChecks::Counts counts;
+    int pastes = 0;
+    SoakChecks::Coverage coverage;
 };
 
 PlayedRun play(RunLog& run, int count) {
     PlayedRun played;
     currentRun = &run;
-#ifdef ZODERUD_SOAK_SANITIZER_CALLBACK
+#ifdef ZODERUD_SANITIZER_RUNTIME
     __sanitizer_set_death_callback(printRunOnDeath);
 #endif
     RandomSource::replayEntropyFrom(run.seed);
@@ -104,7 +124,7 @@ PlayedRun play(RunLog& run, int count) {
         SoakSession session;
         EXPECT_TRUE(session.start());
         SoakPlayer player(session, run.seed);
-        SoakChecks checks(session);
+        SoakChecks checks(session, player);
         for (int i = 0; i < count && session.running(); ++i) {
             checks.beforeStep();
             run.steps.push_back(player.step());
@@ -134,7 +154,8 @@ PlayedRun play(RunLog& run, int count) {
                 break;
             }
         }
-        played.counts = checks.counts();
+        played.coverage = checks.coverage();
+        played.pastes = player.pastes();
     }
     RandomSource::useSystemEntropy();
     currentRun = nullptr;
@@ -148,12 +169,42 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     run.seed = GetParam();
     const PlayedRun played = play(run, steps());
     if (std::getenv("ZODERUD_SOAK_PRINT")) std::fputs(run.text().c_str(), stdout);
-    const SoakChecks::Counts& counts = played.counts;
-    std::printf("soak seed %llu: %zu steps, %d restarts, %d characters opened, %d created, %d levels gained, "
-                "%d saved files compared; digest %016llx\n",
-                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, counts.charactersOpened,
-                counts.charactersCreated, counts.levelsGained, counts.filesCompared,
-                static_cast<unsigned long long>(played.digest));
+    const SoakChecks::Coverage& coverage = played.coverage;
+    std::printf("soak seed %llu: %zu steps, %d restarts, %d pastes; %s; digest %016llx\n",
+                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, played.pastes,
+                coverage.text().c_str(), static_cast<unsigned long long>(played.digest));
+    if (!ciRun()) return;
+    // The fixed seeds hold their coverage: a change that keeps the player from a screen, a step
+    // or an action fails here, not silently.
+    for (const char* screen : requiredScreens) {
+        EXPECT_TRUE(coverage.screens.count(screen)) << "seed " << run.seed << " never showed the screen " << screen;
+    }
+    for (const char* tab : BRAVUITabbedFullCharacterSheet::tabCaptions) {
+        EXPECT_TRUE(coverage.tabs.count(tab)) << "seed " << run.seed << " never showed the tab " << tab;
+    }
+    for (const char* step : {"attributes", "class", "proficiencies", "spells", "biography"}) {
+        EXPECT_TRUE(coverage.wizardSteps.count(step)) << "seed " << run.seed << " never reached the wizard's " << step << " step";
+    }
+    // The least each fixed seed does of each thing, about half of the least any of them did when
+    // these were set.
+    struct Floor {
+        const char* what;
+        int done;
+        int floor;
+    };
+    const Floor floors[] = {
+        {"restarts", played.restarts, 40},          {"pastes", played.pastes, 500},
+        {"New", coverage.newCharacters, 30},        {"characters created", coverage.charactersCreated, 8},
+        {"saves", coverage.saves, 30},              {"loads", coverage.loads, 6},
+        {"Save & Quit", coverage.saveAndQuits, 12}, {"Just Quit", coverage.justQuits, 12},
+        {"quits unasked", coverage.quitsUnasked, 12}, {"level-ups", coverage.levelUps, 4},
+        {"buys", coverage.buys, 1},                 {"sales", coverage.sales, 3},
+        {"packings", coverage.packings, 1},         {"payments", coverage.payments, 8},
+        {"files compared", coverage.filesCompared, 80},
+    };
+    for (const auto& [what, done, floor] : floors) {
+        EXPECT_GE(done, floor) << "seed " << run.seed << ": " << what << " " << done << ", fewer than " << floor;
+    }
 }
 
 // A seed replays exactly: the same steps, and the same texts on the screen after each, dice and
