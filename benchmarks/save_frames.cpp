@@ -18,6 +18,7 @@
 
 #include "app/thread_resource_pool.h"
 #include "frame_cost.h"
+#include "fresh_folder.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/window/app_window.h"
@@ -49,28 +50,6 @@ public:
         GameApp::update(dt);
     }
     int handOffs = 0;
-};
-
-// A fresh per-user folder, removed afterwards.
-class FreshFolder {
-public:
-    FreshFolder() {
-        std::random_device random;
-        std::error_code error;
-        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = temporary / ("zoderud-bench-save-" + std::to_string(random()));
-            if (std::filesystem::create_directory(path_, error)) break;
-        }
-    }
-    ~FreshFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
 };
 
 // The character the menu reopens at start: 100,000 payments (a file of about 33 MB); 1,000 in
@@ -160,7 +139,7 @@ std::string contentsOf(const std::string& path) {
 void BM_FramesWhileALongCampaignSaves(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    FreshFolder folder;
+    FreshFolder folder("save");
     setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
     platform::setCurrentDirectory(ZODERUD_SOURCE_DIR);
     const std::string path = writeLongCampaign(folder.path());

@@ -19,33 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "fresh_folder.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
-
-// A fresh folder of its own for what each start writes, removed afterwards.
-class FreshFolder {
-public:
-    FreshFolder() {
-        std::random_device random;
-        std::error_code error;
-        std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = temporary / ("zoderud-bench-startup-" + std::to_string(random()));
-            if (std::filesystem::create_directory(path_, error)) break;
-        }
-    }
-    ~FreshFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The CPU time a running process has taken so far over all its threads, in milliseconds.
 double processCpuMsOf(pid_t pid) {
@@ -120,7 +99,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> bareWall, bareCpu, programWall, programCpu;
         for (int turn = 0; turn < starts; ++turn) {
-            FreshFolder folder;
+            FreshFolder folder("startup");
             const std::string presented = folder.path() + "/presented";
             const StartCost floor = timeStart(bare, {presented}, [&] { return platform::pathExists(presented); });
             setenv("XDG_DATA_HOME", folder.path().c_str(), 1);

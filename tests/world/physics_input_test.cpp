@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "humanoid_skeleton.h"
+#include "physics_test_world.h"
 #include "support/log_capture.h"
 #include "world/camera_frame.h"
 #include "world/new_physics_manager.h"
@@ -24,15 +25,6 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
 // Finite, but the sums and squares made from it overflow.
 const float largest = std::numeric_limits<float>::max();
-
-CameraFrame cameraLookingDown() {
-    CameraFrame camera;
-    camera.position = {0, 70, 0};
-    camera.right = {1, 0, 0};
-    camera.up = {0, 0, 1};
-    camera.look = {0, -1, 0};
-    return camera;
-}
 
 // A world with something in every state: a static box, a box in flight and a falling rag doll.
 class BusyWorld {

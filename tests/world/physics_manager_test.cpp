@@ -136,16 +136,6 @@ TEST_F(Bodies, DroppedBoxComesToRestOnTheGroundAndSleeps) {
     EXPECT_NEAR(positionOf(box).y, 0.9f, 0.01f);
 }
 
-// A camera 70 units up looking straight down, the top of the screen towards +z.
-CameraFrame cameraLookingDown() {
-    CameraFrame camera;
-    camera.position = {0, 70, 0};
-    camera.right = {1, 0, 0};
-    camera.up = {0, 0, 1};
-    camera.look = {0, -1, 0};
-    return camera;
-}
-
 TEST_F(Bodies, LaunchedBoxFliesThroughThePixelUnderTheMouse) {
     const float t = std::tan(0.3926991f);
     const float aspect = 1280.0f / 720.0f;

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/gfx/math_types.h"
+#include "world/camera_frame.h"
 #include "world/new_physics_manager.h"
 
 class PhysicsWorldTest : public ::testing::Test {
@@ -29,3 +30,13 @@ protected:
 
     NewPhysicsManager manager{nullptr};
 };
+
+// A camera 70 units up looking straight down, the top of the screen towards +z.
+inline CameraFrame cameraLookingDown() {
+    CameraFrame camera;
+    camera.position = {0, 70, 0};
+    camera.right = {1, 0, 0};
+    camera.up = {0, 0, 1};
+    camera.look = {0, -1, 0};
+    return camera;
+}

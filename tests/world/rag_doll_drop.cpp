@@ -48,21 +48,6 @@ float capsuleAboveGround(const btRigidBody* body, bool slope) {
            capsule->getRadius();
 }
 
-// How far the joint is past its limits now, in radians (0 within them). Hinges by their angle;
-// cone-twist joints by the whole turn between their frames against the sum of their spans.
-float pastLimit(btTypedConstraint* joint) {
-    if (joint->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
-        auto* hinge = static_cast<btHingeConstraint*>(joint);
-        const float angle = hinge->getHingeAngle();
-        return std::max({0.0f, hinge->getLowerLimit() - angle, angle - hinge->getUpperLimit()});
-    }
-    const auto* coneTwist = static_cast<const btConeTwistConstraint*>(joint);
-    const btTransform a = coneTwist->getRigidBodyA().getCenterOfMassTransform() * coneTwist->getAFrame();
-    const btTransform b = coneTwist->getRigidBodyB().getCenterOfMassTransform() * coneTwist->getBFrame();
-    const float turn = (a.getRotation().inverse() * b.getRotation()).getAngleShortestPath();
-    const float spans = std::max(coneTwist->getSwingSpan1(), coneTwist->getSwingSpan2()) + coneTwist->getTwistSpan();
-    return std::max(0.0f, turn - spans);
-}
 
 // A turn of about half a revolution a second about a tilted axis, the whole doll turning as one.
 void spin(NewPhysicsRagDoll& ragDoll) {
@@ -78,6 +63,21 @@ void spin(NewPhysicsRagDoll& ragDoll) {
 }
 
 } // namespace
+
+float pastLimit(const btTypedConstraint* joint) {
+    if (joint->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        // getHingeAngle is not const, though it only reads.
+        auto* hinge = const_cast<btHingeConstraint*>(static_cast<const btHingeConstraint*>(joint));
+        const float angle = hinge->getHingeAngle();
+        return std::max({0.0f, hinge->getLowerLimit() - angle, angle - hinge->getUpperLimit()});
+    }
+    const auto* coneTwist = static_cast<const btConeTwistConstraint*>(joint);
+    const btTransform a = coneTwist->getRigidBodyA().getCenterOfMassTransform() * coneTwist->getAFrame();
+    const btTransform b = coneTwist->getRigidBodyB().getCenterOfMassTransform() * coneTwist->getBFrame();
+    const float turn = (a.getRotation().inverse() * b.getRotation()).getAngleShortestPath();
+    const float spans = std::max(coneTwist->getSwingSpan1(), coneTwist->getSwingSpan2()) + coneTwist->getTwistSpan();
+    return std::max(0.0f, turn - spans);
+}
 
 RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
     NewPhysicsManager manager(nullptr);

@@ -2,6 +2,8 @@
 // Drops the humanoid test skeleton as a rag doll onto the flat ground or onto a 35-degree slope,
 // spinning or not, and measures how it lands: how far its joints pass their limits, how deep its
 // bodies go under the ground and how long it takes to come to rest.
+class btTypedConstraint;
+
 struct RagDollDrop {
     // From the doll's lowest point to the ground below its middle, at release.
     float height;
@@ -26,3 +28,7 @@ struct RagDollLanding {
 // Runs the drop in its own world, stepped in frames of 1/60 s, until the doll is at rest or
 // secondsAfterLanding have passed since it touched the ground.
 RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding);
+
+// How far the joint is past its limits now, in radians (0 within them). Hinges by their angle;
+// cone-twist joints by the whole turn between their frames against the sum of their spans.
+float pastLimit(const btTypedConstraint* joint);

@@ -9,6 +9,7 @@
 
 #include "humanoid_skeleton.h"
 #include "physics_test_world.h"
+#include "rag_doll_drop.h"
 #include "support/log_capture.h"
 #include "world/new_physics_rag_doll.h"
 
@@ -251,22 +252,6 @@ TEST(RagDollMaking, NeedsAWorldAndASkeleton) {
     EXPECT_EQ(manager.createRagDoll(nullptr), nullptr);
     EXPECT_TRUE(log.contains("No rag doll made"));
     manager.destroyAll();
-}
-
-// How far the joint is past its limits now, in radians (0 within them). Hinges by their angle;
-// cone-twist joints by the whole turn between their frames against the sum of their spans.
-float pastLimit(const btTypedConstraint* joint) {
-    if (joint->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
-        auto* hinge = const_cast<btHingeConstraint*>(static_cast<const btHingeConstraint*>(joint));
-        const float angle = hinge->getHingeAngle();
-        return std::max({0.0f, hinge->getLowerLimit() - angle, angle - hinge->getUpperLimit()});
-    }
-    const auto* coneTwist = static_cast<const btConeTwistConstraint*>(joint);
-    const btTransform a = coneTwist->getRigidBodyA().getCenterOfMassTransform() * coneTwist->getAFrame();
-    const btTransform b = coneTwist->getRigidBodyB().getCenterOfMassTransform() * coneTwist->getBFrame();
-    const float turn = (a.getRotation().inverse() * b.getRotation()).getAngleShortestPath();
-    const float spans = std::max(coneTwist->getSwingSpan1(), coneTwist->getSwingSpan2()) + coneTwist->getTwistSpan();
-    return std::max(0.0f, turn - spans);
 }
 
 TEST_F(RagDoll, DroppedHumanoidKeepsEveryJointWithinItsLimitsAndFallsAsleep) {
