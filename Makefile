@@ -36,12 +36,13 @@ test: deps
 # The detector stops the process (a failed CHECK in sanitizer_deadlock_detector.h) once a thread
 # holds more than 64 locks, which llvmpipe's locks reach after a dozen scene tests in one process:
 # a test program run whole needs TSAN_WHOLE_ENV (threads.scene_tests_in_one_process sets it).
+# The soak's fixed seeds play 1500 steps there, not the 20,000 of make test (ten times slower).
 TSAN_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp
 TSAN_WHOLE_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:detect_deadlocks=0
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_TSAN=ON -DZODERUD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
+	cd $(TSAN_DIR) && $(TEST_ENV) $(TSAN_ENV) ZODERUD_SOAK_STEPS=1500 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
 
 BENCH_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(LSAN_ENV)
 
