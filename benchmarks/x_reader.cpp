@@ -53,6 +53,14 @@ void operator delete(void* block) noexcept {
     std::free(block);
 }
 void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+// The standard library takes temporary buffers (stable_sort) through the nothrow form, and frees
+// them through the plain delete above: both forms must come from the same heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    void* block = std::malloc(size ? size : 1);
+    noteAllocation(block);
+    return block;
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept { operator delete(block); }
 
 namespace {
 
