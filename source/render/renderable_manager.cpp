@@ -108,6 +108,15 @@ void RenderableManager::addLight(RenderObject* object) {
     RenderableLight* light = nullptr;
     if (object->typeName() == kDirectionalLightType) {
         directionalLight_ = new RenderableDirectionalLight();
+        // The frame draws before the camera frame and the update reach the lights: a light made
+        // in the hand-off is drawn in this frame, so it takes the camera's light direction and
+        // its shadow view now, or its first frame is lit from no direction at all.
+        if (renderInterface_) {
+            const float* direction = renderInterface_->cameraBlock().lightDirection;
+            directionalLight_->setDirection({direction[0], direction[1], direction[2]});
+        }
+        directionalLight_->setFrustum(frustum_);
+        directionalLight_->update();
         light = directionalLight_;
     } else if (object->typeName() == kPointLightType) {
         auto* point = new RenderablePointLight(object->pair());

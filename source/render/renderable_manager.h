@@ -103,8 +103,8 @@ public:
     void addInstance(RenderObject* object, RenderableAsset* asset);
     // "directional_light" becomes the directional light, "point_light" a point light; any type
     // gets its record in the tree. The newest directional light lights the scene; when it is
-    // removed, the newest of those that remain takes over. The newest directional light lights the scene; when it is
-    // removed, the newest of those that remain takes over.
+    // removed, the newest of those that remain takes over. A new directional light starts with
+    // the camera block's light direction and the frustum's shadow view.
     void addLight(RenderObject* object);
     void addRegion(RenderInterface::Region* region);
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the

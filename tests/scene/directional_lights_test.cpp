@@ -1,16 +1,20 @@
 // The scene's directional light, read back through the mesh scene: the newest one lights the
 // meshes, and when it goes the newest of those that remain takes over. Without one the dynamic
 // meshes are not drawn at all, so a dark scene shows as the background where the crate stands.
+// A new one lights its first frame as it lights the frames after it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "scene/mesh_scene.h"
+#include "support/failed_frame.h"
 
 namespace {
 
 using scenetest::MeshScene;
+using scenetest::SceneSettings;
 
 struct SunCase {
     const char* name;
@@ -72,6 +76,59 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
             if (sun) renderInterface().destroyLight(sun);
         frame();
         ASSERT_EQ(manager().directionalLight(), nullptr);
+    }
+}
+
+// The frame is drawn before the camera's light direction and the shadow view reach the lights:
+// a light made in the frame's hand-off must have both already, or its first frame is lit from
+// no direction at all. Each change is drawn once, then compared with the same view settled.
+TEST_F(MeshScene, ANewDirectionalLightsFirstFrameIsLitAsTheFramesAfterIt) {
+    enum class Change { FirstOfTheScene, ReplacesTheOnlyOneInOneFrame, JoinsTheOneThatLights };
+    const std::vector<std::pair<const char*, Change>> changes{
+        {"the scene's first", Change::FirstOfTheScene},
+        {"replacing the only one in one frame", Change::ReplacesTheOnlyOneInOneFrame},
+        {"made while another lights the scene", Change::JoinsTheOneThatLights},
+    };
+    for (bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows ? "shadows" : "no shadows");
+        start(SceneSettings{.shadows = shadows});
+        ASSERT_FALSE(HasFatalFailure());
+        setCamera({2.2f, 2.6f, -3.0f}, {0.0f, 0.0f, 0.0f}, gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f}));
+        mesh("Mesh_crate", gfx::identityMatrix());
+        mesh("Mesh_crate", gfx::translationMatrix(1.2f, 0.0f, 1.5f));
+        settle();
+        const std::uint32_t clear = pixel(0, 0);
+        std::vector<RenderInterface::RenderableObject*> suns;
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(name);
+            if (change == Change::ReplacesTheOnlyOneInOneFrame) {
+                ASSERT_EQ(suns.size(), 1u);
+                renderInterface().destroyLight(suns.front());
+                suns.clear();
+            }
+            suns.push_back(addDirectionalLight());
+            frame();
+            const std::vector<std::uint32_t> first = readPixels();
+            frames(4, 7.0f);
+            const std::vector<std::uint32_t> settled = readPixels();
+            std::size_t drawn = 0, differing = 0;
+            for (std::size_t i = 0; i < settled.size(); ++i) {
+                drawn += settled[i] != clear;
+                bool near = true;
+                for (int shift = 0; shift < 24; shift += 8)
+                    near = near && std::abs(int((first[i] >> shift) & 255) - int((settled[i] >> shift) & 255)) <= 3;
+                differing += !near;
+            }
+            EXPECT_GT(drawn, 300u) << "the crates are drawn";
+            EXPECT_LE(differing, drawn / 100)
+                << differing << " of " << drawn << " pixels of the first frame differ from the settled one";
+            if (differing > drawn / 100) {
+                const std::string suffix = std::string(shadows ? "_shadows_" : "_") + std::to_string(int(change));
+                saveFailedFrame(first, settings().width, settings().height, suffix + "_first");
+                saveFailedFrame(settled, settings().width, settings().height, suffix + "_settled");
+            }
+        }
+        close();
     }
 }
 
