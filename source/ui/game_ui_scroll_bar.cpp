@@ -95,7 +95,14 @@ void GameUIScrollBar::setSliderSizeFromCounts() {
         const float range = std::fabs(maxValue - minValue);
         if (range > 0.0f) share = visibleExtent / range;
     }
-    sliderSize = trackLength * std::min(share, 1.0f);
+    setSliderSizeForShare(share);
+}
+
+void GameUIScrollBar::setSliderSizeForShare(float share) {
+    // Never below a tenth of the track, so that the slider of a very long list or text can still be
+    // seen and grabbed; dragging maps the free track (the track less the slider) onto the range.
+    constexpr float smallestShare = 0.1f;
+    sliderSize = trackLength * std::clamp(share, smallestShare, 1.0f);
 }
 
 void GameUIScrollBar::setRange(std::uint32_t, std::uint32_t total, std::uint32_t newPosition, std::uint32_t shown,
@@ -107,9 +114,7 @@ void GameUIScrollBar::setRange(std::uint32_t, std::uint32_t total, std::uint32_t
     maxPosition = total > shown ? total - shown : 0;
     const std::uint64_t below = static_cast<std::uint64_t>(total) + blank;
     const float ratio = below > 0 ? static_cast<float>(shown + blank) / static_cast<float>(below) : 1.0f;
-    if (total == 0) sliderSize = trackLength;
-    else if (ratio <= 1.0f && ratio < 0.1f) sliderSize = 0.1f * trackLength;
-    else sliderSize = trackLength * std::min(ratio, 1.0f);
+    setSliderSizeForShare(total == 0 ? 1.0f : ratio);
     placeSlider();
 }
 

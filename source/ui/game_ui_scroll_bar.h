@@ -1,6 +1,7 @@
 #pragma once
 // The vertical scroll bar: up and down arrow buttons that step and repeat while held, and a
-// draggable slider sized to the visible share; by whole rows (integer mode) or over a float range.
+// draggable slider sized to the visible share (never under a tenth of the track, so it can be seen
+// and grabbed); by whole rows (integer mode) or over a float range.
 #include <cstdint>
 #include <string>
 
@@ -76,6 +77,8 @@ private:
                     GameUIBaseElement* parent);
     void build();
     void setSliderSizeFromCounts();
+    // The slider's size for the visible share of the whole.
+    void setSliderSizeForShare(float share);
     void onButton(UIEvent::Data& event);
     void increment();
     void decrement();

@@ -85,9 +85,14 @@ TEST_F(ScrollBarTest, ShortListsEmptyListsAndEmptyRangesHaveNothingToScroll) {
     }
 }
 
-TEST_F(ScrollBarTest, SetRangeGivesLongListsATenthOfTheTrack) {
+TEST_F(ScrollBarTest, LongListsAndLongRangesGetATenthOfTheTrack) {
+    range(0.0f, 1000.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(bar->sliderSize, 0.1f * bar->trackLength, 1e-6f);
+    EXPECT_NEAR(bar->sliderRect[1] - bar->sliderRect[3], 0.1f * (trackTop() - trackBottom()), 1e-5f);
+    ui.windowManager().removeWindow(bar);
+    ui.step();
     rows(1000, 10);
-    EXPECT_NEAR(bar->sliderSize, 0.01f * bar->trackLength, 1e-6f) << "the constructor alone has no floor";
+    EXPECT_NEAR(bar->sliderSize, 0.1f * bar->trackLength, 1e-6f);
     bar->setRange(1000, 1000, 0, 10, 0, 10);
     EXPECT_NEAR(bar->sliderSize, 0.1f * bar->trackLength, 1e-6f);
     ASSERT_NE(bar->slider, nullptr);
@@ -161,10 +166,24 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfterADelayAndReArmsAfterTheRelease) {
 }
 
 TEST_F(ScrollBarTest, DraggingPastTheEndsPinsTheSlider) {
-    for (bool integer : {true, false}) {
-        SCOPED_TRACE(integer ? "rows" : "range");
-        if (integer) rows(100, 10);
-        else range(-1.0f, 3.0f, 1.0f, 0.5f);
+    struct Case {
+        const char* what;
+        bool integer;
+        std::uint32_t total;
+        float extent;
+    };
+    // The last two show so little of the whole that their sliders stand at a tenth of the track.
+    const Case cases[] = {
+        {"rows", true, 100, 0},
+        {"range", false, 0, 0.5f},
+        {"many rows", true, 100000, 0},
+        {"long range", false, 0, 0.001f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool integer = c.integer;
+        if (integer) rows(c.total, 10);
+        else range(-1.0f, 3.0f, 1.0f, c.extent);
         ASSERT_NE(bar->slider, nullptr);
         const float x = (bar->sliderRect[0] + bar->sliderRect[2]) * 0.5f;
         ui.movePointer(x, (bar->sliderRect[1] + bar->sliderRect[3]) * 0.5f);
@@ -176,12 +195,19 @@ TEST_F(ScrollBarTest, DraggingPastTheEndsPinsTheSlider) {
         ui.step();
         EXPECT_NEAR(bar->sliderRect[1], trackTop(), 1e-5f);
         EXPECT_NEAR(bar->sliderRect[1] - bar->sliderRect[3], size, 1e-5f);
+        EXPECT_GE(size, 0.1f * (trackTop() - trackBottom()) - 1e-5f);
         if (integer) EXPECT_EQ(bar->position, 0u);
         else EXPECT_FLOAT_EQ(bar->value, -1.0f);
+        // Half way down the free track (the track less the slider) is half way down the whole.
+        const float free = trackTop() - trackBottom() - size;
+        ui.movePointer(x, trackTop() - 0.5f * free - 0.5f * size);
+        ui.step();
+        if (integer) EXPECT_NEAR(bar->position, (c.total - 10) / 2.0, c.total * 1e-4 + 1.0);
+        else EXPECT_NEAR(bar->value, 1.0f, 1e-3f);
         ui.movePointer(x - 0.5f, -0.99f);
         ui.step();
         EXPECT_NEAR(bar->sliderRect[3], trackBottom(), 1e-5f);
-        if (integer) EXPECT_EQ(bar->position, 90u);
+        if (integer) EXPECT_EQ(bar->position, c.total - 10);
         else EXPECT_FLOAT_EQ(bar->value, 3.0f);
         ui.clearEvents();
         ui.releaseButton();

@@ -306,6 +306,45 @@ TEST_F(LongTextBoxTest, ALongTextHoldsOnlyThePagesAboutTheViewAndShowsThemWhereT
     }
 }
 
+TEST_F(LongTextBoxTest, AVeryLongTextsSliderCanBeSeenAndDraggedToTheEnd) {
+    // Some thirty thousand lines, of which the box shows about ten.
+    const std::string text = longText(3000);
+    make(text, true);
+    GameUIScrollBar* bar = box->scrollBar;
+    ASSERT_NE(bar->slider, nullptr);
+    ASSERT_LT(box->clipHeight * 1000.0f, box->textHeight) << "the view is under a thousandth of the text";
+    const float track = bar->decrementButton->absBottomRight[1] - bar->incrementButton->absTopLeft[1];
+    const float slider = bar->sliderRect[1] - bar->sliderRect[3];
+    EXPECT_GE(slider, 0.1f * track - 1e-5f) << "a tenth of the track at least";
+    EXPECT_GE(slider * 0.5f * static_cast<float>(ui.height()), 20.0f) << "pixels high";
+    EXPECT_NEAR(bar->sliderRect[1], bar->decrementButton->absBottomRight[1], 1e-5f) << "at the top of the track";
+    // Grabbed and dragged well past the bottom of the track.
+    const float x = (bar->sliderRect[0] + bar->sliderRect[2]) * 0.5f;
+    ui.movePointer(x, (bar->sliderRect[1] + bar->sliderRect[3]) * 0.5f);
+    ui.step();
+    ui.pressButton();
+    ui.step();
+    ui.movePointer(x, -0.99f);
+    ui.step();
+    ui.releaseButton();
+    ui.step();
+    bar = box->scrollBar;
+    EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f) << "on the bottom of the track";
+    EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
+    // The last line stands inside the view, and the lines held for drawing end with the text.
+    const std::string all = whole(), part = held();
+    float pen[2];
+    ui.renderInterface().layoutWrappedText(pen, all, box->fontName, box->textTopLeft, box->clipWidth,
+                                           static_cast<std::uint32_t>(all.size()));
+    EXPECT_GE(pen[1], box->clipBottomRight[1]);
+    EXPECT_LE(pen[1] + lineHeight(), box->clipTopLeft[1]);
+    const std::size_t tail = paragraph.size() + 20;
+    ASSERT_GE(part.size(), tail);
+    EXPECT_EQ(part.substr(part.size() - tail), all.substr(all.size() - tail));
+    EXPECT_NE(part.find("Day 2999. "), std::string::npos);
+    expectTheViewShowsTheWholeText();
+}
+
 TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     make(longText(300), true);
     // After each edit the lines are those of the whole text measured anew.
