@@ -74,7 +74,7 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
         }
         settle();
         const auto [x, y] = project({0.0f, 0.0f, 0.0f});
-        ASSERT_FALSE(pixelNear(x, y, clear, 10)) << "the crate is not lit to begin with";
+        ASSERT_TRUE(pixelApart(x, y, clear, 10)) << "the crate is not lit to begin with";
         for (std::size_t i = 0; i < each.destroyed.size(); ++i) {
             RenderInterface::RenderableObject*& sun = suns[std::size_t(each.destroyed[i])];
             renderInterface().destroyLight(sun);
@@ -85,11 +85,11 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
         // The frame that took the last change already shows its light.
         readPixels();
         if (each.lit) {
-            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "dark in the frame of the change";
+            EXPECT_TRUE(pixelApart(x, y, clear, 10)) << "dark in the frame of the change";
         }
         settle();
         if (each.lit) {
-            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "the scene went dark";
+            EXPECT_TRUE(pixelApart(x, y, clear, 10)) << "the scene went dark";
         } else {
             EXPECT_TRUE(pixelNear(x, y, clear, 1)) << "drawn with no directional light";
         }
