@@ -1,7 +1,7 @@
 // The scene's directional light, read back through the mesh scene: the newest one lights the
 // meshes, and when it goes the newest of those that remain takes over. Without one the dynamic
 // meshes are not drawn at all, so a dark scene shows as the background where the crate stands.
-// A new one lights its first frame as it lights the frames after it.
+// A new one, and one taking over, lights its first frame as it lights the frames after it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
