@@ -107,17 +107,9 @@ void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset
 void RenderableManager::addLight(RenderObject* object) {
     RenderableLight* light = nullptr;
     if (object->typeName() == kDirectionalLightType) {
-        directionalLight_ = new RenderableDirectionalLight();
-        // The frame draws before the camera frame and the update reach the lights: a light made
-        // in the hand-off is drawn in this frame, so it takes the camera's light direction and
-        // its shadow view now, or its first frame is lit from no direction at all.
-        if (renderInterface_) {
-            const float* direction = renderInterface_->cameraBlock().lightDirection;
-            directionalLight_->setDirection({direction[0], direction[1], direction[2]});
-        }
-        directionalLight_->setFrustum(frustum_);
-        directionalLight_->update();
-        light = directionalLight_;
+        auto* sun = new RenderableDirectionalLight();
+        lightTheSceneWith(sun);
+        light = sun;
     } else if (object->typeName() == kPointLightType) {
         auto* point = new RenderablePointLight(object->pair());
         pointLights_.push_back(point);
@@ -180,9 +172,25 @@ bool RenderableManager::removeLight(RenderObject* object) {
         for (BaseRenderable* renderable : renderables_) renderable->forgetPointLight(*point);
         pointLights_.erase(point);
     }
+    const bool lighting = record->light && record->light == directionalLight_;
     tree_->removeLight(record);
-    directionalLight_ = tree_->newestDirectionalLight();
+    if (lighting) lightTheSceneWith(tree_->newestDirectionalLight());
     return true;
+}
+
+void RenderableManager::lightTheSceneWith(RenderableDirectionalLight* sun) {
+    directionalLight_ = sun;
+    if (!sun) return;
+    // The frame draws before the camera frame and the update reach the lights: a light that
+    // starts lighting the scene in the hand-off is drawn in this frame, so it takes the camera's
+    // light direction and its shadow view now. A new one would be lit from no direction at all,
+    // an older one taking over from the direction it had when it last lit the scene.
+    if (renderInterface_) {
+        const float* direction = renderInterface_->cameraBlock().lightDirection;
+        sun->setDirection({direction[0], direction[1], direction[2]});
+    }
+    sun->setFrustum(frustum_);
+    sun->update();
 }
 
 bool RenderableManager::removeRegion(RenderInterface::Region* region) {

@@ -103,8 +103,9 @@ public:
     void addInstance(RenderObject* object, RenderableAsset* asset);
     // "directional_light" becomes the directional light, "point_light" a point light; any type
     // gets its record in the tree. The newest directional light lights the scene; when it is
-    // removed, the newest of those that remain takes over. A new directional light starts with
-    // the camera block's light direction and the frustum's shadow view.
+    // removed, the newest of those that remain takes over. A directional light that starts
+    // lighting the scene, new or taking over, starts with the camera block's light direction and
+    // the frustum's shadow view.
     void addLight(RenderObject* object);
     void addRegion(RenderInterface::Region* region);
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the
@@ -151,6 +152,9 @@ private:
         std::size_t remaining() const { return renderables.size() + assets.size() + loadables.size(); }
     };
     int percentDone(const LoadQueues& queues) const;
+    // The directional light that lights the scene from now on, or none; it takes the camera
+    // block's light direction and the frustum's shadow view.
+    void lightTheSceneWith(RenderableDirectionalLight* sun);
 
     RenderableInstanceTree* tree_ = nullptr;
     std::vector<BaseRenderable*> renderables_;

@@ -1,7 +1,7 @@
 // The scene's directional light, read back through the mesh scene: the newest one lights the
 // meshes, and when it goes the newest of those that remain takes over. Without one the dynamic
 // meshes are not drawn at all, so a dark scene shows as the background where the crate stands.
-// A new one lights its first frame as it lights the frames after it.
+// A new one, and one taking over, lights its first frame as it lights the frames after it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +15,29 @@ namespace {
 
 using scenetest::MeshScene;
 using scenetest::SceneSettings;
+
+// The frame that took a change must show what the same view shows once settled: within 3 per
+// channel but for 1 in 100 of the pixels drawn (not the clear colour). Both frames are kept as
+// PNGs when it does not.
+void expectFirstFrameAsSettled(const std::vector<std::uint32_t>& first, const std::vector<std::uint32_t>& settled,
+                               std::uint32_t clear, const SceneSettings& settings, const std::string& suffix) {
+    ASSERT_EQ(first.size(), settled.size());
+    std::size_t drawn = 0, differing = 0;
+    for (std::size_t i = 0; i < settled.size(); ++i) {
+        drawn += settled[i] != clear;
+        bool near = true;
+        for (int shift = 0; shift < 24; shift += 8)
+            near = near && std::abs(int((first[i] >> shift) & 255) - int((settled[i] >> shift) & 255)) <= 3;
+        differing += !near;
+    }
+    EXPECT_GT(drawn, 300u) << "the crates are drawn";
+    EXPECT_LE(differing, drawn / 100)
+        << differing << " of " << drawn << " pixels of the first frame differ from the settled one";
+    if (differing > drawn / 100) {
+        saveFailedFrame(first, settings.width, settings.height, suffix + "_first");
+        saveFailedFrame(settled, settings.width, settings.height, suffix + "_settled");
+    }
+}
 
 struct SunCase {
     const char* name;
@@ -51,7 +74,7 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
         }
         settle();
         const auto [x, y] = project({0.0f, 0.0f, 0.0f});
-        ASSERT_FALSE(pixelNear(x, y, clear, 10)) << "the crate is not lit to begin with";
+        ASSERT_TRUE(pixelApart(x, y, clear, 10)) << "the crate is not lit to begin with";
         for (std::size_t i = 0; i < each.destroyed.size(); ++i) {
             RenderInterface::RenderableObject*& sun = suns[std::size_t(each.destroyed[i])];
             renderInterface().destroyLight(sun);
@@ -62,11 +85,11 @@ TEST_F(MeshScene, TheNewestRemainingDirectionalLightLightsTheScene) {
         // The frame that took the last change already shows its light.
         readPixels();
         if (each.lit) {
-            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "dark in the frame of the change";
+            EXPECT_TRUE(pixelApart(x, y, clear, 10)) << "dark in the frame of the change";
         }
         settle();
         if (each.lit) {
-            EXPECT_FALSE(pixelNear(x, y, clear, 10)) << "the scene went dark";
+            EXPECT_TRUE(pixelApart(x, y, clear, 10)) << "the scene went dark";
         } else {
             EXPECT_TRUE(pixelNear(x, y, clear, 1)) << "drawn with no directional light";
         }
@@ -110,23 +133,64 @@ TEST_F(MeshScene, ANewDirectionalLightsFirstFrameIsLitAsTheFramesAfterIt) {
             frame();
             const std::vector<std::uint32_t> first = readPixels();
             frames(4, 7.0f);
-            const std::vector<std::uint32_t> settled = readPixels();
-            std::size_t drawn = 0, differing = 0;
-            for (std::size_t i = 0; i < settled.size(); ++i) {
-                drawn += settled[i] != clear;
-                bool near = true;
-                for (int shift = 0; shift < 24; shift += 8)
-                    near = near && std::abs(int((first[i] >> shift) & 255) - int((settled[i] >> shift) & 255)) <= 3;
-                differing += !near;
+            expectFirstFrameAsSettled(first, readPixels(), clear, settings(),
+                                      std::string(shadows ? "_shadows_" : "_") + std::to_string(int(change)));
+        }
+        close();
+    }
+}
+
+// An older directional light keeps the light direction it had when a newer one took over. When the
+// newer ones go, it takes over again in the frame's hand-off, and that frame is drawn before the
+// camera's light direction reaches the lights: it must have it already, or it is lit as the scene
+// was before the direction changed.
+TEST_F(MeshScene, ADirectionalLightTakingOverIsLitAsTheFramesAfterIt) {
+    struct TakeOver {
+        const char* name;
+        int made;
+        // Destroyed together, in one frame, by the order they were made in.
+        std::vector<int> destroyed;
+    };
+    const std::vector<TakeOver> takeOvers{
+        {"the newer of two destroyed", 2, {1}},
+        {"the two newest of three destroyed", 3, {2, 1}},
+    };
+    const gfx::Vector3 eye{2.2f, 2.6f, -3.0f}, target{0.0f, 0.0f, 0.0f};
+    const gfx::Vector3 before = gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f});
+    const gfx::Vector3 after = gfx::normalize(gfx::Vector3{-1.0f, -0.4f, -0.5f});
+    for (bool shadows : {false, true}) {
+        SCOPED_TRACE(shadows ? "shadows" : "no shadows");
+        start(SceneSettings{.shadows = shadows});
+        ASSERT_FALSE(HasFatalFailure());
+        setCamera(eye, target, before);
+        mesh("Mesh_crate", gfx::identityMatrix());
+        mesh("Mesh_crate", gfx::translationMatrix(1.2f, 0.0f, 1.5f));
+        settle();
+        const std::uint32_t clear = pixel(0, 0);
+        for (std::size_t c = 0; c < takeOvers.size(); ++c) {
+            const TakeOver& each = takeOvers[c];
+            SCOPED_TRACE(each.name);
+            setCamera(eye, target, before);
+            std::vector<RenderInterface::RenderableObject*> suns;
+            for (int i = 0; i < each.made; ++i) {
+                suns.push_back(addDirectionalLight());
+                frame();
             }
-            EXPECT_GT(drawn, 300u) << "the crates are drawn";
-            EXPECT_LE(differing, drawn / 100)
-                << differing << " of " << drawn << " pixels of the first frame differ from the settled one";
-            if (differing > drawn / 100) {
-                const std::string suffix = std::string(shadows ? "_shadows_" : "_") + std::to_string(int(change));
-                saveFailedFrame(first, settings().width, settings().height, suffix + "_first");
-                saveFailedFrame(settled, settings().width, settings().height, suffix + "_settled");
+            setCamera(eye, target, after);
+            settle();
+            for (int destroyed : each.destroyed) {
+                renderInterface().destroyLight(suns[std::size_t(destroyed)]);
+                suns[std::size_t(destroyed)] = nullptr;
             }
+            frame();
+            EXPECT_NE(manager().directionalLight(), nullptr) << "an older light took over";
+            const std::vector<std::uint32_t> first = readPixels();
+            frames(4, 7.0f);
+            expectFirstFrameAsSettled(first, readPixels(), clear, settings(),
+                                      std::string(shadows ? "_shadows_" : "_") + std::to_string(c));
+            for (RenderInterface::RenderableObject* sun : suns)
+                if (sun) renderInterface().destroyLight(sun);
+            frame();
         }
         close();
     }

@@ -90,9 +90,9 @@ protected:
         EXPECT_TRUE(dynamics()->loadables.empty()) << "a given-up file's loaders stayed in the renderable's loadables";
     }
     // Whether something is drawn at a world point (the background is the clear colour).
-    bool drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
+    ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
         const auto [x, y] = project(point);
-        return !pixelNear(x, y, clear, 10);
+        return pixelApart(x, y, clear, 10);
     }
 };
 
@@ -195,7 +195,7 @@ TEST_F(MeshFileRequests, AMissingFileLoadsSafelyDrawsNothingAndTheNextRequestSti
     saveFrame("missing_and_crate");
     EXPECT_TRUE(pixelNear(project({-1.2f, 0.0f, 0.0f}).first, project({-1.2f, 0.0f, 0.0f}).second, clear, 1))
         << "the missing mesh draws nothing";
-    EXPECT_FALSE(pixelNear(project({1.2f, 0.0f, 0.0f}).first, project({1.2f, 0.0f, 0.0f}).second, clear, 10))
+    EXPECT_TRUE(pixelApart(project({1.2f, 0.0f, 0.0f}).first, project({1.2f, 0.0f, 0.0f}).second, clear, 10))
         << "the crate asked for next is drawn";
     const auto reports = std::count_if(log.lines().begin(), log.lines().end(), [](const std::string& line) {
         return line.find("nothing.x") != std::string::npos;
@@ -237,7 +237,7 @@ TEST_F(MeshFileRequests, ABoneFileLoadedOnRequestIsDrawn) {
     EXPECT_NE(bones->groups()[1]->colourLoader()->texture(), nullptr) << "the folder's own texture";
     settle();
     saveFrame("bone_on_request");
-    EXPECT_FALSE(pixelNear(project({0.0f, 1.0f, 0.0f}).first, project({0.0f, 1.0f, 0.0f}).second, clear, 10));
+    EXPECT_TRUE(pixelApart(project({0.0f, 1.0f, 0.0f}).first, project({0.0f, 1.0f, 0.0f}).second, clear, 10));
 }
 
 // A copy of the shipped dynamic folder (meshes and every detail's atlases) at target.
@@ -275,7 +275,7 @@ TEST_F(MeshFileRequests, AFileBeingLoadedJoinsNoListBeforeItsWorkerHasEnded) {
     EXPECT_EQ(dynamics->assets.size(), assets + 1);
     EXPECT_EQ(manager().instanceCount(), 1u);
     settle();
-    EXPECT_FALSE(pixelNear(project({0.0f, 0.0f, 0.0f}).first, project({0.0f, 0.0f, 0.0f}).second, clear, 10))
+    EXPECT_TRUE(pixelApart(project({0.0f, 0.0f, 0.0f}).first, project({0.0f, 0.0f, 0.0f}).second, clear, 10))
         << "the crate is drawn";
 }
 

@@ -145,7 +145,7 @@ TEST_F(MeshScene, WithInstancingOffStaticBatchesDrawAndNothingGrowsOverAThousand
     // The tree files static instances only in its cells' batches, so batches are the one way
     // they are drawn: no asset of the class ever has a visible instance of its own.
     for (RenderableAsset* asset : statics->assets) EXPECT_TRUE(asset->visibleInstances.empty()) << asset->name();
-    EXPECT_FALSE(pixelNear(project({3.0f, 1.0f, 0.0f}).first, project({3.0f, 1.0f, 0.0f}).second, clear, 10))
+    EXPECT_TRUE(pixelApart(project({3.0f, 1.0f, 0.0f}).first, project({3.0f, 1.0f, 0.0f}).second, clear, 10))
         << "the last pillar is drawn";
 
     const std::size_t batches = statics->batches().size();

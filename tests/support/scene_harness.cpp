@@ -251,6 +251,15 @@ std::string SceneHarness::saveFrame(const std::string& name) {
 }
 
 ::testing::AssertionResult SceneHarness::pixelNear(int x, int y, std::uint32_t expected, int tolerance) {
+    return checkPixel(x, y, expected, tolerance, PixelWanted::Near);
+}
+
+::testing::AssertionResult SceneHarness::pixelApart(int x, int y, std::uint32_t other, int tolerance) {
+    return checkPixel(x, y, other, tolerance, PixelWanted::Apart);
+}
+
+::testing::AssertionResult SceneHarness::checkPixel(int x, int y, std::uint32_t colour, int tolerance,
+                                                    PixelWanted wanted) {
     const std::string frameName = testName() + "-frame" + std::to_string(checkedFrames_);
     if (std::getenv("ZODERUD_SCENE_DUMP") && !frameSaved_) {
         saveFrame(frameName);
@@ -259,16 +268,20 @@ std::string SceneHarness::saveFrame(const std::string& name) {
     if (pixels_.size() != std::size_t(settings_.width) * settings_.height)
         return ::testing::AssertionFailure() << "no frame was read back";
     const std::uint32_t actual = pixel(x, y);
-    if (channelsNear(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+    if (channelsNear(actual, colour, tolerance) == (wanted == PixelWanted::Near)) return ::testing::AssertionSuccess();
     std::string path;
     if (!frameSaved_) {
         path = saveFrame(frameName);
         frameSaved_ = true;
         std::printf("scene frame saved as %s\n", path.c_str());
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X, expected %08X", x, y, unsigned(actual),
-                  unsigned(expected));
+    char text[128];
+    if (wanted == PixelWanted::Near)
+        std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X, expected %08X within %d per channel", x, y,
+                      unsigned(actual), unsigned(colour), tolerance);
+    else
+        std::snprintf(text, sizeof text, "pixel (%d, %d) is %08X, expected more than %d from %08X in a channel", x,
+                      y, unsigned(actual), tolerance, unsigned(colour));
     return ::testing::AssertionFailure() << text << (path.empty() ? "" : "; frame saved as " + path);
 }
 

@@ -99,6 +99,10 @@ protected:
     std::uint32_t pixel(int x, int y) const { return pixels_.at(std::size_t(y) * settings_.width + std::size_t(x)); }
     // Checks one pixel of the last read-back within a tolerance per channel.
     ::testing::AssertionResult pixelNear(int x, int y, std::uint32_t expected, int tolerance = 3);
+    // Checks that one pixel of the last read-back is beyond the tolerance from a colour in some
+    // channel (something is drawn over the background). Expect this rather than the negation of
+    // pixelNear, whose failure text would save a frame for a check that passes.
+    ::testing::AssertionResult pixelApart(int x, int y, std::uint32_t other, int tolerance = 3);
     // Saves the last read-back as <name>.png where checked frames go; returns the path.
     std::string saveFrame(const std::string& name);
 
@@ -114,6 +118,9 @@ protected:
 
 private:
     class Camera;
+    enum class PixelWanted { Near, Apart };
+    // Both pixel checks: only a failed one saves its frame.
+    ::testing::AssertionResult checkPixel(int x, int y, std::uint32_t colour, int tolerance, PixelWanted wanted);
     void applySettings();
     // Where checked frames go: ZODERUD_SCENE_DUMP, else this test's folder under the system's
     // temporary folder, kept after the run.
