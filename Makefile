@@ -36,7 +36,7 @@ test: deps
 # The detector stops the process (a failed CHECK in sanitizer_deadlock_detector.h) once a thread
 # holds more than 64 locks, which llvmpipe's locks reach after a dozen scene tests in one process:
 # a test program run whole needs TSAN_WHOLE_ENV (threads.scene_tests_in_one_process sets it).
-# The soak's fixed seeds play 1500 steps there, not the 20,000 of make test (ten times slower).
+# The soak's fixed seeds play 1500 steps there, not the 16,000 of make test (ten times slower).
 TSAN_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp
 TSAN_WHOLE_ENV := TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:detect_deadlocks=0
 tsan: deps

@@ -113,7 +113,9 @@ std::string SoakChecks::Coverage::text() const {
            std::to_string(tabs.size()) + " [" + joined(tabs) + "]; wizard steps " + std::to_string(wizardSteps.size()) +
            " [" + joined(wizardSteps) + "]; New " + std::to_string(newCharacters) + ", created " +
            std::to_string(charactersCreated) + ", saves " + std::to_string(saves) + ", loads " + std::to_string(loads) +
-           ", Save & Quit " + std::to_string(saveAndQuits) + ", Just Quit " + std::to_string(justQuits) +
+           ", Save & Quit " + std::to_string(saveAndQuits) + " (with spell picks pending: " +
+           std::to_string(spellPicksSavedInWizard) + " in the wizard, " + std::to_string(spellPicksSavedOnSheet) +
+           " on the sheet), Just Quit " + std::to_string(justQuits) +
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
            ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared);
@@ -139,6 +141,7 @@ void SoakChecks::beforeStep() {
     before_.asked = menu.saveQuitDialog != nullptr;
     before_.creating = menu.creation != nullptr;
     before_.loading = menu.loadDialog != nullptr;
+    before_.spellPicks = session_.spellPicksPending();
     // The question's answer as its own signal gives it (connected anew: a dialog may take the
     // address of one gone).
     if (menu.saveQuitDialog) {
@@ -249,6 +252,9 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
     const GameStateMainMenu& menu = session_.menu();
     if (answer_ == "okButton") {
         ++coverage_.saveAndQuits;
+        if (before_.spellPicks > 0) {
+            ++(before_.creating ? coverage_.spellPicksSavedInWizard : coverage_.spellPicksSavedOnSheet);
+        }
         // A character still being created gets its file at this save.
         const std::string path = menu.character ? menu.character->filePath : before_.path;
         const RecordText expected = expectedFile();

@@ -42,6 +42,11 @@ public:
         int saves = 0;
         int loads = 0;
         int saveAndQuits = 0;
+        // Of those, the ones with arcane spells picked in an open picker, not yet committed: in
+        // the wizard's spell step, and in a level-up's on the sheet. (The pickers hold the
+        // clicks, so a close is the one way to a save while one is open.)
+        int spellPicksSavedInWizard = 0;
+        int spellPicksSavedOnSheet = 0;
         int justQuits = 0;
         int quitsUnasked = 0;
         int levelUps = 0;
@@ -86,6 +91,7 @@ private:
         bool asked = false;
         bool creating = false;
         bool loading = false;
+        std::size_t spellPicks = 0;
         RecordText record;
         // Place in the record to the text a box showed.
         std::map<std::string, std::string> shown;

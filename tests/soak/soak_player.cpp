@@ -59,7 +59,7 @@ const char* const numbers[] = {"0", "1", "7", "18", "3", "250", "99999", "-5", "
 const char* const names[] = {"Aldra Venn", "Sir Bob 2", "\\Back\\slash", "<r>Red", "[*Bold]", "Zo\xC3\xAB",
                              "", "Default Character", "a"};
 
-const char* const fileNames[] = {"hero.xml", "lost.xml", "settings.xml", "broken.xml", "notes.txt",
+const char* const fileNames[] = {"hero.xml", "mage.xml", "lost.xml", "settings.xml", "broken.xml", "notes.txt",
                                  "nothere.xml", "..", "sir_bob__.xml", "aldra_venn.xml", "default_character.xml"};
 
 struct NamedKey {
@@ -120,13 +120,14 @@ std::string SoakPlayer::step() {
         {menu.characterSheet ? 3.0 : 0.0, &SoakPlayer::saveThenTypeBlind},
         {7, &SoakPlayer::typeText},
         {5, &SoakPlayer::pasteText},
-        {0.6, &SoakPlayer::closeWindow},
+        // Oftener with spells picked and not yet committed, whose save a close's question tests.
+        {session_.spellPicksPending() ? 25.0 : 0.6, &SoakPlayer::closeWindow},
         {7, &SoakPlayer::stripButton},
         {8, &SoakPlayer::numberIntoBox},
         {menu.creation ? 40.0 : 0.0, &SoakPlayer::moveWizard},
         {menu.loadDialog ? 12.0 : 0.0, &SoakPlayer::moveLoadDialog},
         {menu.characterSheet ? 40.0 : 0.0, &SoakPlayer::moveSheet},
-        {question ? 8.0 : 0.0, &SoakPlayer::answerQuestion},
+        {question ? (session_.spellPicksPending() ? 30.0 : 8.0) : 0.0, &SoakPlayer::answerQuestion},
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
     };
     std::vector<double> weights;
@@ -339,18 +340,34 @@ std::string SoakPlayer::moveWizard() {
         }
         return click(*step->nextStepButton);
     }
-    auto choose = [&](GameUIComboBox* combo) -> std::string {
+    // Opens the combo box and mostly chooses in the same move, as a player does (left open, the
+    // next move elsewhere closes it): an option at random, or as often the one named preferred.
+    auto choose = [&](GameUIComboBox* combo, const std::string& preferred) -> std::string {
         if (!combo) return pressKey();
-        if (!combo->isOpen()) return click(*combo->showToggle);
+        std::string opened;
+        if (!combo->isOpen()) {
+            opened = click(*combo->showToggle);
+            if (!combo->isOpen() || chance(0.3)) return opened;
+            opened += ", then ";
+        }
         auto& options = combo->optionsGroup->buttons;
-        if (options.empty()) return click(*combo->showToggle);
-        return click(*options[below(options.size())]);
+        if (options.empty()) return opened + click(*combo->showToggle);
+        const auto named = std::find_if(options.begin(), options.end(),
+                                        [&](GameUIBaseElement* option) { return option->name == preferred; });
+        if (named != options.end() && chance(0.75)) return opened + click(**named);
+        return opened + click(*options[below(options.size())]);
     };
     if (BRAVUIPickNewCharacterClass* step = wizard->classWindow) {
-        const std::size_t which = below(5);
-        if (which < 2) return choose(step->classCombo);
-        if (which < 4) return choose(step->templateCombo);
-        return click(*step->nextStepButton);
+        // Mostly on once a class and a template show; else a class (the template box waits for
+        // one) or, with one shown, mostly a template. The careless moves around the step undo
+        // the choices often enough that, chosen at random, it took a third of a run. Most of the
+        // classes chosen are the mage, the one with arcane spells, so that the wizard's spell
+        // step and the level-ups' spell pickers come often.
+        if (!step->nextStepButton->disabled && chance(0.6)) return click(*step->nextStepButton);
+        const std::size_t which = below(10);
+        if (which == 0) return click(*step->nextStepButton);
+        if (step->templateCombo->disabled || which < 3) return choose(step->classCombo, "Mage");
+        return choose(step->templateCombo, "");
     }
     if (BRAVUIPickProficiencies* step = wizard->proficiencyWindow) {
         if (BRAVUIProficiencyDomainPicker* domain = step->domainPicker) {
@@ -364,9 +381,7 @@ std::string SoakPlayer::moveWizard() {
         }
         return click(*step->nextStepButton);
     }
-    if (BRAVUIArcaneSpellPicker* step = wizard->spellWindow) {
-        return click(chance(0.6) ? *step->rollButton : *step->nextStepButton);
-    }
+    if (BRAVUIArcaneSpellPicker* step = wizard->spellWindow) return moveSpellPicker(*step);
     if (BRAVUICreateBioInformation* step = wizard->bioWindow) {
         const std::size_t which = below(6);
         if (which < 3) return fillBox(*step->nameBox, pick(names));
@@ -376,6 +391,23 @@ std::string SoakPlayer::moveWizard() {
     }
     session_.frame();
     return "wait for the wizard";
+}
+
+std::string SoakPlayer::moveSpellPicker(BRAVUIArcaneSpellPicker& picker) {
+    auto rowOf = [&](GameUIStandardElementList* list) -> GameUIBaseElement* {
+        return list && !list->items.empty() ? list->items[below(list->items.size())] : nullptr;
+    };
+    const std::size_t which = below(10);
+    if (which < 3) {
+        if (GameUIBaseElement* row = rowOf(picker.toPickList)) return click(*row);
+    }
+    if (which < 5) return click(*picker.pickButton);
+    if (which == 5) {
+        if (GameUIBaseElement* row = rowOf(picker.knownList)) return click(*row);
+    }
+    if (which < 7) return click(*picker.dropButton);
+    if (which < 9) return click(*picker.rollButton);
+    return click(*picker.nextStepButton);
 }
 
 std::string SoakPlayer::moveLoadDialog() {
@@ -406,6 +438,10 @@ std::string SoakPlayer::moveSheet() {
     // A window of the sheet is open: pick in its lists, press its buttons, fill its boxes as it
     // asks, or press what ends it.
     if (GameUIBaseElement* active = menu.windowManager->activeWindow) {
+        // A level-up's spell picker, mostly by its own moves.
+        if (auto* picker = dynamic_cast<BRAVUIArcaneSpellPicker*>(active); picker && chance(0.8)) {
+            return moveSpellPicker(*picker);
+        }
         std::vector<GameUIBaseElement*> inside, boxes, rows, buttons;
         SoakSession::collect(SoakSession::windowOf(active), inside);
         for (GameUIBaseElement* element : inside) {
@@ -422,6 +458,13 @@ std::string SoakPlayer::moveSheet() {
             return clickNamed("finishButton");
         }
         if (which < 3 && !rows.empty()) return click(*rows[below(rows.size())]);
+        // In the shop mostly Acquire or Buy for the row chosen, and the price or details mostly
+        // confirmed, so that characters gain items over a run.
+        if (active->name == "equipmentBuyWindow" && which < 6) return clickNamed(chance(0.5) ? "acquireButton" : "buyButton");
+        if ((active->name == "confirmEquipmentPriceAndNameWindow" || active->name == "confirmAcquireEquipmentDetailsWindow") &&
+            which < 6) {
+            return clickNamed("doneButton");
+        }
         if (which < 5 && !buttons.empty()) return click(*buttons[below(buttons.size())]);
         if (which < 7 && !boxes.empty()) return fillBox(*boxes[below(boxes.size())], pick(amounts));
         return leaveWindow();
@@ -487,5 +530,9 @@ std::string SoakPlayer::answerQuestion() {
         if (dynamic_cast<GameUIPushButton*>(element)) buttons.push_back(element);
     }
     if (buttons.empty()) return pressKey();
+    // Spells picked and not yet committed are mostly kept: their save is what the question tests.
+    if (session_.spellPicksPending() && menu.saveQuitDialog && chance(0.8)) {
+        return click(*menu.saveQuitDialog->okButton);
+    }
     return click(*buttons[below(buttons.size())]);
 }

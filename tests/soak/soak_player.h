@@ -9,6 +9,8 @@
 
 #include "soak/soak_session.h"
 
+class BRAVUIArcaneSpellPicker;
+
 class SoakPlayer {
 public:
     SoakPlayer(SoakSession& session, std::uint64_t seed) : session_(session), random_(seed) {}
@@ -58,6 +60,9 @@ private:
     std::string stripButton();
     std::string numberIntoBox();
     std::string moveWizard();
+    // A spell picker's own moves (the wizard's step or a level-up's): a row and Pick, a picked
+    // row and Drop, Roll Random, Next Step; so picks stay pending over several steps.
+    std::string moveSpellPicker(BRAVUIArcaneSpellPicker& picker);
     std::string moveLoadDialog();
     std::string moveSheet();
     std::string answerQuestion();

@@ -7,6 +7,7 @@
 #include "rules/character_sheet.h"
 #include "rules/class_template_catalogue.h"
 #include "rules/rules_catalogues.h"
+#include "rules/spell_catalogue.h"
 #include "tracker/brav_config.h"
 #include "ui/game_ui_standard_element.h"
 #include "ui/window_manager.h"
@@ -40,16 +41,28 @@ void SoakSession::writeShelf() const {
         return std::make_unique<CharacterSheet>(nullptr, rules->classes, rules->proficiencies, rules->equipment,
                                                 rules->spells);
     };
-    // A fighter of the first template, with its equipment and purse.
-    auto hero = make();
-    hero->name = "Aldra Venn";
-    for (const auto& candidate : rules->classes.classes()) {
-        if (candidate->id != "fighter") continue;
-        hero->applyCharacterClass(*candidate);
-        const ClassTemplateList& templates = rules->templates.templatesOf(candidate->id);
-        if (!templates.empty()) hero->applyClassTemplate(*templates.front());
+    // Of the first template of its class, with its equipment and purse.
+    auto ofClass = [&](const std::string& name, const std::string& classId) {
+        auto character = make();
+        character->name = name;
+        for (const auto& candidate : rules->classes.classes()) {
+            if (candidate->id != classId) continue;
+            character->applyCharacterClass(*candidate);
+            const ClassTemplateList& templates = rules->templates.templatesOf(candidate->id);
+            if (!templates.empty()) character->applyClassTemplate(*templates.front());
+        }
+        return character;
+    };
+    ofClass("Aldra Venn", "fighter")->save(shelf_.path() + "hero.xml");
+    // A mage with its first spell and the experience of its next level: every level of the
+    // class brings an arcane spell slot, so a level-up opens the spell picker.
+    auto mage = ofClass("Brenna Hale", "mage");
+    if (const SpellGroup* spells = rules->spells.arcaneSpellsOfLevel(1); spells && !spells->empty()) {
+        mage->addArcaneSpell(spells->front());
+        mage->useUnallocatedArcaneSpellSlot(1);
     }
-    hero->save(shelf_.path() + "hero.xml");
+    mage->experience = 2500;
+    mage->save(shelf_.path() + "mage.xml");
     // One whose class the catalogues do not know.
     auto lost = make();
     lost->name = "Orin \\ <b>Lost</b> [*é]";
@@ -99,6 +112,14 @@ void SoakSession::frame() {
 
 void SoakSession::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
+}
+
+std::size_t SoakSession::spellPicksPending() const {
+    std::size_t picks = 0;
+    if (menu_ && menu_->character) {
+        for (const auto& [spellLevel, spells] : menu_->character->knownSpells) picks += spells.size();
+    }
+    return picks;
 }
 
 std::string SoakSession::withoutFolders(std::string text) const {

@@ -33,6 +33,9 @@ public:
 
     GameStateMainMenu& menu() const { return *menu_; }
     UIHarness& harness() { return harness_; }
+    // The arcane spells picked in an open spell picker (the wizard's step or a level-up's) that
+    // its Next Step has not yet committed; 0 without a character.
+    std::size_t spellPicksPending() const;
     // The folder of characters written before the first start, which the player can load.
     const std::string& shelf() const { return shelf_.path(); }
 

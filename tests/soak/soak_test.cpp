@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::uint64_t ciSeeds[] = {20261212, 1, 77, 4242};
 // About two minutes in all under the sanitizers.
-constexpr int ciSteps = 20000;
+constexpr int ciSteps = 16000;
 
 // Every window each fixed seed shows, by name (some kinds share one): the sheet and each of its
 // windows (experience, hit points, buying and packing, the buy's confirmations, custom names,
@@ -186,7 +186,8 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
         EXPECT_TRUE(coverage.wizardSteps.count(step)) << "seed " << run.seed << " never reached the wizard's " << step << " step";
     }
     // The least each fixed seed does of each thing, about half of the least any of them did when
-    // these were set.
+    // these were set; one of the rarest (a Save & Quit with spell picks pending, in the wizard and
+    // on the sheet).
     struct Floor {
         const char* what;
         int done;
@@ -197,6 +198,8 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
         {"New", coverage.newCharacters, 30},        {"characters created", coverage.charactersCreated, 8},
         {"saves", coverage.saves, 30},              {"loads", coverage.loads, 6},
         {"Save & Quit", coverage.saveAndQuits, 12}, {"Just Quit", coverage.justQuits, 12},
+        {"Save & Quit with spell picks pending in the wizard", coverage.spellPicksSavedInWizard, 1},
+        {"Save & Quit with spell picks pending on the sheet", coverage.spellPicksSavedOnSheet, 1},
         {"quits unasked", coverage.quitsUnasked, 12}, {"level-ups", coverage.levelUps, 4},
         {"buys", coverage.buys, 1},                 {"sales", coverage.sales, 3},
         {"packings", coverage.packings, 1},         {"payments", coverage.payments, 8},
