@@ -2,23 +2,19 @@
 // the shipped UI renderables on an offscreen device, under a text box driven through the UI harness.
 // The slider stands out of its track over at least a tenth of the track's height, at the top and,
 // dragged there, at the bottom.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/gfx/graphics_system.h"
-#include "render/device_global.h"
 #include "render/render_state_front_end.h"
 #include "support/failed_frame.h"
+#include "support/offscreen_ui_render_side.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_image_push_button.h"
 #include "ui/game_ui_scroll_bar.h"
 #include "ui/game_ui_scrollable_text_box.h"
-#include "ui_render/ui_manager.h"
 
 namespace {
 
@@ -39,33 +35,9 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("scroll slider", 0, 0, int(ui.width()), int(ui.height()),
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        system_ = gfx::GraphicsSystem::create();
-        ASSERT_NE(system_, nullptr);
-        gfx::PresentParameters parameters{};
-        parameters.backBufferWidth = ui.width();
-        parameters.backBufferHeight = ui.height();
-        parameters.deviceWindow = window_;
-        parameters.presentationInterval = gfx::PresentInterval::Immediate;
-        ASSERT_EQ(system_->createDevice(0, gfx::DeviceType::Hal, window_, gfx::CreateFlags::HardwareVertexProcessing,
-                                        parameters, &deviceGlobal),
-                  gfx::Result::Ok);
-        createVertexDeclarations();
-        RenderInterface& ri = ui.renderInterface();
-        ri.renderSettings().width = ui.width();
-        ri.renderSettings().height = ui.height();
-        manager_ = std::make_unique<UIManager>(&pool_, &ri);
-        manager_->loadRenderPaths(&ui.registry(), "Data/graphics/ui/render_paths.xml");
-        frontEnd_ = std::make_unique<RenderStateFrontEnd>(&pool_, "frontEndState", nullptr, &ui.registry(), &ri,
-                                                          manager_.get(), ui.width(), ui.height());
+        ASSERT_NO_FATAL_FAILURE(
+            renderSide.start("Data/graphics/ui/render_paths.xml", OffscreenUIRenderSide::Frames::renderState));
         RenderStateFrontEnd::setDrawEveryFrame(true);
-        ui.renderSide = [this] {
-            frontEnd_->processPendingObjects();
-            frontEnd_->update(UIHarness::frameTime);
-        };
     }
 
     void TearDown() override {
@@ -73,24 +45,11 @@ protected:
         RenderStateFrontEnd::setDrawEveryFrame(false);
         if (box) ui.windowManager().removeWindow(box);
         ui.step();
-        ui.renderSide = nullptr;
-        frontEnd_.reset();
-        if (manager_) manager_->destroyRenderables();
-        manager_.reset();
-        releaseVertexDeclarations();
-        gfx::safeRelease(deviceGlobal);
-        gfx::safeRelease(system_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        renderSide.stop();
     }
 
     // The frame last drawn, read back.
-    void readBack() {
-        gfx::Surface* back = nullptr;
-        deviceGlobal->getBackBuffer(&back);
-        deviceGlobal->readSurface(back, pixels_);
-        back->release();
-    }
+    void readBack() { pixels_ = renderSide.backBuffer(); }
     int column(float x) const { return int((x + 1.0f) * 0.5f * float(ui.width())); }
     int row(float y) const { return int((1.0f - y) * 0.5f * float(ui.height())); }
     std::uint32_t pixel(int x, int y) const { return pixels_.at(std::size_t(y) * ui.width() + std::size_t(x)); }
@@ -118,14 +77,10 @@ protected:
     }
 
     UIHarness ui{options()};
+    OffscreenUIRenderSide renderSide{ui};
     GameUIScrollableTextBox* box = nullptr;
 
 private:
-    SDL_Window* window_ = nullptr;
-    gfx::GraphicsSystem* system_ = nullptr;
-    ThreadResourcePool pool_{"renderPool"};
-    std::unique_ptr<UIManager> manager_;
-    std::unique_ptr<RenderStateFrontEnd> frontEnd_;
     std::vector<std::uint32_t> pixels_;
 };
 

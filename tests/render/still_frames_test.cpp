@@ -4,26 +4,23 @@
 // hover it starts, a tool tip due after its delay, a held key's repeats, objects made and
 // deleted, values changed, a device reset, a new screen size, a redraw request) is drawn again in
 // time, the picture then being the one a full redraw gives.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/gfx/graphics_system.h"
 #include "render/device_global.h"
 #include "render/render_state_front_end.h"
+#include "support/offscreen_ui_render_side.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/mouse_pointer.h"
 #include "ui/ui_object_params.h"
-#include "ui_render/ui_manager.h"
 
 namespace {
 
@@ -45,33 +42,8 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("still frames", 0, 0, int(ui.width()), int(ui.height()),
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        system_ = gfx::GraphicsSystem::create();
-        ASSERT_NE(system_, nullptr);
-        gfx::PresentParameters parameters{};
-        parameters.backBufferWidth = ui.width();
-        parameters.backBufferHeight = ui.height();
-        parameters.deviceWindow = window_;
-        parameters.presentationInterval = gfx::PresentInterval::Immediate;
-        ASSERT_EQ(system_->createDevice(0, gfx::DeviceType::Hal, window_, gfx::CreateFlags::HardwareVertexProcessing,
-                                        parameters, &deviceGlobal),
-                  gfx::Result::Ok);
-        createVertexDeclarations();
-        RenderInterface& ri = ui.renderInterface();
-        ri.renderSettings().width = ui.width();
-        ri.renderSettings().height = ui.height();
-        manager_ = std::make_unique<UIManager>(&pool_, &ri);
-        manager_->loadRenderPaths(&ui.registry(), "Data/graphics/ui/render_paths.xml");
-        frontEnd = std::make_unique<RenderStateFrontEnd>(&pool_, "frontEndState", nullptr, &ui.registry(), &ri,
-                                                         manager_.get(), ui.width(), ui.height());
-        // The hand-off's half of the render side, then the render state's frame.
-        ui.renderSide = [this] {
-            frontEnd->processPendingObjects();
-            frontEnd->update(UIHarness::frameTime);
-        };
+        ASSERT_NO_FATAL_FAILURE(
+            renderSide.start("Data/graphics/ui/render_paths.xml", OffscreenUIRenderSide::Frames::renderState));
         const float tl[2] = {-0.6f, 0.5f}, br[2] = {0.6f, -0.1f};
         button = ui.addWindow(new GameUIPushButton(&ui.context(), ui.theme(), "okButton", "OK", "Confirm the choice",
                                                    tl, br, nullptr));
@@ -82,15 +54,7 @@ protected:
 
     void TearDown() override {
         RenderStateFrontEnd::setDrawEveryFrame(false);
-        ui.renderSide = nullptr;
-        frontEnd.reset();
-        if (manager_) manager_->destroyRenderables();
-        manager_.reset();
-        releaseVertexDeclarations();
-        gfx::safeRelease(deviceGlobal);
-        gfx::safeRelease(system_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        renderSide.stop();
     }
 
     // Where the pointer is at the next poll, in UI units.
@@ -123,14 +87,7 @@ protected:
 
     static std::uint64_t presents() { return deviceGlobal->presentCount(); }
 
-    std::vector<std::uint32_t> backBuffer() const {
-        std::vector<std::uint32_t> pixels;
-        gfx::Surface* back = nullptr;
-        deviceGlobal->getBackBuffer(&back);
-        deviceGlobal->readSurface(back, pixels);
-        back->release();
-        return pixels;
-    }
+    std::vector<std::uint32_t> backBuffer() const { return renderSide.backBuffer(); }
     std::uint32_t pixel(int x, int y) const { return backBuffer().at(std::size_t(y) * ui.width() + std::size_t(x)); }
     std::vector<std::uint32_t> region(const PixelRect& r) const {
         const std::vector<std::uint32_t> all = backBuffer();
@@ -165,14 +122,8 @@ protected:
     }
 
     UIHarness ui{options()};
+    OffscreenUIRenderSide renderSide{ui};
     GameUIPushButton* button = nullptr;
-    std::unique_ptr<RenderStateFrontEnd> frontEnd;
-
-private:
-    SDL_Window* window_ = nullptr;
-    gfx::GraphicsSystem* system_ = nullptr;
-    ThreadResourcePool pool_{"renderPool"};
-    std::unique_ptr<UIManager> manager_;
 };
 
 TEST_F(StillFrames, AStillScreenIsNeitherDrawnNorPresentedWhileTheUpdateCyclesGoOn) {
@@ -316,9 +267,9 @@ TEST_F(StillFrames, ObjectsMadeOrDeletedAndValuesChangedAreDrawnAValueSetAgainIs
 
 TEST_F(StillFrames, ADeviceResetANewScreenSizeAndARedrawRequestEachDrawAgain) {
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"device reset", [&] { frontEnd->onResetDevice(); }},
-        {"screen size", [&] { frontEnd->setScreenSize(ui.width(), ui.height()); }},
-        {"redraw request", [&] { frontEnd->requestRedraw(); }},
+        {"device reset", [&] { renderSide.frontEnd().onResetDevice(); }},
+        {"screen size", [&] { renderSide.frontEnd().setScreenSize(ui.width(), ui.height()); }},
+        {"redraw request", [&] { renderSide.frontEnd().requestRedraw(); }},
     };
     for (const auto& [what, ask] : cases) {
         settle();

@@ -1,7 +1,6 @@
 // The character portrait with a real render side on the offscreen driver: the image file
 // dialog, a chosen picture written as the 256 by 256 PNG beside the character, and the popups
 // and the untouched old file when the picture cannot be read or the PNG cannot be written.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,16 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gfx/graphics_system.h"
 #include "platform/image/image_file.h"
 #include "platform/input/key_codes.h"
-#include "render/device_global.h"
-#include "render/render_state_front_end.h"
 #include "rules/character_class_catalogue.h"
 #include "rules/character_sheet.h"
 #include "rules/equipment_catalogue.h"
 #include "rules/proficiency_catalogue.h"
 #include "rules/spell_catalogue.h"
+#include "support/offscreen_ui_render_side.h"
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/brav_config.h"
@@ -33,8 +30,6 @@
 #include "ui/game_ui_info_popup_dialog.h"
 #include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
-#include "ui_render/ui_manager.h"
-#include "ui_render/ui_renderable.h"
 
 namespace {
 
@@ -62,78 +57,25 @@ image::Image filled(int width, int height, std::uint32_t colour) {
     return picture;
 }
 
-// The UI manager and front end of the program on an offscreen device, run in the harness's hand-off.
+// The UI manager and front end of the program on an offscreen device, drawing the portrait's
+// one kind of renderable at every hand-off.
 class OffscreenRenderSide {
 public:
-    explicit OffscreenRenderSide(UIHarness& ui) : ui_(ui) {}
+    explicit OffscreenRenderSide(UIHarness& ui) : ui_(ui), side_(ui) {}
 
     void start() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("portrait test", 0, 0, int(ui_.width()), int(ui_.height()),
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        system_ = gfx::GraphicsSystem::create();
-        ASSERT_NE(system_, nullptr);
-        gfx::PresentParameters parameters{};
-        parameters.backBufferWidth = ui_.width();
-        parameters.backBufferHeight = ui_.height();
-        parameters.deviceWindow = window_;
-        ASSERT_EQ(system_->createDevice(0, gfx::DeviceType::Hal, window_, gfx::CreateFlags::HardwareVertexProcessing,
-                                        parameters, &deviceGlobal),
-                  gfx::Result::Ok);
-        createVertexDeclarations();
-        RenderInterface& ri = ui_.renderInterface();
-        ri.renderSettings().width = ui_.width();
-        ri.renderSettings().height = ui_.height();
-        manager_ = std::make_unique<UIManager>(&pool_, &ri);
-        manager_->loadRenderPaths(&ui_.registry(),
-                                  paths_.write("render_paths.xml", "<RenderPaths><UITexturedRectangleRenderable/></RenderPaths>"));
-        frontEnd_ = std::make_unique<RenderStateFrontEnd>(&pool_, "frontEnd", nullptr, &ui_.registry(), &ri,
-                                                          manager_.get(), ui_.width(), ui_.height());
-        ui_.renderSide = [this] { drawFrame(); };
+        side_.start(paths_.write("render_paths.xml", "<RenderPaths><UITexturedRectangleRenderable/></RenderPaths>"),
+                    OffscreenUIRenderSide::Frames::uiManagerOnly);
     }
-
-    void stop() {
-        ui_.renderSide = nullptr;
-        frontEnd_.reset();
-        if (manager_) manager_->destroyRenderables();
-        manager_.reset();
-        releaseVertexDeclarations();
-        gfx::safeRelease(deviceGlobal);
-        gfx::safeRelease(system_);
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    void stop() { side_.stop(); }
 
     // The colour at pixel (x, y) of the last frame drawn, y down.
-    std::uint32_t pixel(int x, int y) {
-        std::vector<std::uint32_t> pixels;
-        gfx::Surface* back = nullptr;
-        deviceGlobal->getBackBuffer(&back);
-        deviceGlobal->readSurface(back, pixels);
-        back->release();
-        return pixels.at(std::size_t(y) * ui_.width() + std::size_t(x));
-    }
+    std::uint32_t pixel(int x, int y) { return side_.backBuffer().at(std::size_t(y) * ui_.width() + std::size_t(x)); }
 
 private:
-    void drawFrame() {
-        frontEnd_->processPendingObjects();
-        gfx::Device* device = deviceGlobal;
-        device->clear(gfx::Clear::Target, 0xFF000000, 1.0f, 0);
-        device->beginScene();
-        manager_->draw();
-        device->endScene();
-        for (UIRenderable* renderable : manager_->renderables()) renderable->updateInstances();
-    }
-
     UIHarness& ui_;
     TempFolder paths_;
-    ThreadResourcePool pool_{"renderPool"};
-    SDL_Window* window_ = nullptr;
-    gfx::GraphicsSystem* system_ = nullptr;
-    std::unique_ptr<UIManager> manager_;
-    std::unique_ptr<RenderStateFrontEnd> frontEnd_;
+    OffscreenUIRenderSide side_;
 };
 
 // While it lives, folder is read-only and no file of this process may grow: the super-user
@@ -170,7 +112,7 @@ protected:
           character(nullptr, classes, proficiencies, equipment, spells), renderSide(ui) {}
 
     void SetUp() override {
-        renderSide.start();
+        ASSERT_NO_FATAL_FAILURE(renderSide.start());
         character.setFilePath(files.makeFolder("saves") + "hero.xml");
         config.LastSavedFilePath = character.filePath;
         const float topLeft[2] = {-0.9025f, 0.8225f}, bottomRight[2] = {0.9025f, -0.7075f};
