@@ -39,13 +39,15 @@ std::string manyParameters(std::size_t n, const std::string& extra = "") {
     return text + "parameter texture t;\nsampler2D s { Texture = t; }\n" + extra + kStages;
 }
 
+// An effect's text, and the error it is refused with (empty: it is read).
+struct TextCase {
+    const char* what;
+    std::string text;
+    const char* error;
+};
+
 TEST(EffectParser, ParametersAreFoundByNameUpToTheLimitAndMoreAreRefused) {
-    struct Row {
-        const char* what;
-        std::string text;
-        const char* error; // empty: read
-    };
-    const Row rows[] = {
+    const TextCase rows[] = {
         {"the limit", manyParameters(4095), ""},
         {"one past the limit", manyParameters(4096), "sizes.fx:4097: error: more than 4096 parameters"},
         {"the first declared again last", manyParameters(100, "parameter int p0;\n"),
@@ -56,7 +58,7 @@ TEST(EffectParser, ParametersAreFoundByNameUpToTheLimitAndMoreAreRefused) {
         {"a pass naming a vertex stage by a fragment stage's name",
          manyParameters(1, "technique U { pass P { vertex = F; fragment = F; } }\n"), "no vertex stage named 'F'"},
     };
-    for (const Row& row : rows) {
+    for (const TextCase& row : rows) {
         SCOPED_TRACE(row.what);
         gfx::EffectDescription* description = nullptr;
         std::string errors;
@@ -91,12 +93,7 @@ TEST(EffectParser, ValuesStagesAndPassesAreBoundedAndAFileLargerThanAnyOfOursIsN
         for (std::size_t i = 0; i < n; ++i) text += "pass P" + std::to_string(i) + " { vertex = V; fragment = F; }\n";
         return text + "}\n";
     };
-    struct Row {
-        const char* what;
-        std::string text;
-        const char* error; // empty: read
-    };
-    const Row rows[] = {
+    const TextCase rows[] = {
         {"2^20 values", arrays(16), ""},
         {"more values", arrays(17), "sizes.fx:17: error: the parameters hold more than 1048576 values in all"},
         {"1024 stages", stages(1023), ""},
@@ -104,7 +101,7 @@ TEST(EffectParser, ValuesStagesAndPassesAreBoundedAndAFileLargerThanAnyOfOursIsN
         {"1024 passes", passes(1024), ""},
         {"more passes", passes(1025), "sizes.fx:1028: error: more than 1024 passes"},
     };
-    for (const Row& row : rows) {
+    for (const TextCase& row : rows) {
         SCOPED_TRACE(row.what);
         gfx::EffectDescription* description = nullptr;
         std::string errors;

@@ -36,6 +36,12 @@ using scenetest::SceneSettings;
 const std::string kDynamicFolder = "Data/graphics/3d/meshes/dynamic/";
 const std::string kBoneFolder = "Data/graphics/3d/bones/";
 
+// A copy of the shipped dynamic folder (meshes and every detail's atlases) at target.
+void copyDynamicFolder(const std::string& target) {
+    std::filesystem::copy(kDynamicFolder, target,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 class MeshFileRequests : public MeshScene {
 protected:
     // A scene whose mesh classes list only the test's empty folder: every mesh comes on request.
@@ -63,6 +69,15 @@ protected:
     void lightAndCamera() {
         addDirectionalLight();
         setCamera({2.2f, 2.6f, -3.0f}, {0.0f, 0.0f, 0.0f}, gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f}));
+    }
+    // The dynamic mesh class alone, lit and settled, with a copy of the shipped dynamic folder at
+    // held: a test holds the copy's files while a worker reads them.
+    void startBesideCopyAt(const std::string& held) {
+        copyDynamicFolder(held);
+        startEmpty({DynamicMeshRenderable::kClassName});
+        ASSERT_FALSE(HasFatalFailure());
+        lightAndCamera();
+        settle();
     }
     RenderInterface::RenderableObject* requestDynamic(const std::string& baseName, const std::string& folder,
                                                       const gfx::Matrix& placed) {
@@ -240,22 +255,12 @@ TEST_F(MeshFileRequests, ABoneFileLoadedOnRequestIsDrawn) {
     EXPECT_TRUE(pixelApart(project({0.0f, 1.0f, 0.0f}).first, project({0.0f, 1.0f, 0.0f}).second, clear, 10));
 }
 
-// A copy of the shipped dynamic folder (meshes and every detail's atlases) at target.
-void copyDynamicFolder(const std::string& target) {
-    std::filesystem::copy(kDynamicFolder, target,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
-
 // The render thread draws the renderable while its mesh worker runs: the worker builds the file's
 // asset on its own, and the asset joins the manager's registry and the renderable's lists on the
 // render thread once the worker has ended. A worker held at the folder's atlas index shows it.
 TEST_F(MeshFileRequests, AFileBeingLoadedJoinsNoListBeforeItsWorkerHasEnded) {
     const std::string held = folder().path() + "held/";
-    copyDynamicFolder(held);
-    startEmpty({DynamicMeshRenderable::kClassName});
-    ASSERT_FALSE(HasFatalFailure());
-    lightAndCamera();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(startBesideCopyAt(held));
     const std::uint32_t clear = pixel(0, 0);
     auto* dynamics = renderable<DynamicMeshRenderable>(DynamicMeshRenderable::kClassName);
     ASSERT_NE(dynamics, nullptr);
@@ -381,11 +386,7 @@ TEST_F(MeshFileRequests, RequestsDeletedAtEveryStepLeaveNothingBehindAndOneAsset
 // further file once it goes on.
 TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoadStopsAfterItsStep) {
     const std::string held = folder().path() + "held/";
-    copyDynamicFolder(held);
-    startEmpty({DynamicMeshRenderable::kClassName});
-    ASSERT_FALSE(HasFatalFailure());
-    lightAndCamera();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(startBesideCopyAt(held));
     const std::uint32_t clear = pixel(0, 0);
     const std::string index = held + "large_tex/atlas_texture.tai";
     FifoGate indexGate(index, readFile(index));
