@@ -245,8 +245,9 @@ void GameStateMainMenu::update(float dt) {
     }
     if (windowManager) windowManager->update(dt);
     // A quit, and a second save, wait for the file being written, frames going on meanwhile: the
-    // question is asked, or not, from what that write left.
-    if (!saveJob.pending() && !queuedSaveFor && quitRequested.exchange(false)) {
+    // question is asked, or not, from what that write left. A Save waiting for a write started
+    // above, in the update that took its result, so a quit waits for it as well.
+    if (!saveJob.pending() && quitRequested.exchange(false)) {
         if (!character || character->saved) {
             justQuitPending = 1;
         } else if (!saveQuitDialog) {
