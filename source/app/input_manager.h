@@ -21,10 +21,11 @@ public:
     // width and height: the resolution UI units are computed against.
     InputManager(int width, int height, ThreadResourcePool* pool);
 
-    // Once per frame, during the hand-off: emits the presses and typed characters in the order
-    // they happened, then compares the devices' fresh buffers with the previous poll for the held
-    // and released keys (by ascending key code), then one move event and the button events; then
-    // acts on pending pointer requests.
+    // Once per frame, during the hand-off: one move event, then the key presses, typed characters
+    // and button presses and releases in the order they happened (a device that reports its
+    // buttons' state only has their changes after the keys); then compares the devices' fresh
+    // buffers with the previous poll for the held and released keys (by ascending key code) and
+    // the held buttons; then acts on pending pointer requests.
     void update(InputDevicesInterface& devices, float elapsedSeconds);
 
     // Rebuilds the key-to-action map; a key bound twice keeps its first action.
@@ -49,9 +50,19 @@ public:
     sigslot::signal1<MouseEvent::Data&> mouseButtonSignal;
 
 private:
-    void updateKeys(InputDevicesInterface& devices);
     void emitKey(std::uint32_t action, std::uint32_t code, char character, bool ctrl, bool shift, bool alt);
-    void updateMouse(InputDevicesInterface& devices, float elapsedSeconds);
+    void emitButton(std::uint32_t button, std::uint32_t type);
+    // A press (or, soon after the last, a double press) and a release, keeping the button's state.
+    void pressButton(std::uint32_t button);
+    void releaseButton(std::uint32_t button);
+    void emitMove(InputDevicesInterface& devices);
+    // The strokes of the poll, marking each key and button they moved.
+    void emitStrokesInOrder(InputDevicesInterface& devices, bool keysReadable, std::array<bool, 256>& keyStroked,
+                            std::array<bool, 8>& buttonStroked);
+    void scanKeys(InputDevicesInterface& devices, const platform::KeyState& keys,
+                  const std::array<bool, 256>& keyStroked);
+    void scanButtons(const platform::MouseState& mouse, const std::array<bool, 8>& buttonStroked,
+                     float elapsedSeconds);
     void actOnRequests(InputDevicesInterface& devices);
 
     KeyEvent::Data keyRecord_;

@@ -46,9 +46,10 @@ void KeyboardDevice::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         awaitingText_ = -1;
-        repeatText_ = event.key.repeat != 0;
-        if (repeatText_) return;
         const std::uint8_t code = keyCodeFromScancode(event.key.keysym.scancode);
+        repeatText_ = event.key.repeat != 0 && event.key.timestamp - pressedAtMs_[code] >= quickRepressMs;
+        if (repeatText_) return;
+        pressedAtMs_[code] = event.key.timestamp;
         // A key without a code still types its text, as strokes of code 0.
         if (code == 0) return;
         down_[code] = 0x80;

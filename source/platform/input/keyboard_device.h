@@ -28,6 +28,11 @@ class KeyboardDevice {
 public:
     // A stuck consumer must not let typing grow without bound; older strokes are kept.
     static constexpr std::size_t maxStrokes = 1024;
+    // The video system takes a key let go and pressed again within a millisecond or two for its
+    // own key repeat (dropping the release); a typing tool, or a password manager's paste, types a
+    // doubled letter that quickly. The system repeats a key only after a delay of a few hundred
+    // milliseconds, so a repeat that comes sooner than this after the key's last press is a press.
+    static constexpr std::uint32_t quickRepressMs = 50;
 
     // Takes key, text and focus events; others are ignored.
     void handleEvent(const SDL_Event& event);
@@ -39,6 +44,8 @@ public:
     char character(std::uint8_t code) const;
     // Forgets every held key (the window lost the keyboard).
     void releaseAll();
+    // The strokes taken since the last poll.
+    std::size_t pendingStrokes() const { return strokes_.size(); }
 
 private:
     KeyStroke strokeNow(std::uint8_t code, char character) const;
@@ -48,6 +55,8 @@ private:
     KeyState down_{};
     KeyState tapped_{};
     std::array<char, 256> characters_{};
+    // Per key code: the SDL time (ms) of the last event taken as a press.
+    std::array<std::uint32_t, 256> pressedAtMs_{};
     KeyStrokes strokes_;
     // The stroke whose press the next text event types; -1 when none waits.
     int awaitingText_ = -1;
