@@ -42,11 +42,10 @@ const std::string& InputManager::actionNameForScanCode(int scanCode) const {
 void InputManager::update(InputDevicesInterface& devices, float elapsedSeconds) {
     const platform::KeyState* keys = devices.keyboardState();
     emitMove(devices);
-    std::array<bool, 256> keyStroked{};
-    std::array<bool, 8> buttonStroked{};
-    emitStrokesInOrder(devices, keys != nullptr, keyStroked, buttonStroked);
-    if (keys) scanKeys(devices, *keys, keyStroked);
-    scanButtons(devices.mouseState(), buttonStroked, elapsedSeconds);
+    StrokeMarks marks;
+    emitStrokesInOrder(devices, keys != nullptr, marks);
+    if (keys) scanKeys(devices, *keys, marks.keys);
+    scanButtons(devices.mouseState(), marks.buttons, elapsedSeconds);
     actOnRequests(devices);
 }
 
@@ -84,40 +83,74 @@ void InputManager::releaseButton(std::uint32_t button) {
     emitButton(button, MouseEvent::Release);
 }
 
-void InputManager::emitStrokesInOrder(InputDevicesInterface& devices, bool keysReadable,
-                                      std::array<bool, 256>& keyStroked, std::array<bool, 8>& buttonStroked) {
+void InputManager::takeStrokes(InputDevicesInterface& devices, bool keysReadable) {
     const platform::KeyStrokes* keyStrokes = keysReadable ? devices.keyStrokes() : nullptr;
     const platform::ButtonStrokes* buttonStrokes = devices.buttonStrokes();
     const std::size_t keyCount = keyStrokes ? keyStrokes->size() : 0;
     const std::size_t buttonCount = buttonStrokes ? buttonStrokes->size() : 0;
     std::size_t b = 0;
-    for (std::size_t k = 0; k <= keyCount; ++k) {
+    for (std::size_t k = 0; k <= keyCount && strokes_.size() < maxWaitingStrokes; ++k) {
         // The clicks that came before this key stroke (all that are left, after the last one).
         for (; b < buttonCount && ((*buttonStrokes)[b].keyStrokesBefore <= k || k == keyCount); ++b) {
-            const platform::ButtonStroke& stroke = (*buttonStrokes)[b];
-            buttonStroked[stroke.button] = true;
-            // A press whose release was never seen (the window lost the mouse) is let go first.
-            if (buttonDown_[stroke.button]) releaseButton(stroke.button);
-            if (stroke.down) pressButton(stroke.button);
+            Stroke stroke;
+            stroke.isButton = true;
+            stroke.button = (*buttonStrokes)[b];
+            strokes_.push_back(stroke);
         }
         if (k == keyCount) break;
+        Stroke stroke;
+        stroke.key = (*keyStrokes)[k];
+        strokes_.push_back(stroke);
+    }
+}
+
+void InputManager::emitStrokesInOrder(InputDevicesInterface& devices, bool keysReadable, StrokeMarks& marks) {
+    takeStrokes(devices, keysReadable);
+    std::array<bool, 8> pressedNow{};
+    std::size_t i = 0;
+    for (; i < strokes_.size(); ++i) {
+        const Stroke& stroke = strokes_[i];
+        if (stroke.isButton) {
+            const std::uint8_t button = stroke.button.button;
+            // Widgets act on a press in the update after it: a button pressed in this update is let
+            // go (or pressed again) only in the next, and what came after waits with it.
+            if (pressedNow[button]) break;
+            marks.buttons[button] = StrokeMarks::sent;
+            // A press whose release was never seen (the window lost the mouse) is let go first.
+            if (buttonDown_[button]) releaseButton(button);
+            if (stroke.button.down) {
+                pressButton(button);
+                pressedNow[button] = true;
+            }
+            continue;
+        }
         // Presses and typed characters, each with the modifiers of its own moment. A key pressed
         // again since the last poll was let go in between: its release comes first, so every
         // press still has exactly one release.
-        const platform::KeyStroke& stroke = (*keyStrokes)[k];
-        if (stroke.code != 0) {
-            if (keyStroked[stroke.code] || previousKeys_[stroke.code] != 0) {
-                emitKey(KeyEvent::Released, stroke.code, devices.characterForKey(stroke.code), stroke.ctrl,
-                        stroke.shift, stroke.alt);
+        const platform::KeyStroke& key = stroke.key;
+        if (key.code != 0) {
+            if (marks.keys[key.code] == StrokeMarks::sent || previousKeys_[key.code] != 0) {
+                emitKey(KeyEvent::Released, key.code, devices.characterForKey(key.code), key.ctrl, key.shift, key.alt);
             }
-            keyStroked[stroke.code] = true;
+            marks.keys[key.code] = StrokeMarks::sent;
         }
-        emitKey(KeyEvent::Pressed, stroke.code, stroke.character, stroke.ctrl, stroke.shift, stroke.alt);
+        emitKey(KeyEvent::Pressed, key.code, key.character, key.ctrl, key.shift, key.alt);
+    }
+    strokes_.erase(strokes_.begin(), strokes_.begin() + static_cast<std::ptrdiff_t>(i));
+    // The keys and buttons of the strokes that wait are left to them.
+    for (const Stroke& waiting : strokes_) {
+        if (waiting.isButton) {
+            if (marks.buttons[waiting.button.button] != StrokeMarks::sent) {
+                marks.buttons[waiting.button.button] = StrokeMarks::waiting;
+            }
+        } else if (waiting.key.code != 0 && marks.keys[waiting.key.code] != StrokeMarks::sent) {
+            marks.keys[waiting.key.code] = StrokeMarks::waiting;
+        }
     }
 }
 
 void InputManager::scanKeys(InputDevicesInterface& devices, const platform::KeyState& keys,
-                            const std::array<bool, 256>& keyStroked) {
+                            const std::array<std::uint8_t, 256>& keyMarks) {
     for (int k = 0; k < 256; ++k) {
         const bool down = keys[k] != 0;
         const bool wasDown = previousKeys_[k] != 0;
@@ -133,11 +166,13 @@ void InputManager::scanKeys(InputDevicesInterface& devices, const platform::KeyS
         case key::RightAlt: alt_ = keys[key::LeftAlt] != 0 || keys[key::RightAlt] != 0; break;
         default: break;
         }
-        if (keyStroked[k]) {
+        if (keyMarks[k] == StrokeMarks::sent) {
             // Its press went out in order; it counts as pressed at this poll.
             previousKeys_[k] = 0x80;
             continue;
         }
+        // Its press waits for the next update, and its state with it.
+        if (keyMarks[k] == StrokeMarks::waiting) continue;
         if (down != wasDown || down) {
             const std::uint32_t action = down != wasDown ? (down ? KeyEvent::Pressed : KeyEvent::Released) : KeyEvent::Held;
             emitKey(action, static_cast<std::uint32_t>(k), devices.characterForKey(static_cast<std::uint8_t>(k)), ctrl_,
@@ -173,11 +208,12 @@ void InputManager::emitMove(InputDevicesInterface& devices) {
     mouseMoveSignal.emit(moveRecord_);
 }
 
-void InputManager::scanButtons(const platform::MouseState& mouse, const std::array<bool, 8>& buttonStroked,
+void InputManager::scanButtons(const platform::MouseState& mouse, const std::array<std::uint8_t, 8>& buttonMarks,
                                float elapsedSeconds) {
     for (std::uint32_t i = 0; i < 8; ++i) {
-        // A button whose strokes went out in order has had this poll's events.
-        if (!buttonStroked[i]) {
+        // A button whose strokes went out in order has had this poll's events, and one whose
+        // strokes wait has its events to come.
+        if (buttonMarks[i] == StrokeMarks::untouched) {
             const bool down = mouse.buttons[i] != 0;
             if (down && !buttonDown_[i]) pressButton(i);
             else if (down) emitButton(i, MouseEvent::Held);

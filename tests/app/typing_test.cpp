@@ -148,31 +148,30 @@ TEST_F(TypingTest, ClicksAndKeysOfOnePollArriveInTheOrderTheyHappened) {
         std::vector<Step> steps;
         std::string sequence;
     };
+    // A button's release waits for the update after its press, with what came after it.
     const Row rows[] = {
-        {"a click, then keys", {buttonDown(), buttonUp(), down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X)}, "[]x"},
-        {"keys, then a click", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown(), buttonUp()}, "x[]"},
+        {"a click, then keys", {buttonDown(), buttonUp(), down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X)}, "[]x^"},
+        {"keys, then a click", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown(), buttonUp()}, "x[]^"},
         {"a key down across a click",
          {down(SDL_SCANCODE_X), text("x"), buttonDown(), buttonUp(), down(SDL_SCANCODE_Y), text("y"), up(SDL_SCANCODE_Y),
           up(SDL_SCANCODE_X)},
-         "x[]y"},
+         "x[]y^^"},
         {"a double click among keys",
          {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown(), buttonUp(), buttonDown(), buttonUp(),
           down(SDL_SCANCODE_Y), text("y"), up(SDL_SCANCODE_Y)},
-         "x[]{]y"},
-        {"a click held past the poll", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown()}, "x["},
+         "x[]{^]y^"},
+        {"a click held past the poll", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown()}, "x[^"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         recorder.sequence.clear();
         for (const Step& step : row.steps) feed(step);
-        frame();
+        for (int i = 0; i < 4; ++i) frame();
         EXPECT_EQ(recorder.sequence, row.sequence);
-        // The keys are let go after the strokes, by the poll's scan.
-        recorder.sequence.clear();
+        // Every button let go, and the double-click time run out, before the next row.
         feed(buttonUp());
         frame(1.0f);
         frame(1.0f);
-        EXPECT_EQ(recorder.sequence.find_first_of("[{"), std::string::npos) << recorder.sequence;
     }
 }
 

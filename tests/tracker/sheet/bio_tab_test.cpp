@@ -73,6 +73,16 @@ protected:
         ui.step();
     }
 
+    // SDL's events of one poll, then polls with none until every stroke that waited has gone out.
+    void pollSdl(const std::vector<Step>& steps) {
+        ui.pollSdl(steps);
+        step();
+        for (int i = 0; i < 3; ++i) {
+            ui.pollSdl({});
+            step();
+        }
+    }
+
     void focus(GameUIBaseElement& box) {
         ui.clickElement(box);
         step();
@@ -254,16 +264,13 @@ TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
         ui.hoverElement(*box);
         std::vector<Step> steps = {buttonDown(), buttonUp()};
         for (const Step& key : typedByATool("xyz", ms)) steps.push_back(key);
-        ui.pollSdl(steps);
-        step();
-        step();
+        pollSdl(steps);
         EXPECT_TRUE(box->active);
         EXPECT_EQ(*boxText, "xyz");
         EXPECT_EQ(*kept, "xyz");
 
         // A doubled letter typed within a millisecond is a second press, not the system's repeat.
-        ui.pollSdl(typedByATool(fast, ms + 1000));
-        step();
+        pollSdl(typedByATool(fast, ms + 1000));
         EXPECT_EQ(*boxText, "xyz" + fast);
         EXPECT_EQ(*kept, "xyz" + fast);
 
@@ -272,9 +279,7 @@ TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
         steps = typedByATool("ok", ms + 2000);
         steps.push_back(buttonDown());
         steps.push_back(buttonUp());
-        ui.pollSdl(steps);
-        step();
-        step();
+        pollSdl(steps);
         EXPECT_FALSE(box->active);
         EXPECT_EQ(*kept, "xyz" + fast + "ok");
     }
@@ -342,7 +347,10 @@ TEST_F(SheetTest, BiographyTypedInThePollOfATabClickIsKept) {
     steps.push_back(buttonDown());
     steps.push_back(buttonUp());
     ui.pollSdl(steps);
-    ui.step();
+    for (int i = 0; i < 3; ++i) {
+        ui.step();
+        ui.pollSdl({});
+    }
     ui.step();
     EXPECT_EQ(sheet->shownTab, BRAVUITabbedFullCharacterSheet::NotesTab);
     EXPECT_EQ(ui.find<GameUIScrollableTextBox>("bioTextBox"), nullptr);
