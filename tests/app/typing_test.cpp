@@ -87,6 +87,8 @@ TEST_F(TypingTest, EventsOfOnePollArriveInTheOrderTyped) {
         {"a key with no code", {down(SDL_SCANCODE_UNKNOWN), text("\xC3\xBC"), up(SDL_SCANCODE_UNKNOWN)}, "\xFC"},
         {"text with no key before it", {text("z"), down(SDL_SCANCODE_B), text("b"), up(SDL_SCANCODE_B)}, "zb"},
         {"doubled letters of a typing tool", typedByATool("bookkeeper committee 1100 zz"), "bookkeeper committee 1100 zz"},
+        {"doubled letters read by slow frames, timed by the X server",
+         typedByATool("balloon 1100 zz", 5000, /*frameMs=*/60), "balloon 1100 zz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -9,7 +9,9 @@
 #include <vector>
 
 struct Step {
-    enum Kind { Down, Up, Text, ButtonDown, ButtonUp } kind;
+    // ServerKeyPress: the X server's key press, as the window system event SDL sends before its
+    // own record of the press; ms is then the server's time.
+    enum Kind { Down, Up, Text, ButtonDown, ButtonUp, ServerKeyPress } kind;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     std::string text;
     // The SDL time of the event, in milliseconds.
@@ -23,13 +25,19 @@ inline Step down(SDL_Scancode scancode, Uint32 ms = 0) { return {Step::Down, sca
 inline Step up(SDL_Scancode scancode, Uint32 ms = 0) { return {Step::Up, scancode, {}, ms}; }
 inline Step text(std::string utf8, Uint32 ms = 0) { return {Step::Text, SDL_SCANCODE_UNKNOWN, std::move(utf8), ms}; }
 inline Step repeated(SDL_Scancode scancode, Uint32 ms) { return {Step::Down, scancode, {}, ms, true}; }
+inline Step serverKeyPress(Uint32 serverMs) { return {Step::ServerKeyPress, {}, {}, serverMs}; }
 inline Step buttonDown(Uint8 button = SDL_BUTTON_LEFT) { return {Step::ButtonDown, {}, {}, 0, false, button}; }
 inline Step buttonUp(Uint8 button = SDL_BUTTON_LEFT) { return {Step::ButtonUp, {}, {}, 0, false, button}; }
+
+// The window system event SDL sends of an X server key press at serverMs: it points into storage
+// that the next call rewrites, as SDL's own does at the next poll.
+SDL_Event serverKeyPressEvent(Uint32 serverMs);
 
 // The key symbol comes from the video system's layout, so it must be initialised.
 inline SDL_Event sdlEventFor(const Step& step) {
     SDL_Event event{};
     switch (step.kind) {
+    case Step::ServerKeyPress: return serverKeyPressEvent(step.ms);
     case Step::Text:
         event.type = SDL_TEXTINPUT;
         std::strncpy(event.text.text, step.text.c_str(), sizeof event.text.text - 1);
@@ -69,20 +77,24 @@ inline SDL_Scancode scancodeTyping(char c) {
 
 // Text of such keys as a typing tool sends it, one key a millisecond, in the events SDL's X11
 // driver makes of it: each key is let go before the next, but of a key let go and pressed again
-// at once the driver drops the release and marks the second press as its key repeat.
-inline std::vector<Step> typedByATool(const std::string& typed, Uint32 startMs = 1000) {
+// at once the driver drops the release and marks the second press as its key repeat. With
+// frameMs, SDL reads each key in a frame of its own, frameMs after the last (SDL's times are
+// those of the frames), and the X server tells each press with its own time first.
+inline std::vector<Step> typedByATool(const std::string& typed, Uint32 startMs = 1000, Uint32 frameMs = 0) {
     std::vector<Step> steps;
     SDL_Scancode held = SDL_SCANCODE_UNKNOWN;
     Uint32 ms = startMs;
     for (char c : typed) {
         const SDL_Scancode scancode = scancodeTyping(c);
+        if (frameMs > 0) steps.push_back(serverKeyPress(ms));
+        const Uint32 readMs = frameMs > 0 ? startMs + (ms - startMs) * frameMs : ms;
         if (scancode == held) {
-            steps.push_back(repeated(scancode, ms));
+            steps.push_back(repeated(scancode, readMs));
         } else {
-            if (held != SDL_SCANCODE_UNKNOWN) steps.push_back(up(held, ms));
-            steps.push_back(down(scancode, ms));
+            if (held != SDL_SCANCODE_UNKNOWN) steps.push_back(up(held, readMs));
+            steps.push_back(down(scancode, readMs));
         }
-        steps.push_back(text(std::string(1, c), ms));
+        steps.push_back(text(std::string(1, c), readMs));
         held = scancode;
         ++ms;
     }
