@@ -26,14 +26,14 @@ DirectInputDevices::DirectInputDevices(ThreadResourcePool* renderPool, QelApp* a
 
 void DirectInputDevices::handleEvent(const SDL_Event& event) {
     keyboard_.handleEvent(event);
-    mouse_.handleEvent(event);
+    mouse_.handleEvent(event, keyboard_.pendingStrokes());
 }
 
 DirectInputDevices::~DirectInputDevices() { release(); }
 
 void DirectInputDevices::poll() {
     keyboard_.poll(keyboardState_, keyStrokes_);
-    mouseState_ = mouse_.poll();
+    mouseState_ = mouse_.poll(buttonStrokes_);
 }
 
 void DirectInputDevices::release() {

@@ -36,6 +36,7 @@ public:
     const platform::KeyState* keyboardState() const override { return &keyboardState_; }
     const platform::KeyStrokes* keyStrokes() const override { return &keyStrokes_; }
     const platform::MouseState& mouseState() const override { return mouseState_; }
+    const platform::ButtonStrokes* buttonStrokes() const override { return &buttonStrokes_; }
     float pointerWindowX() const override { return static_cast<float>(windowPointerX()); }
     float pointerWindowY() const override { return static_cast<float>(windowPointerY()); }
     char characterForKey(std::uint8_t code) const override { return keyboard_.character(code); }
@@ -51,6 +52,7 @@ private:
     platform::KeyState keyboardState_{};
     platform::KeyStrokes keyStrokes_;
     platform::MouseState mouseState_{};
+    platform::ButtonStrokes buttonStrokes_;
     bool absolutePointer_ = true;
     int observerId_ = 0;
 };

@@ -15,6 +15,10 @@ public:
     // device reports its key state only, whose presses then come in key-code order.
     virtual const platform::KeyStrokes* keyStrokes() const { return nullptr; }
     virtual const platform::MouseState& mouseState() const = 0;
+    // The button presses and releases of the last poll in the order they happened, each placed
+    // among the key strokes; null when the device reports its button state only, whose changes
+    // then come after the keys.
+    virtual const platform::ButtonStrokes* buttonStrokes() const { return nullptr; }
     // The pointer position the window last recorded, in client pixels.
     virtual float pointerWindowX() const = 0;
     virtual float pointerWindowY() const = 0;

@@ -40,8 +40,12 @@ const std::string& InputManager::actionNameForScanCode(int scanCode) const {
 }
 
 void InputManager::update(InputDevicesInterface& devices, float elapsedSeconds) {
-    updateKeys(devices);
-    updateMouse(devices, elapsedSeconds);
+    const platform::KeyState* keys = devices.keyboardState();
+    emitMove(devices);
+    StrokeMarks marks;
+    emitStrokesInOrder(devices, keys != nullptr, marks);
+    if (keys) scanKeys(devices, *keys, marks.keys);
+    scanButtons(devices.mouseState(), marks.buttons, elapsedSeconds);
     actOnRequests(devices);
 }
 
@@ -56,28 +60,97 @@ void InputManager::emitKey(std::uint32_t action, std::uint32_t code, char charac
     keySignal.emit(keyRecord_);
 }
 
-void InputManager::updateKeys(InputDevicesInterface& devices) {
-    const platform::KeyState* state = devices.keyboardState();
-    if (!state) return;
-    const platform::KeyState& keys = *state;
+void InputManager::emitButton(std::uint32_t button, std::uint32_t type) {
+    buttonRecord_.button = button;
+    buttonRecord_.type = type;
+    buttonRecord_.down = type != MouseEvent::Release;
+    mouseButtonSignal.emit(buttonRecord_);
+}
 
-    // Presses and typed characters in the order they happened, each with the modifiers of its
-    // own moment. A key pressed again since the last poll was let go in between: its release
-    // comes first, so every press still has exactly one release.
-    std::array<bool, 256> pressedInOrder{};
-    if (const platform::KeyStrokes* strokes = devices.keyStrokes()) {
-        for (const platform::KeyStroke& stroke : *strokes) {
-            if (stroke.code != 0) {
-                if (pressedInOrder[stroke.code] || previousKeys_[stroke.code] != 0) {
-                    emitKey(KeyEvent::Released, stroke.code, devices.characterForKey(stroke.code), stroke.ctrl,
-                            stroke.shift, stroke.alt);
-                }
-                pressedInOrder[stroke.code] = true;
+void InputManager::pressButton(std::uint32_t button) {
+    if (doubleClickTimer_[button] > 0) {
+        doubleClickTimer_[button] = 0;
+        emitButton(button, MouseEvent::DoublePress);
+    } else {
+        doubleClickTimer_[button] = doubleClickTime;
+        emitButton(button, MouseEvent::Press);
+    }
+    buttonDown_[button] = true;
+}
+
+void InputManager::releaseButton(std::uint32_t button) {
+    buttonDown_[button] = false;
+    emitButton(button, MouseEvent::Release);
+}
+
+void InputManager::takeStrokes(InputDevicesInterface& devices, bool keysReadable) {
+    const platform::KeyStrokes* keyStrokes = keysReadable ? devices.keyStrokes() : nullptr;
+    const platform::ButtonStrokes* buttonStrokes = devices.buttonStrokes();
+    const std::size_t keyCount = keyStrokes ? keyStrokes->size() : 0;
+    const std::size_t buttonCount = buttonStrokes ? buttonStrokes->size() : 0;
+    std::size_t b = 0;
+    for (std::size_t k = 0; k <= keyCount && strokes_.size() < maxWaitingStrokes; ++k) {
+        // The clicks that came before this key stroke (all that are left, after the last one).
+        for (; b < buttonCount && ((*buttonStrokes)[b].keyStrokesBefore <= k || k == keyCount); ++b) {
+            Stroke stroke;
+            stroke.isButton = true;
+            stroke.button = (*buttonStrokes)[b];
+            strokes_.push_back(stroke);
+        }
+        if (k == keyCount) break;
+        Stroke stroke;
+        stroke.key = (*keyStrokes)[k];
+        strokes_.push_back(stroke);
+    }
+}
+
+void InputManager::emitStrokesInOrder(InputDevicesInterface& devices, bool keysReadable, StrokeMarks& marks) {
+    takeStrokes(devices, keysReadable);
+    std::array<bool, 8> pressedNow{};
+    std::size_t i = 0;
+    for (; i < strokes_.size(); ++i) {
+        const Stroke& stroke = strokes_[i];
+        if (stroke.isButton) {
+            const std::uint8_t button = stroke.button.button;
+            // Widgets act on a press in the update after it: a button pressed in this update is let
+            // go (or pressed again) only in the next, and what came after waits with it.
+            if (pressedNow[button]) break;
+            marks.buttons[button] = StrokeMarks::sent;
+            // A press whose release was never seen (the window lost the mouse) is let go first.
+            if (buttonDown_[button]) releaseButton(button);
+            if (stroke.button.down) {
+                pressButton(button);
+                pressedNow[button] = true;
             }
-            emitKey(KeyEvent::Pressed, stroke.code, stroke.character, stroke.ctrl, stroke.shift, stroke.alt);
+            continue;
+        }
+        // Presses and typed characters, each with the modifiers of its own moment. A key pressed
+        // again since the last poll was let go in between: its release comes first, so every
+        // press still has exactly one release.
+        const platform::KeyStroke& key = stroke.key;
+        if (key.code != 0) {
+            if (marks.keys[key.code] == StrokeMarks::sent || previousKeys_[key.code] != 0) {
+                emitKey(KeyEvent::Released, key.code, devices.characterForKey(key.code), key.ctrl, key.shift, key.alt);
+            }
+            marks.keys[key.code] = StrokeMarks::sent;
+        }
+        emitKey(KeyEvent::Pressed, key.code, key.character, key.ctrl, key.shift, key.alt);
+    }
+    strokes_.erase(strokes_.begin(), strokes_.begin() + static_cast<std::ptrdiff_t>(i));
+    // The keys and buttons of the strokes that wait are left to them.
+    for (const Stroke& waiting : strokes_) {
+        if (waiting.isButton) {
+            if (marks.buttons[waiting.button.button] != StrokeMarks::sent) {
+                marks.buttons[waiting.button.button] = StrokeMarks::waiting;
+            }
+        } else if (waiting.key.code != 0 && marks.keys[waiting.key.code] != StrokeMarks::sent) {
+            marks.keys[waiting.key.code] = StrokeMarks::waiting;
         }
     }
+}
 
+void InputManager::scanKeys(InputDevicesInterface& devices, const platform::KeyState& keys,
+                            const std::array<std::uint8_t, 256>& keyMarks) {
     for (int k = 0; k < 256; ++k) {
         const bool down = keys[k] != 0;
         const bool wasDown = previousKeys_[k] != 0;
@@ -93,11 +166,13 @@ void InputManager::updateKeys(InputDevicesInterface& devices) {
         case key::RightAlt: alt_ = keys[key::LeftAlt] != 0 || keys[key::RightAlt] != 0; break;
         default: break;
         }
-        if (pressedInOrder[k]) {
-            // Its press went out above; it counts as pressed at this poll.
+        if (keyMarks[k] == StrokeMarks::sent) {
+            // Its press went out in order; it counts as pressed at this poll.
             previousKeys_[k] = 0x80;
             continue;
         }
+        // Its press waits for the next update, and its state with it.
+        if (keyMarks[k] == StrokeMarks::waiting) continue;
         if (down != wasDown || down) {
             const std::uint32_t action = down != wasDown ? (down ? KeyEvent::Pressed : KeyEvent::Released) : KeyEvent::Held;
             emitKey(action, static_cast<std::uint32_t>(k), devices.characterForKey(static_cast<std::uint8_t>(k)), ctrl_,
@@ -109,7 +184,7 @@ void InputManager::updateKeys(InputDevicesInterface& devices) {
     }
 }
 
-void InputManager::updateMouse(InputDevicesInterface& devices, float elapsedSeconds) {
+void InputManager::emitMove(InputDevicesInterface& devices) {
     const platform::MouseState& mouse = devices.mouseState();
     // A zero size (a window not yet sized) must not turn positions into infinities.
     const float width = static_cast<float>(std::max(width_, 1));
@@ -131,30 +206,18 @@ void InputManager::updateMouse(InputDevicesInterface& devices, float elapsedSeco
     buttonRecord_ = moveRecord_;
     moveRecord_.type = MouseEvent::Move;
     mouseMoveSignal.emit(moveRecord_);
+}
 
+void InputManager::scanButtons(const platform::MouseState& mouse, const std::array<std::uint8_t, 8>& buttonMarks,
+                               float elapsedSeconds) {
     for (std::uint32_t i = 0; i < 8; ++i) {
-        const bool down = mouse.buttons[i] != 0;
-        buttonRecord_.button = i;
-        if (down && !buttonDown_[i]) {
-            buttonRecord_.down = true;
-            if (doubleClickTimer_[i] > 0) {
-                buttonRecord_.type = MouseEvent::DoublePress;
-                doubleClickTimer_[i] = 0;
-            } else {
-                buttonRecord_.type = MouseEvent::Press;
-                doubleClickTimer_[i] = doubleClickTime;
-            }
-            mouseButtonSignal.emit(buttonRecord_);
-            buttonDown_[i] = true;
-        } else if (down) {
-            buttonRecord_.type = MouseEvent::Held;
-            buttonRecord_.down = true;
-            mouseButtonSignal.emit(buttonRecord_);
-        } else if (buttonDown_[i]) {
-            buttonRecord_.type = MouseEvent::Release;
-            buttonRecord_.down = false;
-            mouseButtonSignal.emit(buttonRecord_);
-            buttonDown_[i] = false;
+        // A button whose strokes went out in order has had this poll's events, and one whose
+        // strokes wait has its events to come.
+        if (buttonMarks[i] == StrokeMarks::untouched) {
+            const bool down = mouse.buttons[i] != 0;
+            if (down && !buttonDown_[i]) pressButton(i);
+            else if (down) emitButton(i, MouseEvent::Held);
+            else if (buttonDown_[i]) releaseButton(i);
         }
         doubleClickTimer_[i] = std::max(0.0f, doubleClickTimer_[i] - elapsedSeconds);
     }

@@ -79,24 +79,6 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
-std::string utf8ToWindows1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::uint32_t cp;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t length = decode(utf8, i, cp);
-        if (length == 0) {
-            out += '?';
-            i += 1;
-            continue;
-        }
-        const int byte = byteOf(cp);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += length;
-    }
-    return out;
-}
-
 std::string utf8ToWindows1252Dropping(std::string_view utf8) {
     std::string out;
     std::uint32_t cp;

@@ -6,10 +6,8 @@
 namespace platform {
 
 bool isValidUtf8(std::string_view text);
-// UTF-8 to Windows-1252; characters the code page lacks become '?'.
-std::string utf8ToWindows1252(std::string_view utf8);
-// UTF-8 to Windows-1252 for typed text: characters the code page lacks, and malformed bytes, are
-// left out rather than turned into '?'.
+// UTF-8 to Windows-1252 for typed and pasted text: characters the code page lacks, and malformed
+// bytes, are left out rather than turned into '?' (which a box would take).
 std::string utf8ToWindows1252Dropping(std::string_view utf8);
 std::string windows1252ToUtf8(std::string_view text);
 // The characters of one text read from a file: valid UTF-8 is decoded, anything else is taken

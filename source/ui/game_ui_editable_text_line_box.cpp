@@ -190,7 +190,7 @@ bool GameUIEditableTextLineBox::applyKey(const KeyEvent::Data& event) {
         break;
     default: {
         const std::optional<char> typed = textentry::typedCharacter(renderInterface(), event.character, accepted());
-        if (!typed) return false;
+        if (!typed || fitting(std::string(1, *typed)).empty()) return false;
         insertAtCursor(std::string(1, *typed));
         fittingCount = countFitting(text, innerWidth);
         return true;
@@ -206,8 +206,8 @@ bool GameUIEditableTextLineBox::onKey(KeyEvent::Data& event) {
     if (textentry::isPaste(event)) {
         const std::string clipboard = textentry::clipboardText(owner);
         if (clipboard.empty()) return false;
-        const std::string pasted =
-            textentry::pastedText(renderInterface(), clipboard, accepted(), textentry::PastedLineBreaks::asSpaces);
+        const std::string pasted = fitting(
+            textentry::pastedText(renderInterface(), clipboard, accepted(), textentry::PastedLineBreaks::asSpaces));
         insertAtCursor(pasted);
         // The owner hears of a paste as of typing, also when the box took none of it.
         emit();
@@ -234,8 +234,16 @@ bool GameUIEditableTextLineBox::onKey(KeyEvent::Data& event) {
     return acted;
 }
 
+void GameUIEditableTextLineBox::takeCountsOnly(std::size_t maxDigits) { maxDigits_ = maxDigits; }
+
 textentry::Accepted GameUIEditableTextLineBox::accepted() const {
+    if (maxDigits_ > 0) return textentry::Accepted::digits;
     return numericOnly ? textentry::Accepted::numbers : textentry::Accepted::glyphs;
+}
+
+std::string GameUIEditableTextLineBox::fitting(const std::string& inserted) const {
+    if (maxDigits_ == 0) return inserted;
+    return inserted.substr(0, maxDigits_ - std::min(text.size(), maxDigits_));
 }
 
 void GameUIEditableTextLineBox::emit() {
@@ -250,10 +258,16 @@ bool GameUIEditableTextLineBox::onMouseButton(MouseEvent::Data& event) {
     if (event.type == MouseEvent::Press || event.type == MouseEvent::DoublePress) return event.button == 0;
     if (event.type != MouseEvent::Release || event.button != 0) return false;
     if (!editable) return true;
-    activationRequested = 1;
     clickX = event.x;
     clickY = event.y;
     clickPending = 1;
+    // A click into the box being edited keeps the focus and moves the cursor there.
+    if (active) {
+        placeCursorPending = 1;
+        changed = 1;
+    }
+    // Asked at once: the keys typed right after the click wait for the focus to move here.
+    if (WindowManager* wm = windowManager()) wm->requestFocus(this);
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
     ~GameUIEditableTextLineBox() override;
 
     void setText(const std::string& newText);
+    // From now on the box takes digits alone, at most maxDigits of them: a count its owner keeps
+    // whole, so that what the box shows is what is kept.
+    void takeCountsOnly(std::size_t maxDigits);
 
     bool onMouseButton(MouseEvent::Data& event) override;
     bool onMouseMove(MouseEvent::Data& event) override;
@@ -65,5 +68,10 @@ private:
     bool applyKey(const KeyEvent::Data& event);
     void insertAtCursor(const std::string& inserted);
     textentry::Accepted accepted() const;
+    // The part of inserted that fits the box's digit limit.
+    std::string fitting(const std::string& inserted) const;
     void emit();
+
+    // 0 when the box takes any length.
+    std::size_t maxDigits_ = 0;
 };

@@ -323,10 +323,6 @@ void GameUIScrollableTextBox::update(float dt) {
         textChanged = 0;
         applyTextChange();
     }
-    if (activationRequested) {
-        activationRequested = 0;
-        if (WindowManager* wm = windowManager()) wm->requestFocus(this);
-    }
     if (editable) repeat.update(dt);
     GameUIStandardElement::update(dt);
 }
@@ -339,10 +335,16 @@ bool GameUIScrollableTextBox::onMouseButton(MouseEvent::Data& event) {
     if (event.type == MouseEvent::Press || event.type == MouseEvent::DoublePress) return event.button == 0;
     if (event.type != MouseEvent::Release || event.button != 0) return false;
     if (editable) {
-        activationRequested = 1;
         clickX = event.x;
         clickY = event.y;
         clickPending = 1;
+        // A click into the box being edited keeps the focus and moves the cursor there.
+        if (active) {
+            placeCursorPending = 1;
+            textChanged = 1;
+        }
+        // Asked at once: the keys typed right after the click wait for the focus to move here.
+        if (WindowManager* wm = windowManager()) wm->requestFocus(this);
     }
     return true;
 }

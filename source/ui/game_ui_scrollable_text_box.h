@@ -54,7 +54,6 @@ public:
     std::uint8_t scrollChanged = 0;
     std::uint8_t rebuildScrollBar = 0;
     std::uint8_t editable = 0;
-    std::uint8_t activationRequested = 0;
     std::uint8_t placeCursorPending = 0;
     std::uint8_t textChanged = 0;
     std::uint8_t numericOnly = 0;

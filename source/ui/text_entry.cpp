@@ -21,6 +21,8 @@ std::optional<char> typedCharacter(const RenderInterface* renderInterface, char 
         break;
     }
     if (!taken) return std::nullopt;
+    // A tab has no glyph of its own: it types a space, the same on screen and in the file.
+    if (character == '\t') return ' ';
     return character == '\\' ? '/' : character;
 }
 
@@ -47,8 +49,6 @@ std::string pastedText(const RenderInterface* renderInterface, const std::string
                 out += "\\n";
                 continue;
             }
-            c = ' ';
-        } else if (c == '\t' && lineBreaks == PastedLineBreaks::asSpaces) {
             c = ' ';
         }
         if (const std::optional<char> typed = typedCharacter(renderInterface, c, accepted)) out += *typed;

@@ -32,15 +32,15 @@ enum class Accepted { glyphs, numbers, digits };
 // line break "\n" that Return types (multi-line boxes).
 enum class PastedLineBreaks { asSpaces, stored };
 
-// What typing the character puts into a box: nothing when the box refuses it, and '/' for '\',
-// so that no one can start the stored line break "\n" by hand.
+// What typing the character puts into a box: nothing when the box refuses it, '/' for '\', so
+// that no one can start the stored line break "\n" by hand, and a space for a tab.
 std::optional<char> typedCharacter(const RenderInterface* renderInterface, char character, Accepted accepted);
 // Whether the record asks for a paste.
 bool isPaste(const KeyEvent::Data& event);
 // The clipboard's text (already Windows-1252), empty without an OS interface.
 std::string clipboardText(const UIContext* owner);
 // What a paste of text puts into a box: each character as typing it would (typedCharacter), each
-// CR LF, LF and CR as lineBreaks says; in a one-line box a tab is a space too.
+// CR LF, LF and CR as lineBreaks says.
 std::string pastedText(const RenderInterface* renderInterface, const std::string& text, Accepted accepted,
                        PastedLineBreaks lineBreaks);
 

@@ -145,7 +145,19 @@ void WindowManager::forgetElement(GameUIBaseElement* element) {
     if (activeWindow == element) restorePreviousWindow();
 }
 
+bool WindowManager::focusAboutToMove() const {
+    return (focusRequested && pendingFocusElement) || (releaseFocusRequested && focusElement);
+}
+
 bool WindowManager::dispatchKey(KeyEvent::Data& event) {
+    if (focusAboutToMove() || !waitingKeys.empty()) {
+        waitingKeys.push_back(event);
+        return false;
+    }
+    return deliverKey(event);
+}
+
+bool WindowManager::deliverKey(KeyEvent::Data& event) {
     if (activeWindow) {
         activeWindow->onKey(event);
         return true;
@@ -207,6 +219,10 @@ void WindowManager::update(float dt) {
     updateHover();
     applyRemovals();
     for (GameUIBaseElement* window : windows) window->update(dt);
+    // After the windows' update, so that a box given the focus has placed its cursor at the click.
+    std::vector<KeyEvent::Data> keys;
+    keys.swap(waitingKeys);
+    for (KeyEvent::Data& key : keys) deliverKey(key);
 }
 
 void WindowManager::requestFocus(GameUIBaseElement* element) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/key_event.h"
 #include "app/mouse_event.h"
@@ -38,7 +39,12 @@ public:
     const Theme* getTheme(const std::string& name) const;
     void loadThemes(const std::string& folder);
 
+    // The focus and capture handed over, hover, removals, the windows' update, then the keys that
+    // waited for the focus to move.
     void update(float dt);
+    // A key that comes while the edit focus is about to move (a click or a Return asked it to)
+    // waits for the next update, so that it reaches what the focus moves to, as it would have
+    // had it come a moment later; false then.
     bool dispatchKey(KeyEvent::Data& event);
     bool dispatchMouseButton(MouseEvent::Data& event);
     bool dispatchMouseMove(MouseEvent::Data& event);
@@ -75,8 +81,12 @@ public:
     // the pointer: its tool tip goes at the next update, even where another element takes the
     // hover in the same cycle (that one's tip then waits its own delay).
     std::uint8_t hoverLost = 0;
+    // Keys that came while the edit focus was about to move, in the order they came.
+    std::vector<KeyEvent::Data> waitingKeys;
 
 private:
+    bool focusAboutToMove() const;
+    bool deliverKey(KeyEvent::Data& event);
     void updateFocus();
     void updateCapture();
     void updateHover();

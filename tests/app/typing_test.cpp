@@ -13,8 +13,22 @@
 namespace {
 
 struct Recorder : sigslot::has_slots<> {
-    explicit Recorder(InputManager& input) { input.keySignal.connect(this, &Recorder::onKey); }
-    void onKey(KeyEvent::Data& data) { keys.push_back(data); }
+    explicit Recorder(InputManager& input) {
+        input.keySignal.connect(this, &Recorder::onKey);
+        input.mouseButtonSignal.connect(this, &Recorder::onButton);
+    }
+    void onKey(KeyEvent::Data& data) {
+        keys.push_back(data);
+        if (data.action == KeyEvent::Pressed && data.character != 0) sequence += data.character;
+        if (data.action == KeyEvent::Released && data.character != 0) sequence += '^';
+    }
+    // Presses as "[", double presses as "{" and releases as "]", among the typed characters
+    // (and "^" for each key let go).
+    void onButton(MouseEvent::Data& data) {
+        if (data.type == MouseEvent::Press) sequence += '[';
+        if (data.type == MouseEvent::DoublePress) sequence += '{';
+        if (data.type == MouseEvent::Release) sequence += ']';
+    }
     // The characters of the presses, in the order they arrived.
     std::string typed() const {
         std::string out;
@@ -24,6 +38,7 @@ struct Recorder : sigslot::has_slots<> {
         return out;
     }
     std::vector<KeyEvent::Data> keys;
+    std::string sequence;
 };
 
 struct TypingTest : ::testing::Test {
@@ -36,9 +51,9 @@ struct TypingTest : ::testing::Test {
         devices.handleEvent(event);
     }
     // One frame's poll and input update.
-    void frame() {
+    void frame(float seconds = 1.0f / 60.0f) {
         devices.poll();
-        input.update(devices, 1.0f / 60.0f);
+        input.update(devices, seconds);
     }
 
     DirectInputDevices devices{nullptr, nullptr};
@@ -71,6 +86,9 @@ TEST_F(TypingTest, EventsOfOnePollArriveInTheOrderTyped) {
         {"cyrillic a inside one text event", {down(SDL_SCANCODE_X), text("x\xD0\xB0y"), up(SDL_SCANCODE_X)}, "xy"},
         {"a key with no code", {down(SDL_SCANCODE_UNKNOWN), text("\xC3\xBC"), up(SDL_SCANCODE_UNKNOWN)}, "\xFC"},
         {"text with no key before it", {text("z"), down(SDL_SCANCODE_B), text("b"), up(SDL_SCANCODE_B)}, "zb"},
+        {"doubled letters of a typing tool", typedByATool("bookkeeper committee 1100 zz"), "bookkeeper committee 1100 zz"},
+        {"doubled letters read by slow frames, timed by the X server",
+         typedByATool("balloon 1100 zz", 5000, /*frameMs=*/60), "balloon 1100 zz"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -114,12 +132,9 @@ TEST_F(TypingTest, TheSystemKeyRepeatTypesNothingTheHeldRecordsStandForIt) {
     feed(down(SDL_SCANCODE_K));
     feed(text("k"));
     frame();
-    SDL_Event repeat{};
-    repeat.type = SDL_KEYDOWN;
-    repeat.key.repeat = 1;
-    repeat.key.keysym.scancode = SDL_SCANCODE_K;
-    devices.handleEvent(repeat);
-    feed(text("k"));
+    // The system repeats a key after its delay, a few hundred milliseconds after the press.
+    feed(repeated(SDL_SCANCODE_K, 400));
+    feed(text("k", 400));
     frame();
     feed(up(SDL_SCANCODE_K));
     frame();
@@ -127,6 +142,39 @@ TEST_F(TypingTest, TheSystemKeyRepeatTypesNothingTheHeldRecordsStandForIt) {
     for (const KeyEvent::Data& key : recorder.keys) actions.push_back(key.action);
     EXPECT_EQ(actions, (std::vector<std::uint32_t>{KeyEvent::Pressed, KeyEvent::Held, KeyEvent::Released}));
     EXPECT_EQ(recorder.typed(), "k");
+}
+
+TEST_F(TypingTest, ClicksAndKeysOfOnePollArriveInTheOrderTheyHappened) {
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+        std::string sequence;
+    };
+    // A button's release waits for the update after its press, with what came after it.
+    const Row rows[] = {
+        {"a click, then keys", {buttonDown(), buttonUp(), down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X)}, "[]x^"},
+        {"keys, then a click", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown(), buttonUp()}, "x[]^"},
+        {"a key down across a click",
+         {down(SDL_SCANCODE_X), text("x"), buttonDown(), buttonUp(), down(SDL_SCANCODE_Y), text("y"), up(SDL_SCANCODE_Y),
+          up(SDL_SCANCODE_X)},
+         "x[]y^^"},
+        {"a double click among keys",
+         {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown(), buttonUp(), buttonDown(), buttonUp(),
+          down(SDL_SCANCODE_Y), text("y"), up(SDL_SCANCODE_Y)},
+         "x[]{^]y^"},
+        {"a click held past the poll", {down(SDL_SCANCODE_X), text("x"), up(SDL_SCANCODE_X), buttonDown()}, "x[^"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        recorder.sequence.clear();
+        for (const Step& step : row.steps) feed(step);
+        for (int i = 0; i < 4; ++i) frame();
+        EXPECT_EQ(recorder.sequence, row.sequence);
+        // Every button let go, and the double-click time run out, before the next row.
+        feed(buttonUp());
+        frame(1.0f);
+        frame(1.0f);
+    }
 }
 
 } // namespace

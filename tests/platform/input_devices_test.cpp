@@ -28,7 +28,7 @@ struct InputDevicesTest : ::testing::Test {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             keyboard.handleEvent(event);
-            mouse.handleEvent(event);
+            mouse.handleEvent(event, keyboard.pendingStrokes());
         }
     }
     void pushKey(SDL_Scancode scancode, bool down) {
@@ -55,6 +55,7 @@ struct InputDevicesTest : ::testing::Test {
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
+    platform::MouseState pollMouse() { return mouse.poll(buttonStrokes); }
     platform::KeyState pollKeys() {
         platform::KeyState state{};
         platform::KeyStrokes strokes;
@@ -65,6 +66,7 @@ struct InputDevicesTest : ::testing::Test {
     SDL_Window* window = nullptr;
     platform::KeyboardDevice keyboard;
     platform::MouseDevice mouse;
+    platform::ButtonStrokes buttonStrokes;
 };
 
 TEST_F(InputDevicesTest, KeyEventsSetTheBytesOfTheirKeyCodes) {
@@ -148,20 +150,31 @@ TEST_F(InputDevicesTest, MouseEventsFillTheTwentyByteRecord) {
         SCOPED_TRACE(row.slot);
         pushButton(row.sdlButton, true);
         pump();
-        platform::MouseState state = mouse.poll();
+        platform::MouseState state = pollMouse();
         for (int i = 0; i < 8; ++i) EXPECT_EQ(state.buttons[i], i == row.slot ? 0x80 : 0) << i;
-        EXPECT_EQ(mouse.poll().buttons[row.slot], 0x80); // still held
+        EXPECT_EQ(pollMouse().buttons[row.slot], 0x80); // still held
         pushButton(row.sdlButton, false);
         pump();
-        EXPECT_EQ(mouse.poll().buttons[row.slot], 0);
+        EXPECT_EQ(pollMouse().buttons[row.slot], 0);
     }
 
-    // A click between two polls is seen once.
-    pushButton(SDL_BUTTON_LEFT, true);
-    pushButton(SDL_BUTTON_LEFT, false);
+    // A click between two polls is seen once, and its strokes keep their place among the keys.
+    pushKey(SDL_SCANCODE_A, true);
+    pushButton(SDL_BUTTON_RIGHT, true);
+    pushButton(SDL_BUTTON_RIGHT, false);
+    pushKey(SDL_SCANCODE_B, true);
     pump();
-    EXPECT_EQ(mouse.poll().buttons[0], 0x80);
-    EXPECT_EQ(mouse.poll().buttons[0], 0);
+    EXPECT_EQ(pollMouse().buttons[1], 0x80);
+    ASSERT_EQ(buttonStrokes.size(), 2u);
+    EXPECT_TRUE(buttonStrokes[0].down);
+    EXPECT_FALSE(buttonStrokes[1].down);
+    for (const platform::ButtonStroke& stroke : buttonStrokes) {
+        EXPECT_EQ(stroke.button, 1);
+        EXPECT_EQ(stroke.keyStrokesBefore, 1u);
+    }
+    EXPECT_EQ(pollMouse().buttons[1], 0);
+    EXPECT_TRUE(buttonStrokes.empty());
+    pollKeys();
 
     // Movement and wheel add up until the poll, then start again.
     for (int i = 0; i < 2; ++i) {
@@ -178,18 +191,21 @@ TEST_F(InputDevicesTest, MouseEventsFillTheTwentyByteRecord) {
     wheel.wheel.y = -1;
     ASSERT_EQ(SDL_PushEvent(&wheel), 1);
     pump();
-    platform::MouseState state = mouse.poll();
+    platform::MouseState state = pollMouse();
     EXPECT_EQ(state.x, 6);
     EXPECT_EQ(state.y, -4);
     EXPECT_EQ(state.wheel, -120);
-    state = mouse.poll();
+    state = pollMouse();
     EXPECT_EQ(state.x, 0);
     EXPECT_EQ(state.wheel, 0);
 }
 
-TEST_F(InputDevicesTest, ClipboardTextArrivesInWindows1252) {
+TEST_F(InputDevicesTest, ClipboardTextArrivesInWindows1252WithoutWhatItLacks) {
     ASSERT_EQ(SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC" "5"), 0) << SDL_GetError();
     EXPECT_EQ(platform::clipboardText(), "caf\xE9 \x80" "5");
+    // What the code page lacks is left out, not turned into a character the boxes would take.
+    ASSERT_EQ(SDL_SetClipboardText("\xD0\xA0\xD1\x83\xD1\x81, \xE6\x97\xA5, \xCE\x95\xCE\xBB!"), 0);
+    EXPECT_EQ(platform::clipboardText(), ", , !");
     ASSERT_EQ(SDL_SetClipboardText(""), 0);
     EXPECT_EQ(platform::clipboardText(), "");
 }

@@ -17,7 +17,7 @@ class Encoding : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(Encoding, RoundTrips) {
     const auto& c = GetParam();
-    EXPECT_EQ(platform::utf8ToWindows1252(c.utf8), c.windows1252);
+    EXPECT_EQ(platform::utf8ToWindows1252Dropping(c.utf8), c.windows1252);
     EXPECT_EQ(platform::windows1252ToUtf8(c.windows1252), c.utf8);
 }
 
@@ -28,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(Text, Encoding,
                                            EncodingCase{"\xE2\x80\x94", "\x97"},      // em dash
                                            EncodingCase{"plain", "plain"}));
 
-TEST(Encoding, UnmappableAndMalformedBecomeQuestionMarks) {
-    EXPECT_EQ(platform::utf8ToWindows1252("\xE4\xB8\xAD"), "?");
-    EXPECT_EQ(platform::utf8ToWindows1252("a\xC3"), "a?");
+TEST(Encoding, UnmappableAndMalformedAreLeftOut) {
+    EXPECT_EQ(platform::utf8ToWindows1252Dropping("\xE4\xB8\xAD?"), "?");
+    EXPECT_EQ(platform::utf8ToWindows1252Dropping("a\xC3"), "a");
     EXPECT_FALSE(platform::isValidUtf8("\xE9t\xE9"));
 }
 

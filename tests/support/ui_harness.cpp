@@ -1,5 +1,7 @@
 #include "support/ui_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 
 #include "app/fake_sound_engine.h"
@@ -106,6 +108,7 @@ UIHarness::UIHarness(const Options& options) : options_(options), pool_("updateP
 }
 
 UIHarness::~UIHarness() {
+    if (sdlDevices_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     windowManager_.reset();
     delete mousePointer_;
     context_.windowManager = nullptr;
@@ -231,6 +234,18 @@ void UIHarness::paste(const std::string& text) {
     tapKey(platform::key::V);
     releaseKey(platform::key::LeftControl);
     step();
+}
+
+void UIHarness::pollSdl(const std::vector<Step>& steps) {
+    if (!sdlDevices_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ADD_FAILURE() << SDL_GetError();
+        sdlDevices_ = std::make_unique<DirectInputDevices>(nullptr, nullptr);
+    }
+    for (const Step& step : steps) sdlDevices_->handleEvent(sdlEventFor(step));
+    sdlDevices_->poll();
+    setWindowPointerPosition(static_cast<std::int32_t>(devices_.pointerX), static_cast<std::int32_t>(devices_.pointerY));
+    inputManager_->update(*sdlDevices_, sinceLastPoll_);
+    sinceLastPoll_ = 0.0f;
 }
 
 void UIHarness::reportListRow(GameUIStandardElementList& list, std::uint32_t index, const std::string& word) {

@@ -20,6 +20,7 @@
 #include "app/thread_resource_pool.h"
 #include "app/ui_context.h"
 #include "render/render_interface.h"
+#include "support/sdl_key_steps.h"
 #include "ui/game_ui_base_element.h"
 #include "ui/ui_event.h"
 #include "ui/window_manager.h"
@@ -142,6 +143,10 @@ public:
     void typeQuickly(const std::string& text);
     // Ctrl+V as a typist presses it, with text on the clipboard.
     void paste(const std::string& text);
+    // SDL events as the window's pump hands them to the real keyboard and mouse devices, all
+    // taken by one poll, the pointer where the harness last put it. The first call starts the
+    // video system: the layout's key symbols come from it.
+    void pollSdl(const std::vector<Step>& steps);
 
     // Raw records straight to the window manager; true when handled.
     bool sendMouseButton(MouseEvent::Data event);
@@ -206,6 +211,7 @@ private:
     std::unique_ptr<SoundManager> soundManager_;
     FakeSoundEngine* soundEngine_ = nullptr;
     HarnessInputDevices devices_;
+    std::unique_ptr<DirectInputDevices> sdlDevices_;
     FakeOSInterface osInterface_;
     UIContext context_;
     std::unique_ptr<WindowManager> windowManager_;

@@ -104,10 +104,11 @@ TEST_F(ScrollableTextBoxTest, LineBreaksAreStoredAsPairsAndEditedAsOne) {
     press(paste);
     EXPECT_EQ(box->text, "ab/none\\ntwo\\nthree\\nc");
     EXPECT_EQ(ui.countEvents(UIEvent::Click, "keyPressed"), 1u) << "a paste reports as a typed character";
-    // A pasted backslash cannot start a break either, nor can any character typing refuses come in.
+    // A pasted backslash cannot start a break either, nor can any character typing refuses come
+    // in, and a tab is a space, as it is drawn and saved.
     box->setText("");
     ui.step();
-    ui.osInterface().clipboard = "C:\\notes\xE9 and D:\\new";
+    ui.osInterface().clipboard = "C:\\notes\xE9 and\tD:\\new";
     press(paste);
     EXPECT_EQ(box->text, "C:/notes and D:/new");
 }

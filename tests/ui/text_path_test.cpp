@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include "app/direct_input_devices.h"
 #include "support/sdl_key_steps.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_editable_text_line_box.h"
@@ -13,9 +12,7 @@ namespace {
 
 class TextPathTest : public ::testing::Test {
 protected:
-    // The key names and the layout's key symbols come from the video system.
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         const float tl[2] = {-0.4f, 0.05f}, br[2] = {0.4f, -0.05f};
         box = ui.addWindow(new GameUIEditableTextLineBox(&ui.context(), ui.theme(), "pathBox", "", "EBGaramond-Regular_48",
                                                          "", tl, br, nullptr, false));
@@ -23,21 +20,8 @@ protected:
         ui.step();
         ASSERT_TRUE(box->active);
     }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-    void feed(const Step& step) {
-        SDL_Event event = sdlEventFor(step);
-        devices.handleEvent(event);
-    }
-    // One poll of everything fed, then a frame.
-    void frame() {
-        devices.poll();
-        ui.input().update(devices, UIHarness::frameTime);
-        ui.step();
-    }
 
     UIHarness ui;
-    DirectInputDevices devices{nullptr, nullptr};
     GameUIEditableTextLineBox* box = nullptr;
 };
 
@@ -57,6 +41,9 @@ TEST_F(TextPathTest, TypedTextReachesTheFocusedBox) {
         {"double tap in one poll",
          {down(SDL_SCANCODE_L), text("l"), up(SDL_SCANCODE_L), down(SDL_SCANCODE_L), text("l"), up(SDL_SCANCODE_L)}, "", "ll"},
         {"Ctrl+V", {down(SDL_SCANCODE_LCTRL), down(SDL_SCANCODE_V), up(SDL_SCANCODE_V), up(SDL_SCANCODE_LCTRL)}, "Tam", "Tam"},
+        {"tab typed", {down(SDL_SCANCODE_A), text("a"), up(SDL_SCANCODE_A), down(SDL_SCANCODE_TAB), up(SDL_SCANCODE_TAB)},
+         "", "a "},
+        {"doubled letters of a typing tool", typedByATool("bookkeeper 1100"), "", "bookkeeper 1100"},
         {"two-line paste",
          {down(SDL_SCANCODE_RCTRL), down(SDL_SCANCODE_V), up(SDL_SCANCODE_V), up(SDL_SCANCODE_RCTRL)}, "Data/one\r\ntwo",
          "Data/one two"},
@@ -66,9 +53,10 @@ TEST_F(TextPathTest, TypedTextReachesTheFocusedBox) {
         box->setText("");
         ui.step();
         ui.osInterface().clipboard = row.clipboard;
-        for (const Step& step : row.steps) feed(step);
-        frame();
-        frame();
+        ui.pollSdl(row.steps);
+        ui.step();
+        ui.pollSdl({});
+        ui.step();
         EXPECT_EQ(box->text, row.typed);
         EXPECT_TRUE(box->active);
     }

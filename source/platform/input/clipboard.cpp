@@ -11,7 +11,7 @@ std::string clipboardText() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return {};
     char* text = SDL_GetClipboardText();
     if (!text) return {};
-    std::string result = utf8ToWindows1252(text);
+    std::string result = utf8ToWindows1252Dropping(text);
     SDL_free(text);
     return result;
 }

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Empty when the clipboard holds no text (or there is no video system to ask).
+// Empty when the clipboard holds no text (or there is no video system to ask). A character the
+// code page lacks is left out, as typing leaves it out.
 std::string clipboardText();
 // Puts the text on the clipboard; nothing without a video system.
 void setClipboardText(const std::string& windows1252);

@@ -1,6 +1,7 @@
 #include "platform/input/keyboard_device.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <string>
 
 #include "platform/input/key_codes.h"
@@ -46,9 +47,16 @@ void KeyboardDevice::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         awaitingText_ = -1;
-        repeatText_ = event.key.repeat != 0;
-        if (repeatText_) return;
         const std::uint8_t code = keyCodeFromScancode(event.key.keysym.scancode);
+        // The server's time of the press when it told it; else the video system's, which is the
+        // time the frame read the window's events.
+        const PressTime now = serverPressKnown_ ? PressTime{serverPressMs_, true} : PressTime{event.key.timestamp, false};
+        serverPressKnown_ = false;
+        const PressTime& last = lastPress_[code];
+        const bool soonAfterPress = now.onServerClock == last.onServerClock && now.ms - last.ms < quickRepressMs;
+        repeatText_ = event.key.repeat != 0 && !soonAfterPress;
+        if (repeatText_) return;
+        lastPress_[code] = now;
         // A key without a code still types its text, as strokes of code 0.
         if (code == 0) return;
         down_[code] = 0x80;
@@ -79,8 +87,20 @@ void KeyboardDevice::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
         break;
+    case SDL_SYSWMEVENT: takeServerEvent(*event.syswm.msg); break;
     default: break;
     }
+}
+
+void KeyboardDevice::takeServerEvent(const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The X server's key press comes just before the video system's record of it.
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) return;
+    serverPressMs_ = static_cast<std::uint32_t>(message.msg.x11.event.xkey.time);
+    serverPressKnown_ = true;
+#else
+    (void)message;
+#endif
 }
 
 void KeyboardDevice::takeText(const char* utf8) {
@@ -115,6 +135,7 @@ void KeyboardDevice::poll(KeyState& state, KeyStrokes& strokes) {
 char KeyboardDevice::character(std::uint8_t code) const { return characters_[code]; }
 
 void KeyboardDevice::releaseAll() {
+    serverPressKnown_ = false;
     down_.fill(0);
     tapped_.fill(0);
     awaitingText_ = -1;

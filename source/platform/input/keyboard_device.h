@@ -7,6 +7,7 @@
 #include <vector>
 
 union SDL_Event;
+struct SDL_SysWMmsg;
 
 namespace platform {
 
@@ -28,6 +29,14 @@ class KeyboardDevice {
 public:
     // A stuck consumer must not let typing grow without bound; older strokes are kept.
     static constexpr std::size_t maxStrokes = 1024;
+    // The video system takes a key let go and pressed again within a millisecond or two for its
+    // own key repeat (dropping the release); a typing tool, or a password manager's paste, types a
+    // doubled letter that quickly. The system repeats a key only after a delay of a few hundred
+    // milliseconds, so a repeat that comes sooner than this after the key's last press is a press.
+    // Timed by the X server where it tells its events (the window enables them): the video
+    // system's own times are those of the frame that read the events, and one slow frame
+    // between a press and its quick repeat would turn a typed letter into a repeat.
+    static constexpr std::uint32_t quickRepressMs = 50;
 
     // Takes key, text and focus events; others are ignored.
     void handleEvent(const SDL_Event& event);
@@ -39,15 +48,29 @@ public:
     char character(std::uint8_t code) const;
     // Forgets every held key (the window lost the keyboard).
     void releaseAll();
+    // The strokes taken since the last poll.
+    std::size_t pendingStrokes() const { return strokes_.size(); }
 
 private:
     KeyStroke strokeNow(std::uint8_t code, char character) const;
     void addStroke(const KeyStroke& stroke);
     void takeText(const char* utf8);
+    void takeServerEvent(const SDL_SysWMmsg& message);
+
+    // When a key was taken as pressed, in milliseconds of the X server or of the video system.
+    struct PressTime {
+        std::uint32_t ms = 0;
+        bool onServerClock = false;
+    };
 
     KeyState down_{};
     KeyState tapped_{};
     std::array<char, 256> characters_{};
+    // Per key code: the time of the last event taken as a press.
+    std::array<PressTime, 256> lastPress_{};
+    // The X server's time of the key press whose record comes next.
+    std::uint32_t serverPressMs_ = 0;
+    bool serverPressKnown_ = false;
     KeyStrokes strokes_;
     // The stroke whose press the next text event types; -1 when none waits.
     int awaitingText_ = -1;

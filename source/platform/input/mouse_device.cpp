@@ -13,7 +13,7 @@ int MouseDevice::buttonIndex(int sdlButton) {
     }
 }
 
-void MouseDevice::handleEvent(const SDL_Event& event) {
+void MouseDevice::handleEvent(const SDL_Event& event, std::size_t keyStrokesBefore) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         pending_.x += event.motion.xrel;
@@ -31,6 +31,9 @@ void MouseDevice::handleEvent(const SDL_Event& event) {
         const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
         down_[index] = pressed ? 0x80 : 0;
         if (pressed) tapped_[index] = 0x80;
+        if (strokes_.size() < maxStrokes) {
+            strokes_.push_back({static_cast<std::uint8_t>(index), pressed, keyStrokesBefore});
+        }
         break;
     }
     case SDL_WINDOWEVENT:
@@ -40,8 +43,10 @@ void MouseDevice::handleEvent(const SDL_Event& event) {
     }
 }
 
-MouseState MouseDevice::poll() {
+MouseState MouseDevice::poll(ButtonStrokes& strokes) {
     MouseState state = pending_;
+    strokes.swap(strokes_);
+    strokes_.clear();
     for (std::size_t i = 0; i < state.buttons.size(); ++i) state.buttons[i] = down_[i] | tapped_[i];
     pending_ = MouseState{};
     tapped_.fill(0);

@@ -61,6 +61,8 @@ std::unique_ptr<AppWindow> AppWindow::create(const std::string& title, int x, in
     }
     window->windowId_ = SDL_GetWindowID(window->window_);
     setWindowIcon(window->window_);
+    // The keyboard times quick key presses by the X server's own clock.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return window;
 }
 

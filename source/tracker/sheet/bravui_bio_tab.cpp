@@ -60,6 +60,8 @@ GameUIEditableTextLineBox* addLineBox(UIContext* owner, const Theme* theme, Game
     RenderInterface* ri = owner ? owner->renderInterface : nullptr;
     auto* box = new GameUIEditableTextLineBox(owner, theme, row.boxName, text, ri ? ri->mainFontName() : std::string(),
                                               row.toolTip, row.boxTopLeft, row.boxBottomRight, panel, numbersOnly);
+    // Age and weight are counts: the box takes no sign, point or digit more than the record keeps.
+    if (numbersOnly) box->takeCountsOnly(typedcount::maxDigits);
     panel->addElement(box);
     return box;
 }

@@ -1,7 +1,7 @@
 #include "tracker/wizard/bravui_create_bio_information.h"
 
 #include "rules/character_sheet.h"
-#include "tracker/numeric_text.h"
+#include "tracker/typed_count.h"
 #include "tracker/wizard/window_parts.h"
 #include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_editable_text_line_box.h"
@@ -85,6 +85,8 @@ GameUIEditableTextLineBox* BRAVUICreateBioInformation::addLine(const std::string
     const float topLeft[2] = {left, top}, bottomRight[2] = {right, bottom};
     auto* box = new GameUIEditableTextLineBox(owner, theme, name, text, windowparts::mainFont(*this), toolTip, topLeft,
                                               bottomRight, this, numericOnly);
+    // Age and weight are counts: the box takes no sign, point or digit more than the record keeps.
+    if (numericOnly) box->takeCountsOnly(typedcount::maxDigits);
     addChild(box);
     return box;
 }
@@ -100,7 +102,8 @@ void BRAVUICreateBioInformation::onNextStepButton(UIEvent::Data& event) {
 }
 
 std::int32_t BRAVUICreateBioInformation::readNumberBox(const std::string& text) {
-    return static_cast<std::int32_t>(numerictext::readNumber(text, largestNumber));
+    // At most nine digits: every count fits the signed field.
+    return static_cast<std::int32_t>(typedcount::parse(text).value_or(0));
 }
 
 bool BRAVUICreateBioInformation::hasVisibleName() const {

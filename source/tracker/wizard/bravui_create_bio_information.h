@@ -15,8 +15,6 @@ class GameUIScrollableTextBox;
 
 class BRAVUICreateBioInformation : public GameUIBaseWindow {
 public:
-    // Ages and weights are kept as signed 32-bit numbers: longer digit strings stop here.
-    static constexpr std::uint32_t largestNumber = 2147483647u;
     // Next Step's tool tip until the character has a name, then once it may be pressed.
     static constexpr const char* noNameToolTip = "Type a name for the character.";
     static constexpr const char* readyToolTip = "Finish the character and open it on the character sheet.";
@@ -35,7 +33,8 @@ public:
     // writes what the player sees. A name of only spaces is no name and leaves the character's.
     void keepShownFields();
 
-    // An all-digit text as a number, saturating at largestNumber; any other text is 0.
+    // The count an age or weight box holds (digits alone, as many as the record keeps whole); 0
+    // for an empty box, as it is filled when left.
     static std::int32_t readNumberBox(const std::string& text);
 
     GameUIEditableTextLineBox* nameBox = nullptr;

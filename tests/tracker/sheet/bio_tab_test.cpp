@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rules/character_class_catalogue.h"
 #include "rules/character_sheet.h"
@@ -70,6 +71,16 @@ protected:
         bio.update();
         notes.update();
         ui.step();
+    }
+
+    // SDL's events of one poll, then polls with none until every stroke that waited has gone out.
+    void pollSdl(const std::vector<Step>& steps) {
+        ui.pollSdl(steps);
+        step();
+        for (int i = 0; i < 3; ++i) {
+            ui.pollSdl({});
+            step();
+        }
     }
 
     void focus(GameUIBaseElement& box) {
@@ -168,11 +179,12 @@ TEST_F(BioTabTest, AgeKeepsOnlyCounts) {
     const CountCase cases[] = {
         {"42", 42, "42"},
         {"", 0, "0"},
-        {"-5", 30, "30"},
-        {"-", 30, "30"},
-        {".5", 30, "30"},
-        // Typed key by key: the count last typed stays, the point and the tenth digit change nothing.
-        {"4.5", 4, "4"},
+        // The box takes digits alone, nine at most: a sign, a point or a tenth digit is refused
+        // as it is typed, so the box never shows what the record would not keep.
+        {"-5", 5, "5"},
+        {"-", 0, "0"},
+        {".5", 5, "5"},
+        {"4.5", 45, "45"},
         {"1234567890", 123456789, "123456789"},
         {"999999999", 999999999, "999999999"},
         {"007", 7, "7"},
@@ -182,6 +194,7 @@ TEST_F(BioTabTest, AgeKeepsOnlyCounts) {
         character.age = 30;
         bio.ageBox->setText("30");
         retype(*bio.ageBox, c.typed);
+        if (!bio.ageBox->text.empty()) EXPECT_EQ(std::stol(bio.ageBox->text), character.age);
         focus(*bio.nameBox);
         step();
         EXPECT_EQ(character.age, c.age);
@@ -203,15 +216,20 @@ TEST_F(BioTabTest, EmptiedAgeLeftThroughATabSwitchIsZero) {
     EXPECT_EQ(character.age, 0);
 }
 
-TEST_F(BioTabTest, WeightKeepsOnlyCounts) {
-    retype(*bio.weightBox, "-5");
-    focus(*bio.nameBox);
-    EXPECT_EQ(character.weight, 180);
-    EXPECT_EQ(bio.weightBox->text, "180");
-    EXPECT_TRUE(character.saved);
-    retype(*bio.weightBox, "95");
-    EXPECT_EQ(character.weight, 95);
+TEST_F(BioTabTest, WeightKeepsWhatItShows) {
+    retype(*bio.weightBox, "75.5");
+    EXPECT_EQ(bio.weightBox->text, "755");
+    EXPECT_EQ(character.weight, 755);
     EXPECT_FALSE(character.saved);
+    // A paste takes the digits that fit.
+    retype(*bio.weightBox, "");
+    ui.paste("-12.5 lbs, 1234567890");
+    step();
+    EXPECT_EQ(bio.weightBox->text, "125123456");
+    focus(*bio.nameBox);
+    EXPECT_EQ(bio.weightBox->text, "125123456");
+    EXPECT_EQ(character.weight, 125123456);
+    EXPECT_NE(savedFile().find("<Weight value=\"125123456\"/>"), std::string::npos);
 }
 
 TEST_F(BioTabTest, KeyInTheSamePollAsATabSwitchIsKept) {
@@ -224,6 +242,47 @@ TEST_F(BioTabTest, KeyInTheSamePollAsATabSwitchIsKept) {
     EXPECT_EQ(bio.biographyBox, nullptr);
     step();
     EXPECT_EQ(character.name, "q");
+}
+
+// Clicks and keys of one poll as SDL's events bring them, for the Bio name box and the Notes box:
+// a click then keys, keys typed one a millisecond by a tool, and keys then a click elsewhere.
+TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
+    const std::string fast = "bookkeeper committee aardvark balloon, mississippi 1100 zz";
+    for (const Tab tab : {Tab::Bio, Tab::Notes}) {
+        switchTo(tab);
+        step();
+        GameUIBaseElement* box = tab == Tab::Bio ? static_cast<GameUIBaseElement*>(bio.nameBox) : notes.notesBox;
+        const std::string* boxText = tab == Tab::Bio ? &bio.nameBox->text : &notes.notesBox->text;
+        const std::string* kept = tab == Tab::Bio ? &character.name : &character.notes;
+        SCOPED_TRACE(box->name);
+        if (tab == Tab::Bio) bio.nameBox->setText("");
+        else notes.notesBox->setText("");
+        step();
+        Uint32 ms = tab == Tab::Bio ? 1000 : 5000;
+
+        // The click and the keys right after it in one poll.
+        ui.hoverElement(*box);
+        std::vector<Step> steps = {buttonDown(), buttonUp()};
+        for (const Step& key : typedByATool("xyz", ms)) steps.push_back(key);
+        pollSdl(steps);
+        EXPECT_TRUE(box->active);
+        EXPECT_EQ(*boxText, "xyz");
+        EXPECT_EQ(*kept, "xyz");
+
+        // A doubled letter typed within a millisecond is a second press, not the system's repeat.
+        pollSdl(typedByATool(fast, ms + 1000));
+        EXPECT_EQ(*boxText, "xyz" + fast);
+        EXPECT_EQ(*kept, "xyz" + fast);
+
+        // Keys, then a click beside the panel, in one poll: the keys are the box's.
+        ui.movePointer(0.98f, -0.98f);
+        steps = typedByATool("ok", ms + 2000);
+        steps.push_back(buttonDown());
+        steps.push_back(buttonUp());
+        pollSdl(steps);
+        EXPECT_FALSE(box->active);
+        EXPECT_EQ(*kept, "xyz" + fast + "ok");
+    }
 }
 
 TEST_F(BioTabTest, NotesSurviveATabSwitch) {
@@ -268,6 +327,34 @@ TEST_F(SheetTest, BioKeyAndTabPressInOneUpdateLoseNothing) {
     EXPECT_EQ(sheet->shownTab, BRAVUITabbedFullCharacterSheet::NotesTab);
     EXPECT_EQ(ui.find<GameUIEditableTextLineBox>("characterNameTextBox"), nullptr);
     EXPECT_EQ(character->name, "q");
+}
+
+TEST_F(SheetTest, BiographyTypedInThePollOfATabClickIsKept) {
+    openSheet();
+    pressTab("bioTab");
+    ui.step();
+    auto* biographyBox = ui.find<GameUIScrollableTextBox>("bioTextBox");
+    ASSERT_NE(biographyBox, nullptr);
+    biographyBox->setText("");
+    ui.clickElement(*biographyBox);
+    ui.step();
+    ASSERT_TRUE(biographyBox->active);
+    GameUIBaseElement* notesTab = ui.findElement("notesTab");
+    ASSERT_NE(notesTab, nullptr);
+    ui.hoverElement(*notesTab);
+    // The last keys and the click on another tab reach the sheet in one poll, the keys first.
+    std::vector<Step> steps = typedByATool("born at sea");
+    steps.push_back(buttonDown());
+    steps.push_back(buttonUp());
+    ui.pollSdl(steps);
+    for (int i = 0; i < 3; ++i) {
+        ui.step();
+        ui.pollSdl({});
+    }
+    ui.step();
+    EXPECT_EQ(sheet->shownTab, BRAVUITabbedFullCharacterSheet::NotesTab);
+    EXPECT_EQ(ui.find<GameUIScrollableTextBox>("bioTextBox"), nullptr);
+    EXPECT_EQ(character->biography, "born at sea");
 }
 
 TEST_F(SheetTest, NotesSurviveATabSwitch) {

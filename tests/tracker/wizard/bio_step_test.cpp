@@ -1,5 +1,5 @@
 // The biography step: the name gate of Next Step, the age and weight boxes refilled with "0" and
-// read as all-digit numbers only, and Next Step copying every field into the character.
+// taking only the digits the character keeps, and Next Step copying every field into the character.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -115,26 +115,32 @@ TEST_F(BioStepTest, AnEmptiedNumberBoxGetsZeroBackWhenItLosesTheFocus) {
     }
 }
 
-TEST_F(BioStepTest, AgeAndWeightAreReadAsAllDigitTextOnly) {
+TEST_F(BioStepTest, AgeAndWeightKeepWhatTheyShow) {
     struct Case {
-        const char* text;
-        std::int32_t value;
+        GameUIEditableTextLineBox* box;
+        const char* typed;
+        const char* shown;
     };
-    const Case cases[] = {{"0", 0},          {"42", 42},       {"007", 7},          {"-5", 0},
-                          {"2147483647", 2147483647},          {"2147483648", 2147483647},
-                          {"99999999999", 2147483647},         {"12.5", 0},         {"3 ", 0}, {"", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(BRAVUICreateBioInformation::readNumberBox(c.text), c.value);
-    }
-    // And through the boxes.
+    // The boxes take digits alone, nine at most: a sign, a point or a tenth digit is refused as it
+    // is typed, so the box never shows what the record would not keep.
+    const Case cases[] = {{step->weightBox, "180.5", "1805"},
+                          {step->ageBox, "-5", "5"},
+                          {step->weightBox, "12345678901", "123456789"},
+                          {step->ageBox, "007", "007"}};
     typeInto(*step->nameBox, "Sir Bob 2");
-    step->ageBox->setText("-5");
-    step->weightBox->setText("99999999999");
-    ui.step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeInto(*c.box, c.typed);
+        EXPECT_EQ(c.box->text, c.shown);
+        EXPECT_EQ(UIHarness::stringOf(c.box->textObject), c.shown);
+    }
+    // A paste takes the digits that fit.
+    typeInto(*step->weightBox, "");
+    ui.paste("-2.5 kg, 1234567890");
+    EXPECT_EQ(step->weightBox->text, "251234567");
     pressNextStep();
-    EXPECT_EQ(character->age, 0);
-    EXPECT_EQ(character->weight, 2147483647);
+    EXPECT_EQ(character->age, 7);
+    EXPECT_EQ(character->weight, 251234567);
 }
 
 TEST_F(BioStepTest, NextStepCopiesEveryFieldOnceAndReports) {
