@@ -127,7 +127,8 @@ public:
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
-        walk(root, characterShape(), "", 0);
+        std::set<std::string> seen;
+        walk(root, characterShape(), "", 0, seen);
     }
 
     void report(LoadCorrections& corrections) const {
@@ -194,9 +195,12 @@ private:
         return nullptr;
     }
 
-    // scope names the fields element reads into: the path of names from the root, restarted
-    // at each record. itemDepth counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, const std::string& scope, int itemDepth) {
+    // scope names the fields element reads into: the path of names from the root, or from the
+    // record it is in; seen holds the fields met in that root or record (a record's go with it,
+    // so the walk holds no more than one record's at a time beside the sections'). itemDepth
+    // counts the items element is packed in.
+    void walk(const XMLElement& element, const Shape& shape, const std::string& scope, int itemDepth,
+              std::set<std::string>& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
             bool known = false;
             for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
@@ -224,16 +228,18 @@ private:
                 const std::string slot = found->repeat == Repeat::ByLevel
                                              ? key + "@" + std::to_string(readInt(child->Attribute("level")))
                                              : key;
-                if (!seen_.insert(slot).second) drop("repeat", place(*child));
+                if (!seen.insert(slot).second) drop("repeat", place(*child));
             }
-            const std::string childScope = found->record ? key + "#" + std::to_string(records_++) : key;
-            walk(*child, *found, childScope, packed ? itemDepth + 1 : itemDepth);
+            if (found->record) {
+                std::set<std::string> own;
+                walk(*child, *found, "", packed ? itemDepth + 1 : itemDepth, own);
+            } else {
+                walk(*child, *found, key, itemDepth, seen);
+            }
         }
     }
 
     std::set<std::string> entities_;
-    std::set<std::string> seen_;
-    std::size_t records_ = 0;
     std::map<std::string, Dropped> dropped_;
 };
 
