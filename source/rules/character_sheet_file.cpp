@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <string_view>
 
 #include <tinyxml2.h>
@@ -17,6 +16,8 @@
 #include "rules/character_class.h"
 #include "rules/character_class_catalogue.h"
 #include "rules/clamped_int.h"
+#include "rules/character_file_leftovers.h"
+#include "rules/load_corrections.h"
 #include "rules/class_lookups.h"
 #include "rules/character_sheet.h"
 #include "rules/spell_catalogue.h"
@@ -88,24 +89,9 @@ UnresolvedClass readUnresolvedClass(const XMLElement& section, const std::string
     return kept;
 }
 
-// One log line per kind of correction and file: a file with a hundred bad quantities is one
-// problem, not a hundred.
-class Corrections {
-public:
-    explicit Corrections(const std::string& path) : path_(path) {}
-    void note(const std::string& kind, const std::string& what) {
-        if (logged_.insert(kind).second) LOG_MESSAGE("%s: %s", path_.c_str(), what.c_str());
-    }
-    void note(const std::string& what) { note(what, what); }
-
-private:
-    const std::string& path_;
-    std::set<std::string> logged_;
-};
-
 template <class Find>
 void readSpells(const XMLElement& section, std::map<std::int32_t, SpellList>& spells,
-                std::vector<std::string>& unresolvedIds, Corrections& corrections, Find find) {
+                std::vector<std::string>& unresolvedIds, LoadCorrections& corrections, Find find) {
     for (const XMLElement* child = section.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         const SpellRecord* spell = find(child->Name());
         if (spell == nullptr) {
@@ -204,7 +190,7 @@ const NumberSection* numberSectionOf(const char* name) {
     return nullptr;
 }
 
-void normaliseNumbers(XMLElement& element, const NumberSection& section, Corrections& corrections) {
+void normaliseNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
     for (const NumberField& field : section.fields) {
         if (field.element != nullptr && std::strcmp(field.element, element.Name()) != 0) continue;
         const char* text = element.Attribute(field.attribute);
@@ -226,7 +212,7 @@ void normaliseNumbers(XMLElement& element, const NumberSection& section, Correct
     }
 }
 
-void correctItems(EquipmentList& items, Corrections& corrections) {
+void correctItems(EquipmentList& items, LoadCorrections& corrections) {
     for (auto& item : items) {
         if (item->quantity < 1) {
             corrections.note("an item quantity below 1 is read as 1");
@@ -236,7 +222,7 @@ void correctItems(EquipmentList& items, Corrections& corrections) {
     }
 }
 
-void correctCounts(std::map<std::uint32_t, std::int32_t>& counts, Corrections& corrections) {
+void correctCounts(std::map<std::uint32_t, std::int32_t>& counts, LoadCorrections& corrections) {
     for (auto& [spellLevel, count] : counts) {
         if (count >= 0) continue;
         corrections.note("a negative spell slot or casting count is read as 0");
@@ -245,7 +231,7 @@ void correctCounts(std::map<std::uint32_t, std::int32_t>& counts, Corrections& c
 }
 
 // The load's last step: brings what the file held into the ranges the rules give.
-void correctLoadedValues(CharacterSheet& sheet, Corrections& corrections, std::int32_t readLevel,
+void correctLoadedValues(CharacterSheet& sheet, LoadCorrections& corrections, std::int32_t readLevel,
                          std::int32_t readExperience, int refusedWornMarks) {
     // A level the class does not have would leave the sheet without throws, actions or a
     // way to level up; a class the catalogues do not hold sets no upper bound.
@@ -430,12 +416,13 @@ bool CharacterSheet::load(const std::string& path) {
 }
 
 void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
-    Corrections corrections(path);
+    LoadCorrections corrections(path);
     for (XMLElement* section = root.FirstChildElement(); section != nullptr; section = section->NextSiblingElement()) {
         if (const NumberSection* numbers = numberSectionOf(section->Name())) {
             normaliseNumbers(*section, *numbers, corrections);
         }
     }
+    noteWhatASaveDrops(root, corrections);
 
     int classSections = 0;
     std::int32_t readLevel = 1;
@@ -501,7 +488,7 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
             const std::string classId = attributeText(*section, "id");
             characterClass = findClassById(*classCatalogue_, classId);
             if (characterClass == nullptr) {
-                corrections.note("unknown class " + classId,
+                corrections.note("unknown class",
                                  "the class \"" + classId + "\" is not in the catalogues; it is kept as it was");
                 unresolvedClass = readUnresolvedClass(*section, classId);
                 continue;
@@ -535,8 +522,9 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
                 }
             }
         } else if (sectionName == "Proficiencies") {
-            for (const XMLElement* entry = section->FirstChildElement(); entry != nullptr;
-                 entry = entry->NextSiblingElement()) {
+            // Another element is no proficiency (and is noted as what the save leaves out).
+            for (const XMLElement* entry = section->FirstChildElement("Proficiency"); entry != nullptr;
+                 entry = entry->NextSiblingElement("Proficiency")) {
                 proficiencies.push_back(
                     std::make_unique<CharacterProficiency>(readCharacterProficiency(*proficiencyCatalogue_, *entry)));
             }

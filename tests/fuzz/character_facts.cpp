@@ -141,7 +141,8 @@ public:
             } else if (named(*s, "CharacterClass")) {
                 characterClass = readClass(*s);
             } else if (named(*s, "Proficiencies")) {
-                for (const XMLElement* e = s->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                // An element of another name is no proficiency.
+                for (const XMLElement* e : children(*s, "Proficiency")) {
                     proficiency(*e, "proficiencies/" + std::to_string(proficiencies++));
                 }
             } else if (named(*s, "UnAllocatedProficiencySlots")) {
@@ -187,6 +188,12 @@ public:
         if (characterClass && characterClass->maxLevel > 0) top = characterClass->maxLevel;
         facts_["level"] = std::to_string(std::clamp<std::int64_t>(level, 1, top));
         facts_["experience"] = std::to_string(std::max<std::int64_t>(experience, 0));
+        // How many there are, so that a record the save makes up is seen as well as one it loses.
+        facts_["proficiencies"] = std::to_string(proficiencies);
+        facts_["inventory"] = std::to_string(items);
+        facts_["payments"] = std::to_string(payments);
+        facts_["arcane spells"] = std::to_string(arcane.size());
+        facts_["divine spells"] = std::to_string(divine.size());
         std::sort(arcane.begin(), arcane.end());
         std::sort(divine.begin(), divine.end());
         for (std::size_t i = 0; i < arcane.size(); ++i) facts_["arcane spells/" + std::to_string(i)] = arcane[i];
@@ -214,16 +221,15 @@ private:
 
     void proficiency(const XMLElement& e, const std::string& place) {
         const CharacterProficiency defaults(nullptr);
-        const bool read = named(e, "Proficiency");
         const auto field = [&](const char* name, const std::string& fallback) {
-            return read && e.Attribute(name) ? std::string(e.Attribute(name)) : fallback;
+            return e.Attribute(name) ? std::string(e.Attribute(name)) : fallback;
         };
         facts_[place + "/id"] = field("id", defaults.id);
         facts_[place + "/domain"] = field("domain", defaults.domain);
         facts_[place + "/notes"] = field("playerNotes", defaults.playerNotes);
         facts_[place + "/level"] =
-            std::to_string(std::max<std::int64_t>(read && e.Attribute("level") ? number(e.Attribute("level")) : defaults.level, 0));
-        facts_[place + "/roll"] = std::to_string(read && e.Attribute("roll") ? number(e.Attribute("roll")) : defaults.roll);
+            std::to_string(std::max<std::int64_t>(e.Attribute("level") ? number(e.Attribute("level")) : defaults.level, 0));
+        facts_[place + "/roll"] = std::to_string(e.Attribute("roll") ? number(e.Attribute("roll")) : defaults.roll);
     }
 
     // A level's first count is kept; counts are at least 0.
@@ -254,6 +260,8 @@ private:
                 item(*c, place + "/contents/" + std::to_string(contents++), depth + 1);
             }
         }
+        facts_[place + "/contents"] = std::to_string(contents);
+        facts_[place + "/spells"] = std::to_string(spells);
         facts_[place + "/name"] = name;
         facts_[place + "/notes"] = notes;
         money(facts_, place + "/value", values, std::numeric_limits<std::int32_t>::min());

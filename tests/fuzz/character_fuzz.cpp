@@ -1,7 +1,7 @@
 // Fuzz target: a saved character file read into a record over the fixture rules tree. What
 // loads is saved: every fact of the file read (each element and attribute the format holds,
-// after the load's documented normalisations) must be in the file saved; that file must load,
-// and saving it again must write the same bytes.
+// after the load's documented normalisations) must be in the file saved, read as XML says
+// (xml_reference.h); that file must load, and saving it again must write the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "app/xml_file.h"
 #include "character_facts.h"
 #include "fuzz_files.h"
+#include "xml_reference.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 
@@ -36,6 +37,14 @@ fuzz::Facts factsOf(const std::string& path) {
     return fuzz::characterFacts(*document.RootElement(), catalogues());
 }
 
+// The facts of a saved file as XML says to read it, so that a value the writer leaves for a
+// conforming reader to change is seen as changed.
+fuzz::Facts savedFactsOf(const std::string& path) {
+    tinyxml2::XMLDocument document(false);
+    if (!fuzz::readAsXmlSays(document, fuzz::readBytes(path)) || !document.RootElement()) std::abort();
+    return fuzz::characterFacts(*document.RootElement(), catalogues());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = fuzz::scratchFolder() + "first.xml";
     const std::string second = fuzz::scratchFolder() + "second.xml";
     if (!sheet->save(first)) std::abort();
-    fuzz::requireFactsKept("character", factsOf(path), factsOf(first));
+    fuzz::requireFactsKept("character", factsOf(path), savedFactsOf(first));
     auto reloaded = newSheet();
     if (!reloaded->load(first)) {
         std::printf("a saved character does not load again\n");

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang 16 (the first to capture structured bindings in lambdas, which
 # the engine does) and libFuzzer, installing it first when it is missing,
-# and runs each for FUZZ_SECONDS (default 60) on a seed corpus gathered from Data/ and the test
-# fixtures. New inputs are kept in build/fuzz/corpus/<target>, findings in build/fuzz/artifacts;
-# the files the targets write go to one scratch folder that is removed at the end, whatever
-# happened. FUZZ_TARGETS picks some of: effect picture settings character catalogue xml entity
+# and runs each for FUZZ_SECONDS (default 60), JOBS at a time, on a seed corpus gathered from
+# Data/ and the test fixtures, with one generated seed over 1 MiB each (big_seeds.py). New inputs
+# are kept in build/fuzz/corpus/<target>, findings in build/fuzz/artifacts, each target's output
+# in build/fuzz/logs; the files the targets write go to one scratch folder that is removed at the
+# end, whatever happened. FUZZ_TARGETS picks some of: effect picture settings character catalogue xml entity
 # mesh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -52,21 +53,48 @@ gather catalogue Data/actions Data/classes Data/equipment Data/proficiencies Dat
 gather xml Data tests -iname '*.xml'
 gather entity tests/fuzz/seeds/entity tests/world -iname '*.xml'
 gather mesh Data tests/platform/data/mesh tests/scene/data -iname '*.x'
+# One seed each a little over 1 MiB, where the loaders' memory bounds start to count.
+python3 tests/fuzz/big_seeds.py "$build/seeds"
 
 # Memory-backed where there is one; a crashed target can't clean up after itself, so this does.
 scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo /tmp )/zoderud-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 export ZODERUD_FUZZ_SCRATCH="$scratch"
 
+# JOBS targets at a time (default: all of them), each with its output in build/fuzz/logs.
+jobs=${JOBS:-$(nproc)}
+logs="$build/logs"
+rm -rf "$logs"
+mkdir -p "$logs" "$build/artifacts"
+started=$SECONDS
+for target in $targets; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  mkdir -p "$build/corpus/$target"
+  # Inputs may grow to the largest seed, which is over the 1 MiB libFuzzer would cut them to.
+  max_len=$(find "$build/seeds/$target" -type f -printf '%s\n' | sort -n | tail -1)
+  echo "== fuzz_$target for ${seconds}s, inputs up to ${max_len} bytes (log: $logs/$target.log)"
+  # The loaders log every refusal to stderr; libFuzzer keeps its own and the sanitizers' reports.
+  (
+    cd "$root"
+    code=0
+    SDL_VIDEODRIVER=dummy "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
+      -close_fd_mask=2 -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "$build/seeds/$target" \
+      >"$logs/$target.log" 2>&1 || code=$?
+    echo "$code" >"$logs/$target.status"
+  ) &
+done
+wait
+
 status=0
 for target in $targets; do
-  mkdir -p "$build/corpus/$target" "$build/artifacts"
-  echo "== fuzz_$target for ${seconds}s"
-  # The loaders log every refusal to stderr; libFuzzer keeps its own and the sanitizers' reports.
-  if ! (cd "$root" && SDL_VIDEODRIVER=dummy "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" \
-        -close_fd_mask=2 -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
-        -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "$build/seeds/$target"); then
+  code=$(cat "$logs/$target.status" 2>/dev/null || echo missing)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$logs/$target.log" | grep -o '[0-9]*$' || true)
+  echo "fuzz_$target: exit ${code}, ${runs:-no} inputs run"
+  if [ "$code" != 0 ]; then
     status=1
+    grep -v '^#' "$logs/$target.log" | tail -30
   fi
 done
+echo "all targets: $((SECONDS - started))s"
 exit $status

@@ -154,11 +154,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The per-user folder in the scratch folder; the default files from the source tree.
     setenv("XDG_DATA_HOME", fuzz::scratchFolder().c_str(), 1);
     if (chdir(ZODERUD_SOURCE_DIR) != 0) std::abort();
-    std::filesystem::create_directories(fuzz::scratchFolder() + "BRAV Zoderud");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each input meets a folder of its own: the files earlier inputs had set aside would
+    // otherwise pile up until the program rightly refuses to set another aside.
+    const std::string folder = fuzz::scratchFolder() + "BRAV Zoderud";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
     BRAVConfig config(nullptr, "BRAV Zoderud");
     fuzz::writeInput(config.getSettingsFile(), data, size);
     const bool read = config.load();

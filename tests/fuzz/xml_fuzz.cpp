@@ -1,6 +1,6 @@
 // Fuzz target: any XML file through the XML layer, as a settings or character file meets it. What
-// loads is saved; the saved file, read by the parser alone (its UTF-8 and references decoded
-// here), must hold every node, name, attribute and text that was read, in order. It must load
+// loads is saved; the saved file, read as XML says (xml_reference.h), must hold every node, name,
+// attribute and text that was read, in order. It must load
 // again and save the same bytes; a tree parsed in place and one filled with a copy must save the
 // same.
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "app/xml_file.h"
 #include "fuzz_files.h"
+#include "xml_reference.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -24,8 +25,9 @@ namespace {
     std::abort();
 }
 
-// A text of the saved file, decoded from UTF-8 into the program's code page.
-std::string programText(const char* utf8, bool decode) {
+// An attribute name of the saved file, decoded from UTF-8 into the program's code page (the
+// reference reader decodes everything else).
+std::string programName(const char* utf8, bool decode) {
     if (!decode) return utf8;
     const std::string_view bytes(utf8);
     std::string out;
@@ -41,26 +43,27 @@ void describe(const tinyxml2::XMLNode& node, int depth, bool decode, std::vector
     for (const tinyxml2::XMLNode* child = node.FirstChild(); child; child = child->NextSibling()) {
         const std::string indent(static_cast<std::size_t>(depth), ' ');
         if (const tinyxml2::XMLElement* element = child->ToElement()) {
-            out.push_back(indent + "element " + programText(element->Name(), decode));
+            out.push_back(indent + "element " + element->Name());
             for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-                out.push_back(indent + " attribute " + programText(a->Name(), decode) + "=" + programText(a->Value(), decode));
+                out.push_back(indent + " attribute " + programName(a->Name(), decode) + "=" + a->Value());
             }
             describe(*element, depth + 1, decode, out);
         } else if (const tinyxml2::XMLText* text = child->ToText()) {
-            out.push_back(indent + (text->CData() ? "cdata " : "text ") + programText(text->Value(), decode));
+            out.push_back(indent + (text->CData() ? "cdata " : "text ") + text->Value());
         } else if (child->ToComment()) {
-            out.push_back(indent + "comment " + programText(child->Value(), decode));
+            out.push_back(indent + "comment " + child->Value());
         } else if (child->ToDeclaration()) {
-            out.push_back(indent + "declaration " + programText(child->Value(), decode));
+            out.push_back(indent + "declaration " + child->Value());
         } else {
-            out.push_back(indent + "unknown " + programText(child->Value(), decode));
+            out.push_back(indent + "unknown " + child->Value());
         }
     }
 }
 
+// The saved file as XML says to read it must hold the tree that was read.
 void requireSameTree(const tinyxml2::XMLDocument& read, const std::string& savedBytes) {
-    tinyxml2::XMLDocument saved;
-    if (saved.Parse(savedBytes.data(), savedBytes.size()) != tinyxml2::XML_SUCCESS) fail("the parser alone refuses a save");
+    tinyxml2::XMLDocument saved(false);
+    if (!fuzz::readAsXmlSays(saved, savedBytes)) fail("the parser alone refuses a save");
     std::vector<std::string> wanted;
     std::vector<std::string> got;
     describe(read, 0, false, wanted);

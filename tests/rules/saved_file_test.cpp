@@ -184,7 +184,7 @@ TEST(SavedFile, ReaderToleratesOrderUnknownsAndStrangeValues) {
     EXPECT_EQ(sheet->divineSpells.at(1).size(), 1u);
     EXPECT_EQ(sheet->unallocatedArcaneSpellSlots, (std::map<std::uint32_t, std::int32_t>{{2, 4}}));
     EXPECT_EQ(sheet->divineDailyCastings.at(1), 2);
-    EXPECT_EQ(sheet->proficiencies.size(), 2u);
+    ASSERT_EQ(sheet->proficiencies.size(), 1u) << "an element of another name is no proficiency";
     EXPECT_EQ(sheet->proficiencies[0]->level, 2);
     EXPECT_EQ(sheet->wealth.current.gold, 3);
     // The actions are not in the file: they come from the level record, adjusted for Strength 3.
@@ -470,6 +470,28 @@ TEST(SavedFile, HostileFilesLoadAsDecidedAndSaveStably) {
         std::vector<std::string> logged;
     };
     const Case cases[] = {
+        {"hand_edited.xml",
+         [](const CharacterSheet& s) {
+             EXPECT_EQ(s.name, "Aldith");
+             EXPECT_EQ(s.notes, "raised at &abbey;") << "the entity is kept as the text it was read as";
+             EXPECT_EQ(s.attributes[0].current, 14) << "the last of two scores";
+             ASSERT_EQ(s.proficiencies.size(), 1u) << "an element of another name is no proficiency";
+             EXPECT_EQ(s.proficiencies[0]->id, "riding");
+             EXPECT_EQ(s.arcaneDailyCastings, (std::map<std::uint32_t, std::int32_t>{{1, 2}})) << "a level's first count";
+             ASSERT_EQ(s.inventory.items.size(), 1u);
+             EXPECT_EQ(s.inventory.items[0]->quantity, 2);
+         },
+         {"2 element(s) that the format does not name are not saved, the first <Nickname> on line 6 inside "
+          "<Biographical> on line 4",
+          "1 attribute(s) that the format does not name are not saved, the first \"colour\" of <Equipment> on line 17",
+          "1 section(s) that a saved character does not hold are not saved, the first <Familiar> on line 18",
+          "1 comment(s) are not saved, the first on line 8 inside <Biographical> on line 4",
+          "1 text(s) inside elements are not saved, the first inside <Equipment> on line 17",
+          "3 element(s) repeating one that the record keeps once are not saved (only one of each is saved), the "
+          "first <Notes> on line 9",
+          "1 document type declaration(s) are not saved, the first on line 2",
+          "1 value(s) using an entity that the document type declares are saved with the reference as plain text, "
+          "the first \"value\" of <Notes> on line 9"}},
         {"two_class_sections.xml",
          [](const CharacterSheet& s) {
              ASSERT_NE(s.characterClass, nullptr);
@@ -571,6 +593,26 @@ TEST(SavedFile, HostileFilesLoadAsDecidedAndSaveStably) {
         ASSERT_TRUE(reloaded->save(second));
         EXPECT_EQ(readFile(second), readFile(first));
     }
+}
+
+// A correction is logged once per kind and file, however often the file calls for it.
+TEST(SavedFile, EachKindOfCorrectionIsLoggedOncePerFile) {
+    TempFolder folder;
+    std::string text = "<CharacterSheet>";
+    for (int i = 0; i < 1000; ++i) {
+        text += "<CharacterClass id=\"guild" + std::to_string(i) + "\"/><Pet/><Equipment/>";
+        text += "<Inventory><Equipment id=\"rope\" quantity=\"-" + std::to_string(i) + "\" hue=\"red\"/></Inventory>";
+    }
+    const std::string path = folder.write("many.xml", text + "</CharacterSheet>");
+    LogCapture capture;
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(path));
+    EXPECT_EQ(linesContaining(capture, "is not in the catalogues"), 1);
+    EXPECT_EQ(linesContaining(capture, "more than one class"), 1);
+    EXPECT_EQ(linesContaining(capture, "2000 section(s) that a saved character does not hold are not saved, the first <Pet>"), 1);
+    EXPECT_EQ(linesContaining(capture, "1000 attribute(s)"), 1);
+    EXPECT_EQ(linesContaining(capture, "quantity below 1"), 1);
+    EXPECT_EQ(linesContaining(capture, path), 5);
 }
 
 // A spell id is an element name: one the program can't hold would be saved as another name,

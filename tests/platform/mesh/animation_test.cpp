@@ -127,6 +127,28 @@ TEST(Animation, ARotationKeyAndTheMatrixOfTheSameRotationAgree) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(upper.transform.m[r][c], byMatrix.m[r][c], 1e-4f) << r << "," << c;
 }
 
+// A key about a skew axis (all of w, x, y and z differ) played onto its frame gives the turn by
+// that angle about that axis, worked out here from the axis and angle alone (rows are where the
+// axes go).
+TEST(Animation, ARotationKeyAboutASkewAxisTurnsAboutThatAxis) {
+    Animated skewed;
+    loadAnimated("skew_turn_key.x", skewed);
+    skewed.controller.advanceTime(0.0, nullptr);
+    const double length = std::sqrt(14.0);
+    const double axis[3] = {1.0 / length, 2.0 / length, 3.0 / length};
+    const double angle = std::numbers::pi / 3.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    // Rodrigues' turn of column vectors, R = c I + s [axis]x + (1 - c) axis axis^T; rows are R's columns.
+    const double cross[3][3] = {{0.0, -axis[2], axis[1]}, {axis[2], 0.0, -axis[0]}, {-axis[1], axis[0], 0.0}};
+    const gfx::Matrix& played = frame(skewed, "Upper").transform;
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) {
+            const double turn = (r == col ? c : 0.0) + s * cross[col][r] + (1.0 - c) * axis[col] * axis[r];
+            EXPECT_NEAR(played.m[r][col], turn, 1e-4) << r << "," << col;
+        }
+}
+
 TEST(Animation, KeysAreBlendedBetweenHeldOutsideAndLoopOverThePeriod) {
     struct Case {
         double seconds;

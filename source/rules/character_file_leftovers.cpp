@@ -1,0 +1,252 @@
+#include "rules/character_file_leftovers.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/catalogue_reader.h"
+#include "rules/character_equipment.h"
+#include "rules/load_corrections.h"
+
+namespace {
+
+using tinyxml2::XMLAttribute;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+
+// How the record reads a second element of one name (and level) in one scope.
+enum class Repeat {
+    Kept,     // each one is a record or adds to a list
+    OneKept,  // one value: only one of them is saved
+    ByLevel,  // a spell slot count: one per level is saved
+};
+
+// An element of the format: its attributes and children. A record (an item, a payment, a class)
+// is a scope of its own; the children of plain sections of one name read into the same fields.
+struct Shape {
+    const char* name; // null: any name (the spell lists name spells by their ids)
+    std::vector<const char*> attributes;
+    std::vector<const Shape*> children;
+    Repeat repeat = Repeat::Kept;
+    bool record = false;
+};
+
+const Shape* coinShapes() {
+    static const Shape coins[] = {{"Platinum", {"value"}, {}, Repeat::OneKept}, {"Gold", {"value"}, {}, Repeat::OneKept},
+                                  {"Electrum", {"value"}, {}, Repeat::OneKept}, {"Silver", {"value"}, {}, Repeat::OneKept},
+                                  {"Copper", {"value"}, {}, Repeat::OneKept}};
+    return coins;
+}
+
+std::vector<const Shape*> coins() {
+    const Shape* c = coinShapes();
+    return {&c[0], &c[1], &c[2], &c[3], &c[4]};
+}
+
+const Shape& itemShape(bool worn) {
+    static const Shape name{"CustomName", {"value"}, {}, Repeat::OneKept};
+    static const Shape notes{"PlayerNotes", {"value"}, {}, Repeat::OneKept};
+    static const Shape value{"CustomValue", {}, coins()};
+    static const Shape spell{"Spell", {"id"}, {}};
+    static Shape packed{"Equipment", {"id", "quantity", "areContentsExpanded"}, {}, Repeat::Kept, true};
+    static const Shape top{"Equipment",
+                           {"id", "quantity", "areContentsExpanded", "isEquippedArmour", "isEquippedShield"},
+                           {&name, &notes, &value, &packed, &spell},
+                           Repeat::Kept,
+                           true};
+    if (packed.children.empty()) packed.children = {&name, &notes, &value, &packed, &spell};
+    return worn ? top : packed;
+}
+
+const Shape& characterShape() {
+    static const Shape field[] = {{"CharacterName", {"value"}, {}, Repeat::OneKept}, {"Alignment", {"value"}, {}, Repeat::OneKept},
+                                  {"Age", {"value"}, {}, Repeat::OneKept},           {"Weight", {"value"}, {}, Repeat::OneKept},
+                                  {"Belief", {"value"}, {}, Repeat::OneKept},        {"Instinct", {"value"}, {}, Repeat::OneKept},
+                                  {"Opinion", {"value"}, {}, Repeat::OneKept},       {"Biography", {"value"}, {}, Repeat::OneKept},
+                                  {"Notes", {"value"}, {}, Repeat::OneKept}};
+    static const Shape biographical{"Biographical", {}, {&field[0], &field[1], &field[2], &field[3], &field[4], &field[5],
+                                                         &field[6], &field[7], &field[8]}};
+    static const Shape hitPoints{"HP", {"current", "currentMaximum"}, {}, Repeat::OneKept};
+    static const Shape experience{"XP", {"value"}, {}, Repeat::OneKept};
+    static const Shape level{"Level", {"value"}, {}, Repeat::OneKept};
+    static const Shape score[] = {{"Strength", {"current", "natural"}, {}, Repeat::OneKept},
+                                  {"Intelligence", {"current", "natural"}, {}, Repeat::OneKept},
+                                  {"Wisdom", {"current", "natural"}, {}, Repeat::OneKept},
+                                  {"Dexterity", {"current", "natural"}, {}, Repeat::OneKept},
+                                  {"Constitution", {"current", "natural"}, {}, Repeat::OneKept},
+                                  {"Charisma", {"current", "natural"}, {}, Repeat::OneKept}};
+    static const Shape attributes{"Attributes", {}, {&score[0], &score[1], &score[2], &score[3], &score[4], &score[5]}};
+    static const Shape subClass{"SubClass", {"id"}, {}, Repeat::OneKept};
+    static const Shape ability{"ClassAbility", {"id"}, {}};
+    static const Shape abilities{"ClassAbilities", {}, {&ability}};
+    // More than one class section is noted by the reader, which takes the last one.
+    static const Shape characterClass{"CharacterClass", {"id"}, {&subClass, &abilities}, Repeat::Kept, true};
+    static const Shape proficiency{"Proficiency", {"id", "level", "roll", "domain", "playerNotes"}, {}, Repeat::Kept, true};
+    static const Shape proficiencies{"Proficiencies", {}, {&proficiency}};
+    static const Shape classPicks{"Class", {"value"}, {}, Repeat::OneKept};
+    static const Shape generalPicks{"General", {"value"}, {}, Repeat::OneKept};
+    static const Shape picks{"UnAllocatedProficiencySlots", {}, {&classPicks, &generalPicks}};
+    static const Shape spell{nullptr, {}, {}};
+    static const Shape arcane{"ArcaneSpells", {}, {&spell}};
+    static const Shape divine{"DivineSpells", {}, {&spell}};
+    static const Shape slots{"Slots", {"level", "number"}, {}, Repeat::ByLevel};
+    static const Shape castings{"Castings", {"level", "number"}, {}, Repeat::ByLevel};
+    static const Shape unallocated{"UnAllocatedArcaneSpellSlots", {}, {&slots}};
+    static const Shape arcaneCastings{"ArcaneDailyCastings", {}, {&castings}};
+    static const Shape repertoire{"ArcaneRepetoireSlots", {}, {&slots}};
+    static const Shape divineCastings{"DivineDailyCastings", {}, {&castings}};
+    static const Shape inventory{"Inventory", {}, {&itemShape(true)}};
+    static const Shape purse{"CurrentWealth", {}, coins()};
+    static const Shape amount{"Amount", {}, coins()};
+    static const Shape payment{"Transaction", {"description"}, {&amount}, Repeat::Kept, true};
+    static const Shape history{"TransactionHistory", {}, {&payment}};
+    static const Shape loot{"Loot", {}, {&purse, &history}};
+    static const Shape root{"CharacterSheet",
+                            {},
+                            {&biographical, &hitPoints, &experience, &level, &attributes, &characterClass, &proficiencies,
+                             &picks, &arcane, &unallocated, &arcaneCastings, &repertoire, &divine, &divineCastings,
+                             &inventory, &loot}};
+    return root;
+}
+
+// The first of a kind of thing dropped, and how many there are.
+struct Dropped {
+    std::string first;
+    std::size_t count = 0;
+};
+
+class Walker {
+public:
+    explicit Walker(const XMLElement& root) { entities_ = declaredEntities(*root.GetDocument()); }
+
+    void walkDocument(const XMLElement& root) {
+        for (const XMLNode* node = root.GetDocument()->FirstChild(); node; node = node->NextSibling()) {
+            if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
+            else if (node->ToComment()) drop("comment", "on line " + line(*node));
+        }
+        std::set<std::string> seen;
+        walk(root, characterShape(), "", 0, seen);
+    }
+
+    void report(LoadCorrections& corrections) const {
+        static const std::map<std::string, std::string> what = {
+            {"section", "section(s) that a saved character does not hold"},
+            {"element", "element(s) that the format does not name"},
+            {"attribute", "attribute(s) that the format does not name"},
+            {"repeat", "element(s) repeating one that the record keeps once"},
+            {"comment", "comment(s)"},
+            {"text", "text(s) inside elements"},
+            {"declaration", "document type declaration(s)"},
+            {"entity", "value(s) using an entity that the document type declares"},
+        };
+        for (const auto& [kind, dropped] : dropped_) {
+            const std::string saved = kind == "entity" ? "are saved with the reference as plain text" : "are not saved";
+            const std::string repeatNote = kind == "repeat" ? " (only one of each is saved)" : "";
+            corrections.note("unsaved " + kind, std::to_string(dropped.count) + " " + what.at(kind) + " " + saved +
+                                                    repeatNote + ", the first " + dropped.first);
+        }
+    }
+
+private:
+    static std::string line(const XMLNode& node) { return std::to_string(node.GetLineNum()); }
+
+    static std::string place(const XMLElement& element) {
+        return std::string("<") + element.Name() + "> on line " + line(element);
+    }
+
+    // The general entities a document type declares ("<!ENTITY name ..."); the parser keeps the
+    // declaration as it stands and leaves their references in the values as written.
+    static std::set<std::string> declaredEntities(const tinyxml2::XMLDocument& document) {
+        std::set<std::string> names;
+        for (const XMLNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+            if (!node->ToUnknown()) continue;
+            const std::string_view text = node->Value();
+            for (std::size_t at = text.find("ENTITY"); at != std::string_view::npos; at = text.find("ENTITY", at + 1)) {
+                std::size_t from = text.find_first_not_of(" \t\r\n", at + 6);
+                if (from == std::string_view::npos || text[from] == '%') continue;
+                const std::size_t end = text.find_first_of(" \t\r\n\"'>", from);
+                names.emplace(text.substr(from, end == std::string_view::npos ? end : end - from));
+            }
+        }
+        return names;
+    }
+
+    bool usesEntity(const char* value) const {
+        const std::string_view text(value);
+        for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+            const std::size_t end = text.find(';', at);
+            if (end != std::string_view::npos && entities_.count(std::string(text.substr(at + 1, end - at - 1)))) return true;
+        }
+        return false;
+    }
+
+    void drop(const std::string& kind, const std::string& first) {
+        Dropped& dropped = dropped_[kind];
+        if (dropped.count++ == 0) dropped.first = first;
+    }
+
+    static const Shape* childShape(const Shape& shape, const char* name) {
+        for (const Shape* child : shape.children) {
+            if (child->name == nullptr || std::strcmp(child->name, name) == 0) return child;
+        }
+        return nullptr;
+    }
+
+    // scope names the fields element reads into: the path of names from the root, or from the
+    // record it is in; seen holds the fields met in that root or record (a record's go with it,
+    // so the walk holds no more than one record's at a time beside the sections'). itemDepth
+    // counts the items element is packed in.
+    void walk(const XMLElement& element, const Shape& shape, const std::string& scope, int itemDepth,
+              std::set<std::string>& seen) {
+        for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            bool known = false;
+            for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
+            if (!known) drop("attribute", std::string("\"") + a->Name() + "\" of " + place(element));
+            else if (!entities_.empty() && usesEntity(a->Value()))
+                drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
+        }
+        const bool atRoot = &shape == &characterShape();
+        const bool isItem = &shape == &itemShape(true) || &shape == &itemShape(false);
+        for (const XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
+            if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
+            else if (node->ToText()) drop("text", "inside " + place(element));
+            const XMLElement* child = node->ToElement();
+            if (child == nullptr) continue;
+            const Shape* found = childShape(shape, child->Name());
+            if (found == nullptr) {
+                drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
+                continue;
+            }
+            const bool packed = isItem && found == &itemShape(false);
+            // Items packed deeper than the limit are left out, which the item reader notes.
+            if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
+            const std::string key = scope + "/" + child->Name();
+            if (found->repeat != Repeat::Kept) {
+                const std::string slot = found->repeat == Repeat::ByLevel
+                                             ? key + "@" + std::to_string(readInt(child->Attribute("level")))
+                                             : key;
+                if (!seen.insert(slot).second) drop("repeat", place(*child));
+            }
+            if (found->record) {
+                std::set<std::string> own;
+                walk(*child, *found, "", packed ? itemDepth + 1 : itemDepth, own);
+            } else {
+                walk(*child, *found, key, itemDepth, seen);
+            }
+        }
+    }
+
+    std::set<std::string> entities_;
+    std::map<std::string, Dropped> dropped_;
+};
+
+} // namespace
+
+void noteWhatASaveDrops(const XMLElement& root, LoadCorrections& corrections) {
+    Walker walker(root);
+    walker.walkDocument(root);
+    walker.report(corrections);
+}
