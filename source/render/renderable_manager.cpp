@@ -1,6 +1,7 @@
 #include "render/renderable_manager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/parameter_description.h"
 #include "platform/gfx/device.h"
@@ -99,7 +100,8 @@ void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset
     auto* record = new InstanceTreeRecord(instance, renderPool_);
     tree_->insertInstance(record);
     instances_[object] = record;
-    asset->instances.push_back(instance);
+    record->assetEntry = asset->instances.insert(asset->instances.end(), instance);
+    record->inAsset = true;
     asset->onInstanceAdded(instance);
     object->waiting = 0;
 }
@@ -128,37 +130,50 @@ void RenderableManager::addRegion(RenderInterface::Region* region) {
     region->waiting = 0;
 }
 
-bool RenderableManager::removeInstance(RenderObject* object) {
-    auto found = instances_.find(object);
-    if (found == instances_.end()) return false;
-    InstanceTreeRecord* record = found->second;
-    instances_.erase(found);
-    if (!record || !tree_) return true;
-    RenderableInstance* instance = record->instance;
-    if (instance && instance->asset()) {
-        RenderableAsset* asset = instance->asset();
-        asset->instances.remove(instance);
-        auto& visible = asset->visibleInstances;
-        visible.erase(std::remove(visible.begin(), visible.end(), instance), visible.end());
+bool RenderableManager::removeInstance(RenderObject* object) { return removeInstances({object}) == 1; }
+
+std::size_t RenderableManager::removeInstances(const std::vector<RenderObject*>& objects) {
+    std::size_t known = 0;
+    std::vector<InstanceTreeRecord*> records;
+    for (RenderObject* object : objects) {
+        auto found = instances_.find(object);
+        if (found == instances_.end()) continue;
+        ++known;
+        if (found->second && tree_) records.push_back(found->second);
+        instances_.erase(found);
     }
-    tree_->removeInstance(record);
-    return true;
+    dropRecords(records);
+    return known;
 }
 
 void RenderableManager::removeAllInstances() {
+    std::vector<InstanceTreeRecord*> records;
     for (auto& entry : instances_) {
-        InstanceTreeRecord* record = entry.second;
-        if (!record || !tree_) continue;
-        if (RenderableInstance* instance = record->instance) {
-            if (RenderableAsset* asset = instance->asset()) {
-                asset->instances.remove(instance);
-                auto& visible = asset->visibleInstances;
-                visible.erase(std::remove(visible.begin(), visible.end(), instance), visible.end());
-            }
-        }
-        tree_->removeInstance(record);
+        if (entry.second && tree_) records.push_back(entry.second);
         entry.second = nullptr;
     }
+    dropRecords(records);
+}
+
+void RenderableManager::dropRecords(const std::vector<InstanceTreeRecord*>& records) {
+    std::unordered_set<const RenderableInstance*> leaving;
+    std::unordered_set<RenderableAsset*> seen;
+    for (InstanceTreeRecord* record : records) {
+        RenderableInstance* instance = record->instance;
+        RenderableAsset* asset = instance ? instance->asset() : nullptr;
+        if (!asset) continue;
+        if (record->inAsset) asset->instances.erase(record->assetEntry);
+        record->inAsset = false;
+        if (!asset->visibleInstances.empty()) {
+            leaving.insert(instance);
+            seen.insert(asset);
+        }
+    }
+    for (RenderableAsset* asset : seen)
+        std::erase_if(asset->visibleInstances, [&leaving](const RenderableInstance* instance) {
+            return leaving.count(instance) != 0;
+        });
+    for (InstanceTreeRecord* record : records) tree_->removeInstance(record);
 }
 
 bool RenderableManager::removeLight(RenderObject* object) {

@@ -111,6 +111,10 @@ public:
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the
     // object was never added.
     bool removeInstance(RenderObject* object);
+    // The same for many at once (a hand-off's deletions): each instance leaves its asset's
+    // instances and the tree in constant time, and each visible list that holds any of them is
+    // walked once. Returns how many of the objects had been added.
+    std::size_t removeInstances(const std::vector<RenderObject*>& objects);
     bool removeLight(RenderObject* object);
     bool removeRegion(RenderInterface::Region* region);
     // Before the assets are freed: no instance may outlive its asset. The objects stay known.
@@ -155,6 +159,8 @@ private:
     // The directional light that lights the scene from now on, or none; it takes the camera
     // block's light direction and the frustum's shadow view.
     void lightTheSceneWith(RenderableDirectionalLight* sun);
+    // The records' instances leave their assets' lists and the records the tree.
+    void dropRecords(const std::vector<InstanceTreeRecord*>& records);
 
     RenderableInstanceTree* tree_ = nullptr;
     std::vector<BaseRenderable*> renderables_;

@@ -80,12 +80,13 @@ public:
     void loadFolders(BaseRenderable& owner) {
         for (const std::string& folder : owner.assetFolders) {
             auto* group = new Group(owner.renderContext(), renderInterface_, folder);
+            // The meshes' coordinates are placed by the atlas index.
+            group->loadAtlas(owner.loadables);
             for (const std::string& name : meshFileNames(folder)) {
                 DynamicMeshRenderableAsset* asset = makeFileAsset(*group, folder, name);
                 if (owner.manager()) owner.manager()->registerAsset(asset);
                 owner.assets.push_back(asset);
             }
-            group->loadAtlas(owner.loadables);
             groups_.push_back(group);
         }
     }
@@ -110,8 +111,9 @@ public:
         pending_.clear();
     }
 
-    // One more file at run time, in steps: load (worker), adopt, load on the device, fill
-    // (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
+    // One more file at run time, in steps: load (worker: the atlas index and pages read, then
+    // the mesh read, cloned and its normals made), adopt, load on the device (the mesh's buffers
+    // and the atlas textures made), fill (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
     // loads "crate.x" as prefix + "crate". One file is one asset: a file whose asset the
     // renderable already has, or is loading, adds nothing, and its objects join that asset. The
     // render thread draws the owner while the workers run, so the load touches none of its lists
@@ -126,9 +128,10 @@ public:
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
         if (known || findByName(name)) return;
-        auto* group = new Group(owner.renderContext(), renderInterface_, folder);
-        Pending pending{group, makeFileAsset(*group, folder, baseName), {}, false};
-        if (!LoaderWorker::cancelRequested()) group->loadAtlas(pending.loadables);
+        Pending pending{new Group(owner.renderContext(), renderInterface_, folder), nullptr, {}, false};
+        // The atlas index first: the mesh's coordinates are placed by it.
+        if (!LoaderWorker::cancelRequested()) pending.group->loadAtlas(pending.loadables);
+        if (!LoaderWorker::cancelRequested()) pending.asset = makeFileAsset(*pending.group, folder, baseName);
         // Given up: only files were read, so the worker itself can let them go.
         if (LoaderWorker::cancelRequested()) {
             discard(pending);
@@ -219,7 +222,7 @@ private:
     }
     // A file's asset (its mesh, when it was loaded on the device) and group.
     static void discard(const Pending& pending) {
-        pending.asset->unload();
+        if (pending.asset) pending.asset->unload();
         delete pending.asset;
         delete pending.group;
     }

@@ -84,6 +84,14 @@ enum class LightmapCoordinates { NotNeeded, Needed };
 // replaced) and optimises it into the managed pool (compacted, sorted by attribute, vertices in
 // the order the faces use them). A file that cannot be loaded is logged once, here, and leaves
 // out.mesh null. A mesh that needs lightmap coordinates and has none logs "Need to add light
-// map UVs for: %s " and loads on.
+// map UVs for: %s " and loads on. The two halves below, one after the other.
 bool loadMeshFile(const std::string& folder, const std::string& baseName, const gfx::VertexDeclaration* layout,
                   gfx::Device* device, LightmapCoordinates lightmap, MeshFile& out);
+// The file half, without the device, so callable on a loader worker: the same load into a
+// system-memory mesh (which cannot draw). On a worker asked to stop it returns false between its
+// steps (read, clone, normals, tangents, optimise), leaving out.mesh null and logging nothing.
+bool readMeshFile(const std::string& folder, const std::string& baseName, const gfx::VertexDeclaration* layout,
+                  LightmapCoordinates lightmap, MeshFile& out);
+// The device half, on the render thread: the read mesh becomes a managed one of the same
+// vertices, faces and attribute table. False (logged, out.mesh null) when it cannot be made.
+bool moveMeshToDevice(gfx::Device* device, MeshFile& out);

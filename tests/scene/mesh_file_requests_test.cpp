@@ -417,6 +417,43 @@ TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoa
     EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
 }
 
+// The mesh file itself is read by the request's worker, beside the frames: a file that blocks
+// (a named pipe nobody writes) holds only the worker. Frames go on while it sits in the read,
+// the deleting frame gives the request up without waiting, and once the file arrives the worker
+// stops before it clones and keeps nothing.
+TEST_F(MeshFileRequests, AMeshFileThatBlocksNeverStopsAFrameAndDeletingItsObjectGivesTheRequestUp) {
+    const std::string held = folder().path() + "held/";
+    ASSERT_NO_FATAL_FAILURE(startBesideCopyAt(held));
+    const std::uint32_t clear = pixel(0, 0);
+    FifoGate meshGate(held + "crate.x", readFile(kDynamicFolder + "crate.x"));
+    GateWatchdog watchdog({&meshGate});
+    RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(framesUntil([&meshGate] { return meshGate.readerArrived(); }, 2000)) << "the worker never read the mesh";
+    const std::uint32_t stage = crate->meshLoadStage;
+    // Each of these frames would have stopped in the read were the file read on this thread.
+    frames(5);
+    EXPECT_TRUE(gameState().workerRunning()) << "the worker left the blocked read";
+    EXPECT_EQ(crate->meshLoadStage, stage) << "the request went past its file while the file was held";
+    renderInterface().destroyRenderObject(crate);
+    frame();
+    EXPECT_TRUE(gameState().workerRunning()) << "the deleting frame waited for the held worker";
+    frames(3);
+    meshGate.release();
+    waitForLoads();
+    ASSERT_FALSE(HasFatalFailure());
+    expectNoLoadLeft();
+    EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr) << "the given-up file became an asset";
+    EXPECT_EQ(manager().instanceCount(), 0u);
+    // The same file asked for again, from the shipped folder, loads and is drawn.
+    ASSERT_NE(requestDynamic("crate", kDynamicFolder, gfx::identityMatrix()), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
+    settle();
+    EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+}
+
 // A device loss while a file loads: the load is thrown away after the step in progress and the
 // request starts again once the device is back, ending as one drawn asset.
 TEST_F(MeshFileRequests, ARequestLoadingAtADeviceLossStartsAgainAndIsDrawn) {
