@@ -79,9 +79,9 @@ public:
         for (RenderInterface::RenderableObject* object : objects_) manager_.addInstance(object, asset_);
         std::shuffle(objects_.begin(), objects_.end(), random);
         RenderInterface::CameraBlock& camera = renderInterface_.cameraBlock();
-        const gfx::Matrix view = gfx::lookAtLH({0, 400, -300}, {0, 0, 0}, {0, 1, 0});
+        const gfx::Matrix view = gfx::lookAtLH({0, 30, -40}, {0, 0, 20}, {0, 1, 0});
         std::copy(view.data(), view.data() + 16, camera.view);
-        camera.eyePosition[1] = 400, camera.eyePosition[2] = -300;
+        camera.eyePosition[1] = 30, camera.eyePosition[2] = -40, camera.target[2] = 20;
         camera.perspective = 1;
         manager_.setAspect(1024.0f / 768.0f);
         manager_.onResetDevice();

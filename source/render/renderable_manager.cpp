@@ -100,8 +100,8 @@ void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset
     auto* record = new InstanceTreeRecord(instance, renderPool_);
     tree_->insertInstance(record);
     instances_[object] = record;
-    record->assetEntry = asset->instances.insert(asset->instances.end(), instance);
-    record->inAsset = true;
+    record->assetSlot = asset->instances.size();
+    asset->instances.push_back(instance);
     asset->onInstanceAdded(instance);
     object->waiting = 0;
 }
@@ -162,8 +162,12 @@ void RenderableManager::dropRecords(const std::vector<InstanceTreeRecord*>& reco
         RenderableInstance* instance = record->instance;
         RenderableAsset* asset = instance ? instance->asset() : nullptr;
         if (!asset) continue;
-        if (record->inAsset) asset->instances.erase(record->assetEntry);
-        record->inAsset = false;
+        std::vector<RenderableInstance*>& attached = asset->instances;
+        if (record->assetSlot < attached.size() && attached[record->assetSlot] == instance) {
+            attached[record->assetSlot] = attached.back();
+            if (InstanceTreeRecord* moved = attached.back()->treeRecord()) moved->assetSlot = record->assetSlot;
+            attached.pop_back();
+        }
         if (!asset->visibleInstances.empty()) {
             leaving.insert(instance);
             seen.insert(asset);

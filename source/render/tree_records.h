@@ -3,7 +3,6 @@
 // the box the cells test it by.
 #include <cstddef>
 #include <cstdint>
-#include <list>
 
 #include "render/bounding_record.h"
 #include "render/view_frustum.h"
@@ -46,9 +45,10 @@ public:
     std::size_t treeSlot = 0;
     std::size_t dirtySlot = 0;
     std::size_t cellSlot = 0;
-    // Its instance's entry in the asset's instances, while the renderable manager keeps it there.
-    std::list<RenderableInstance*>::iterator assetEntry{};
-    bool inAsset = false;
+    // Where the renderable manager put its instance in the asset's instances. The asset's
+    // renderable may empty that list at an unload: the slot counts only while it holds the
+    // instance.
+    std::size_t assetSlot = 0;
 };
 
 class LightTreeRecord {
