@@ -19,6 +19,7 @@
 #include "app/parameter_manager.h"
 #include "app/thread_resource_pool.h"
 #include "app/typed_parameters.h"
+#include "bench_renderable.h"
 #include "frame_cost.h"
 #include "platform/gfx/math_matrix.h"
 #include "platform/paths.h"
@@ -34,20 +35,6 @@ namespace {
 constexpr int kObjects = 16000;
 constexpr int kFewer = 1600;
 constexpr float kMapHalf = 1024.0f;
-
-class BenchRenderable : public BaseRenderable {
-public:
-    BenchRenderable() : BaseRenderable(nullptr, "BenchRenderable", nullptr) {}
-    ~BenchRenderable() override { deleteAssets(); }
-    void loadAssets() override {}
-    void fillLoadedTextures() override {}
-    void unloadInstances() override {}
-    void createEffects() override {}
-    void setFrameParameters() override {}
-    void releaseAssets() override {}
-    void setUpParamDescriptions(ParameterDescriptionRegistry&) override {}
-    void removeParamDescriptions(ParameterDescriptionRegistry&) override {}
-};
 
 // The manager's tree over the map with one two-unit prop asset, its render objects made on this
 // thread (the update side and the render side in one) and culled once from above the middle.

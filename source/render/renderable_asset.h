@@ -71,8 +71,7 @@ public:
     // The instances that passed this frame's culling; valid from the culling to the next
     // clearAssetInstances.
     std::vector<RenderableInstance*> visibleInstances;
-    // Every instance attached to this asset, appended by the manager; in no particular order
-    // once one has left (the manager moves the last into its place).
+    // Every instance attached to this asset, in the order the manager attached them.
     std::vector<RenderableInstance*> instances;
 
 private:

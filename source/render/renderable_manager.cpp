@@ -100,7 +100,6 @@ void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset
     auto* record = new InstanceTreeRecord(instance, renderPool_);
     tree_->insertInstance(record);
     instances_[object] = record;
-    record->assetSlot = asset->instances.size();
     asset->instances.push_back(instance);
     asset->onInstanceAdded(instance);
     object->waiting = 0;
@@ -156,27 +155,21 @@ void RenderableManager::removeAllInstances() {
 }
 
 void RenderableManager::dropRecords(const std::vector<InstanceTreeRecord*>& records) {
+    // The assets' lists keep their order (an asset may number its instances by it), so each
+    // list that loses instances is walked once for all of them.
     std::unordered_set<const RenderableInstance*> leaving;
-    std::unordered_set<RenderableAsset*> seen;
+    std::unordered_set<RenderableAsset*> touched;
     for (InstanceTreeRecord* record : records) {
         RenderableInstance* instance = record->instance;
-        RenderableAsset* asset = instance ? instance->asset() : nullptr;
-        if (!asset) continue;
-        std::vector<RenderableInstance*>& attached = asset->instances;
-        if (record->assetSlot < attached.size() && attached[record->assetSlot] == instance) {
-            attached[record->assetSlot] = attached.back();
-            if (InstanceTreeRecord* moved = attached.back()->treeRecord()) moved->assetSlot = record->assetSlot;
-            attached.pop_back();
-        }
-        if (!asset->visibleInstances.empty()) {
-            leaving.insert(instance);
-            seen.insert(asset);
-        }
+        if (!instance || !instance->asset()) continue;
+        leaving.insert(instance);
+        touched.insert(instance->asset());
     }
-    for (RenderableAsset* asset : seen)
-        std::erase_if(asset->visibleInstances, [&leaving](const RenderableInstance* instance) {
-            return leaving.count(instance) != 0;
-        });
+    const auto left = [&leaving](const RenderableInstance* instance) { return leaving.count(instance) != 0; };
+    for (RenderableAsset* asset : touched) {
+        std::erase_if(asset->instances, left);
+        std::erase_if(asset->visibleInstances, left);
+    }
     for (InstanceTreeRecord* record : records) tree_->removeInstance(record);
 }
 

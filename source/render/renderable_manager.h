@@ -111,8 +111,8 @@ public:
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the
     // object was never added.
     bool removeInstance(RenderObject* object);
-    // The same for many at once (a hand-off's deletions): each instance leaves its asset's
-    // instances and the tree in constant time, and each visible list that holds any of them is
+    // The same for many at once (a hand-off's deletions): each instance leaves the tree in
+    // constant time, and each asset's list of instances and of visible ones that loses any is
     // walked once. Returns how many of the objects had been added.
     std::size_t removeInstances(const std::vector<RenderObject*>& objects);
     bool removeLight(RenderObject* object);

@@ -45,10 +45,6 @@ public:
     std::size_t treeSlot = 0;
     std::size_t dirtySlot = 0;
     std::size_t cellSlot = 0;
-    // Where the renderable manager put its instance in the asset's instances. The asset's
-    // renderable may empty that list at an unload: the slot counts only while it holds the
-    // instance.
-    std::size_t assetSlot = 0;
 };
 
 class LightTreeRecord {
