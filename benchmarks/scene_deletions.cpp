@@ -1,16 +1,17 @@
 // Deleting many scene objects in one hand-off: a renderable manager holding 16,000 props spread
 // over the map, a camera over the middle of it (so the deleted instances are in the visible lists
-// too), from which 1,600 and then all 16,000 are deleted at once, as the game state's hand-off
-// deletes them. Rounds of each kind in turns, each on a scene built anew (not timed); prints the
-// median wall and mean CPU milliseconds over all threads per deletion batch, and the ratio of the
-// two batches, whose size differs tenfold: one that grows with the square of the number would be
-// about 100.
+// too), from which 1,600 and then all 16,000 are destroyed through the render interface and
+// deleted at once, as the game state's hand-off deletes them. Rounds of each kind in turns, each
+// on a scene built anew (not timed); prints the median wall and mean CPU milliseconds over all
+// threads per deletion batch, and the ratio of the two batches, whose size differs tenfold: one
+// that grows with the square of the number would be about 100.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -78,9 +79,13 @@ public:
     ~Scene() { manager_.shutdown(); }
 
     std::size_t visible() const { return asset_->visibleInstances.size(); }
-    // The first count objects (in a shuffled order) leave the scene in one batch.
+    // The update side destroys the first count objects (in a shuffled order, all of one type),
+    // and the hand-off takes them out of the scene in one batch.
     void remove(int count) {
-        manager_.removeInstances({objects_.begin(), objects_.begin() + count});
+        for (auto object = objects_.begin(); object != objects_.begin() + count; ++object)
+            renderInterface_.destroyRenderObject(*object);
+        const std::list<RenderInterface::RenderableObject*>& doomed = renderInterface_.objectsToDelete();
+        manager_.removeInstances({doomed.begin(), doomed.end()});
     }
 
 private:

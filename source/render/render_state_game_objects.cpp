@@ -131,7 +131,7 @@ void RenderStateGame::advanceMeshRequests() {
             break;
         }
         case 3:
-            manager->addInstanceByName(object);
+            manager->addMeshInstance(object);
             object->meshLoadStage = 4;
             meshLoads_.erase(load);
             requests.erase(it);

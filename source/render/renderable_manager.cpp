@@ -95,6 +95,17 @@ void RenderableManager::addInstanceByName(RenderObject* object) {
     if (RenderableAsset* asset = findAsset(object->typeName())) addInstance(object, asset);
 }
 
+void RenderableManager::addMeshInstance(RenderObject* object) {
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() != object->renderableClassName) continue;
+        if (RenderableAsset* asset = renderable->meshAsset(object->folder, object->fileName)) {
+            addInstance(object, asset);
+            return;
+        }
+    }
+    addInstanceByName(object);
+}
+
 void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset) {
     auto* instance = new RenderableInstance(object->pair(), asset, object->skeletonByte != 0);
     auto* record = new InstanceTreeRecord(instance, renderPool_);

@@ -100,6 +100,9 @@ public:
     RenderableAsset* findAsset(const std::string& name) const;
     // Ignored when the object's type names no asset.
     void addInstanceByName(RenderObject* object);
+    // An object whose mesh file was loaded for it: it joins the file's asset, as its renderable
+    // class names it (BaseRenderable::meshAsset), else the asset of its type.
+    void addMeshInstance(RenderObject* object);
     void addInstance(RenderObject* object, RenderableAsset* asset);
     // "directional_light" becomes the directional light, "point_light" a point light; any type
     // gets its record in the tree. The newest directional light lights the scene; when it is

@@ -123,7 +123,7 @@ public:
     // added to a file given up before that (cancelFile). The worker steps stop early when their
     // worker is asked to (LoaderWorker::cancelRequested); the load then leaves nothing behind.
     void loadFile(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
-        const std::string baseName = baseNameOfFile(fileName);
+        const std::string baseName = diskBaseNameOfFile(folder, fileName);
         const std::string name = meshAssetName(prefix_, baseName);
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
@@ -184,6 +184,13 @@ public:
     }
     // The files between their load and their set-up.
     std::size_t pendingFiles() const { return pending_.size(); }
+    // The owner's asset of the file, however the file name is spelled; none before it is set up.
+    RenderableAsset* fileAsset(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) const {
+        const std::string name = meshAssetName(prefix_, diskBaseNameOfFile(folder, fileName));
+        const auto found = std::find_if(owner.assets.begin(), owner.assets.end(),
+                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
+        return found == owner.assets.end() ? nullptr : *found;
+    }
 
 private:
     struct Pending {
@@ -228,7 +235,7 @@ private:
     }
     // The file's group not yet set up: its folder and its asset's name.
     Pending* find(const std::string& folder, const std::string& fileName) {
-        Pending* pending = findByName(meshAssetName(prefix_, baseNameOfFile(fileName)));
+        Pending* pending = findByName(meshAssetName(prefix_, diskBaseNameOfFile(folder, fileName)));
         return pending && pending->group->folder() == folder ? pending : nullptr;
     }
     Pending* findByName(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "app/directory_lister.h"
 #include "app/log.h"
+#include "platform/paths.h"
 #include "platform/gfx/device.h"
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/mesh_geometry.h"
@@ -22,6 +23,15 @@ std::vector<std::string> meshFileNames(const std::string& folder) {
 std::string meshAssetName(const std::string& prefix, const std::string& baseName) { return prefix + baseName; }
 
 std::string baseNameOfFile(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+
+std::string diskBaseNameOfFile(const std::string& folder, const std::string& fileName) {
+    const std::string asked = baseNameOfFile(fileName);
+    const std::string resolved = platform::resolvePath(folder + asked + ".x");
+    const std::string onDisk = resolved.substr(resolved.rfind('/') + 1);
+    // The lookup matches letters case-blind only, so the name found differs from the one asked
+    // for in case alone.
+    return onDisk.size() == asked.size() + 2 ? onDisk.substr(0, asked.size()) : asked;
+}
 
 std::string textureBaseName(const std::string& textureFile) { return textureFile.substr(0, textureFile.find('.')); }
 

@@ -54,6 +54,10 @@ std::vector<std::string> meshFileNames(const std::string& folder);
 std::string meshAssetName(const std::string& prefix, const std::string& baseName);
 // A file name handed in at run time is cut at its first ".": "crate.old.x" gives "crate".
 std::string baseNameOfFile(const std::string& fileName);
+// The same base name as the folder's ".x" file spells it on disk, found case-blind: "Crate.x"
+// gives "crate" when the file is "crate.x", so that every spelling of one file is one asset. As
+// given when no file matches.
+std::string diskBaseNameOfFile(const std::string& folder, const std::string& fileName);
 // The texture base name of a material's texture file: the text before its first "." (the whole
 // name when it has none).
 std::string textureBaseName(const std::string& textureFile);

@@ -235,6 +235,28 @@ TEST_F(MeshFileRequests, AFileTheClassAlreadyHasAddsNoAssetAndItsObjectJoinsTheL
     EXPECT_EQ(manager().findAsset("Mesh_crate")->instances.size(), 1u);
 }
 
+// One file asked for in three spellings of its name (the files of Data/ are found case-blind) is
+// loaded once, as the asset of its name on disk, and every object of the three is drawn with it.
+TEST_F(MeshFileRequests, OneFileAskedForInThreeSpellingsIsOneAssetDrawnForEachObject) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::vector<std::pair<std::string, float>> spellings = {{"crate", -1.2f}, {"Crate", 0.0f}, {"CRATE", 1.2f}};
+    for (const auto& [spelling, x] : spellings)
+        ASSERT_NE(requestDynamic(spelling, kDynamicFolder, gfx::translationMatrix(x, 0.0f, 0.0f)), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dynamics()->assets.size(), 1u) << "one asset for the one file";
+    auto* asset = dynamic_cast<DynamicMeshRenderableAsset*>(manager().findAsset("Mesh_crate"));
+    ASSERT_NE(asset, nullptr) << "the asset takes the file's name on disk";
+    EXPECT_EQ(asset->instances.size(), 3u);
+    EXPECT_EQ(manager().instanceCount(), 3u);
+    settle();
+    for (const auto& [spelling, x] : spellings) EXPECT_TRUE(drawnAt({x, 0.0f, 0.0f}, clear)) << spelling;
+}
+
 // The bones load their further files through the same steps, with their own prefix and textures.
 TEST_F(MeshFileRequests, ABoneFileLoadedOnRequestIsDrawn) {
     startEmpty({BoneRenderable::kClassName});
