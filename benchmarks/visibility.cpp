@@ -23,6 +23,7 @@
 #include "render/renderable_light.h"
 #include "render/tree_records.h"
 #include "render/view_frustum.h"
+#include "bench_renderable.h"
 #include "support/scene_test_assets.h"
 
 namespace {
@@ -30,20 +31,6 @@ namespace {
 constexpr int kInstances = 10000;
 constexpr int kMoving = 1000;
 constexpr float kMapHalf = 1024.0f;
-
-class BenchRenderable : public BaseRenderable {
-public:
-    BenchRenderable() : BaseRenderable(nullptr, "BenchRenderable", nullptr) {}
-    ~BenchRenderable() override { deleteAssets(); }
-    void loadAssets() override {}
-    void fillLoadedTextures() override {}
-    void unloadInstances() override {}
-    void createEffects() override {}
-    void setFrameParameters() override {}
-    void releaseAssets() override {}
-    void setUpParamDescriptions(ParameterDescriptionRegistry&) override {}
-    void removeParamDescriptions(ParameterDescriptionRegistry&) override {}
-};
 
 // A two-unit box, as a small prop of the map would be.
 class BenchAsset : public scenetest::TestAsset {

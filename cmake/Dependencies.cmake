@@ -9,8 +9,11 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
-if(ZODERUD_TESTS)
+# The benchmarks that run a scene drive it through the tests' scene harness, a GoogleTest fixture.
+if(ZODERUD_TESTS OR ZODERUD_BENCHMARKS)
   find_package(GTest REQUIRED)
+endif()
+if(ZODERUD_TESTS)
   include(GoogleTest)
 endif()
 if(ZODERUD_BENCHMARKS)

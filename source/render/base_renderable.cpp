@@ -24,6 +24,7 @@ void BaseRenderable::fillMeshTextures(const std::string&, const std::string&) {}
 void BaseRenderable::loadMeshOnDevice(const std::string&, const std::string&) {}
 void BaseRenderable::setUpMeshEffect(const std::string&, const std::string&) {}
 void BaseRenderable::cancelMeshAsset(const std::string&, const std::string&) {}
+RenderableAsset* BaseRenderable::meshAsset(const std::string&, const std::string&) const { return nullptr; }
 void BaseRenderable::queueLoadables() {}
 void BaseRenderable::refreshFrameParameters() {}
 void BaseRenderable::loadQualityTextures() {}

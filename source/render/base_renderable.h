@@ -58,6 +58,10 @@ public:
     virtual void loadMeshOnDevice(const std::string& folder, const std::string& fileName);
     virtual void setUpMeshEffect(const std::string& folder, const std::string& fileName);
     virtual void cancelMeshAsset(const std::string& folder, const std::string& fileName);
+    // The asset a set-up file's objects join, which may be named apart from their type (a file
+    // asked for in other letters than it has on disk); none when the objects join the asset of
+    // their type.
+    virtual RenderableAsset* meshAsset(const std::string& folder, const std::string& fileName) const;
     // Effect reload: refills loadables; then, once the loaders are done, refreshFrameParameters.
     virtual void queueLoadables();
     virtual void refreshFrameParameters();

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-// The render interface's live UI objects. A closing screen destroys thousands of them, and a
+// The render interface's live UI and scene objects. A closing screen destroys thousands of them, and a
 // pointer handed to destroy may be stale, so it is looked up by its address: in an open-addressing
 // table of addresses and positions, kept at most half full, one dense array rather than a node
 // per entry. Erasing leaves a gap in the order, which iteration skips; the gaps are closed once

@@ -24,6 +24,15 @@ bool eraseFrom(std::vector<T*>& list, T* item) {
     return true;
 }
 
+bool listedAt(const std::vector<InstanceTreeRecord*>& list, const InstanceTreeRecord* record) {
+    return record->cellSlot < list.size() && list[record->cellSlot] == record;
+}
+
+void fileAtEnd(std::vector<InstanceTreeRecord*>& list, InstanceTreeRecord* record) {
+    record->cellSlot = list.size();
+    list.push_back(record);
+}
+
 bool sameClass(const BaseRenderable* a, const BaseRenderable* b) {
     return a && b && a->className() == b->className();
 }
@@ -87,7 +96,7 @@ void QuadTreeNode::addInstance(InstanceTreeRecord* record) {
     RenderableInstance* instance = record->instance;
     RenderableAsset* asset = instance ? instance->asset() : nullptr;
     if (!asset || !asset->batchable()) {
-        plainRecords_.push_back(record);
+        fileAtEnd(plainRecords_, record);
         return;
     }
     auto* batchable = static_cast<BatchableRenderableAsset*>(asset);
@@ -106,15 +115,25 @@ void QuadTreeNode::addInstance(InstanceTreeRecord* record) {
         if (batch) batches_.push_back(batch);
     }
     if (batch) batch->addInstance(instance);
-    batchedRecords_.push_back(record);
+    fileAtEnd(batchedRecords_, record);
 }
 
 bool QuadTreeNode::removeInstance(InstanceTreeRecord* record) {
-    if (eraseFrom(plainRecords_, record)) {
+    if (listedAt(plainRecords_, record)) {
+        plainRecords_[record->cellSlot] = nullptr;
         record->node = nullptr;
+        if (++plainGaps_ * 2 > plainRecords_.size()) {
+            std::erase(plainRecords_, nullptr);
+            for (std::size_t slot = 0; slot < plainRecords_.size(); ++slot) plainRecords_[slot]->cellSlot = slot;
+            plainGaps_ = 0;
+        }
         return true;
     }
-    if (!eraseFrom(batchedRecords_, record)) return false;
+    // Batched records are drawn by their batches, in no order of this list.
+    if (!listedAt(batchedRecords_, record)) return false;
+    batchedRecords_[record->cellSlot] = batchedRecords_.back();
+    batchedRecords_[record->cellSlot]->cellSlot = record->cellSlot;
+    batchedRecords_.pop_back();
     record->node = nullptr;
     if (RenderableInstance* instance = record->instance) {
         const BaseRenderable* owner = instance->asset() ? instance->asset()->owner() : nullptr;
@@ -158,7 +177,8 @@ bool QuadTreeNode::eraseLight(LightTreeRecord* record) { return eraseFrom(lightR
 bool QuadTreeNode::eraseRegion(RegionRecord* record) { return eraseFrom(regionRecords_, record); }
 
 void QuadTreeNode::markSubtreeDirty() {
-    for (InstanceTreeRecord* record : plainRecords_) record->markDirty();
+    for (InstanceTreeRecord* record : plainRecords_)
+        if (record) record->markDirty();
     for (InstanceTreeRecord* record : batchedRecords_) record->markDirty();
     for (QuadTreeNode* child : children_) {
         if (child) child->markSubtreeDirty();
@@ -202,7 +222,7 @@ void QuadTreeNode::cull(const ViewFrustum& frustum, std::vector<InstanceTreeReco
 void QuadTreeNode::gatherPartial(const ViewFrustum& frustum, std::vector<InstanceTreeRecord*>& visibleInstances,
                                  std::vector<LightTreeRecord*>& visibleLights) {
     for (InstanceTreeRecord* record : plainRecords_) {
-        RenderableInstance* instance = record->instance;
+        RenderableInstance* instance = record ? record->instance : nullptr;
         if (!instance) continue;
         if (!frustum.sphereReaches(instance->centre(), instance->radius())) continue;
         if (!frustum.coneContains(instance->centre(), instance->radius())) continue;
@@ -233,7 +253,7 @@ void QuadTreeNode::gatherPartial(const ViewFrustum& frustum, std::vector<Instanc
 void QuadTreeNode::gatherAll(std::vector<InstanceTreeRecord*>& visibleInstances,
                              std::vector<LightTreeRecord*>& visibleLights) {
     for (InstanceTreeRecord* record : plainRecords_) {
-        RenderableInstance* instance = record->instance;
+        RenderableInstance* instance = record ? record->instance : nullptr;
         if (!instance || !instance->asset() || instance->asset()->batchable()) continue;
         record->visibility = 2;
         visibleInstances.push_back(record);

@@ -40,8 +40,9 @@ public:
     // Non-batchable instances go to the plain list; batchable ones into the cell's batch of
     // their renderable class and texture group, made through the asset when there is none.
     void addInstance(InstanceTreeRecord* record);
-    // Out of this cell's lists (and its batches of the record's renderable class); false when
-    // the cell does not list it.
+    // Out of this cell's lists (and its batches of the record's renderable class) in constant
+    // time (the plain list, whose order is the drawing order, is compacted once half of it is
+    // gaps); false when the cell does not list it.
     bool removeInstance(InstanceTreeRecord* record);
     // Filed in the first child that contains the box, else here; filed here in a cell that
     // contains the box, it marks every instance below dirty so they gather their lights again.
@@ -69,6 +70,7 @@ public:
     RenderableInstanceTree* tree() const { return tree_; }
     std::uint32_t level() const { return level_; }
     std::uint32_t childIndex() const { return childIndex_; }
+    // In filing order; a record removed since may leave a null in its place.
     const std::vector<InstanceTreeRecord*>& plainRecords() const { return plainRecords_; }
     const std::vector<InstanceTreeRecord*>& batchedRecords() const { return batchedRecords_; }
     const std::vector<LightTreeRecord*>& lightRecords() const { return lightRecords_; }
@@ -94,6 +96,7 @@ private:
     std::uint32_t childIndex_;
     std::vector<InstanceTreeRecord*> batchedRecords_;
     std::vector<InstanceTreeRecord*> plainRecords_;
+    std::size_t plainGaps_ = 0;
     std::vector<LightTreeRecord*> lightRecords_;
     std::vector<RegionRecord*> regionRecords_;
     std::vector<UnloadableBatchInterface*> batches_;

@@ -44,7 +44,7 @@ RenderInterface::~RenderInterface() {
     std::set<RenderableObject*> objects(objectsToAdd_.begin(), objectsToAdd_.end());
     objects.insert(meshObjectsToLoad_.begin(), meshObjectsToLoad_.end());
     objects.insert(objectsToDelete_.begin(), objectsToDelete_.end());
-    for (auto& entry : liveObjects_) objects.insert(entry.second);
+    objects.insert(liveObjects_.begin(), liveObjects_.end());
     objects.insert(lightsToAdd_.begin(), lightsToAdd_.end());
     objects.insert(lightsToDelete_.begin(), lightsToDelete_.end());
     objects.insert(liveLights_.begin(), liveLights_.end());
@@ -97,7 +97,7 @@ RenderInterface::RenderableObject* RenderInterface::createRenderObject(const std
     }
     auto* object = new RenderableObject(typeName, pair, initialMatrix ? initialMatrix : identity);
     objectsToAdd_.push_back(object);
-    liveObjects_.emplace(typeName, object);
+    liveObjects_.insert(object);
     return object;
 }
 
@@ -105,18 +105,18 @@ void RenderInterface::destroyRenderObject(RenderableObject* object) {
     if (!object || !mayChangeObjects()) return;
     if (object->destroyed) return;
     object->destroyed = 1;
-    if (object->waiting) {
-        auto queued = std::find(objectsToAdd_.begin(), objectsToAdd_.end(), object);
-        if (queued != objectsToAdd_.end()) objectsToAdd_.erase(queued);
+    if (!liveObjects_.erase(object)) return;
+    // One still queued to be added leaves the queue when it is next read, in one pass for all.
+    if (object->waiting) ++destroyedWhileQueued_;
+    objectsToDelete_.push_back(object);
+}
+
+std::list<RenderInterface::RenderableObject*>& RenderInterface::objectsToAdd() {
+    if (destroyedWhileQueued_) {
+        objectsToAdd_.remove_if([](const RenderableObject* object) { return object->destroyed != 0; });
+        destroyedWhileQueued_ = 0;
     }
-    auto range = liveObjects_.equal_range(object->typeName());
-    for (auto entry = range.first; entry != range.second; ++entry) {
-        if (entry->second == object) {
-            objectsToDelete_.push_back(object);
-            liveObjects_.erase(entry);
-            return;
-        }
-    }
+    return objectsToAdd_;
 }
 
 RenderInterface::RenderableObject* RenderInterface::createLight(const std::string& typeName) {

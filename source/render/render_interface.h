@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -290,14 +289,15 @@ public:
     void removeHandOffTask(HandOffTask* task) { tasksToRemove_.push_back(task); }
 
     // Queues: filled by the update side, drained by the render states inside the hand-off.
-    std::list<RenderableObject*>& objectsToAdd() { return objectsToAdd_; }
+    // Without the objects destroyed since they were queued.
+    std::list<RenderableObject*>& objectsToAdd();
     std::list<RenderableObject*>& meshObjectsToLoad() { return meshObjectsToLoad_; }
     std::list<RenderableObject*>& objectsToDelete() { return objectsToDelete_; }
     std::list<UIObject*>& uiObjectsToAdd() { return uiObjectsToAdd_; }
     std::list<UIObject*>& texturedRectsToAdd() { return texturedRectsToAdd_; }
     std::vector<UIObject*>& uiObjectsToDelete() { return uiObjectsToDelete_; }
     const OrderedPointerSet<UIObject>& liveUIObjects() const { return liveUIObjects_; }
-    const std::multimap<std::string, RenderableObject*>& liveObjects() const { return liveObjects_; }
+    const OrderedPointerSet<RenderableObject>& liveObjects() const { return liveObjects_; }
     // The render side takes from the to-add lists and frees what the to-delete lists hold.
     std::list<RenderableObject*>& lightsToAdd() { return lightsToAdd_; }
     std::list<RenderableObject*>& lightsToDelete() { return lightsToDelete_; }
@@ -343,7 +343,10 @@ private:
     std::list<RenderableObject*> objectsToAdd_;
     std::list<RenderableObject*> meshObjectsToLoad_;
     std::list<RenderableObject*> objectsToDelete_;
-    std::multimap<std::string, RenderableObject*> liveObjects_;
+    // Found by address, so that destroying any number of one type costs each the same.
+    OrderedPointerSet<RenderableObject> liveObjects_;
+    // Objects destroyed while they waited to be added: the add queue drops them when next read.
+    std::size_t destroyedWhileQueued_ = 0;
     std::list<RenderableObject*> lightsToAdd_;
     std::list<RenderableObject*> lightsToDelete_;
     std::list<RenderableObject*> liveLights_;

@@ -39,9 +39,10 @@ void RenderStateGame::processPendingObjects() {
     case Running:
     case WaitingForSceneContent:
         addPendingSceneObjects();
+        // A request deleted in this hand-off is given up before the requests advance.
+        removePendingSceneObjects();
         advanceMeshRequests();
         takeUIObjects();
-        removePendingSceneObjects();
         removePendingUIObjects();
         break;
     case Unloading:
@@ -130,7 +131,7 @@ void RenderStateGame::advanceMeshRequests() {
             break;
         }
         case 3:
-            manager->addInstanceByName(object);
+            manager->addMeshInstance(object);
             object->meshLoadStage = 4;
             meshLoads_.erase(load);
             requests.erase(it);
@@ -204,10 +205,10 @@ void RenderStateGame::removePendingSceneObjects() {
         const std::unordered_set<RenderInterface::RenderableObject*> doomed(deletions.begin(), deletions.end());
         purge(renderInterface_->objectsToAdd(), doomed);
         purge(renderInterface_->meshObjectsToLoad(), doomed);
+        if (manager_) manager_->removeInstances({deletions.begin(), deletions.end()});
         for (RenderInterface::RenderableObject* object : deletions) {
             // Its load stops after the step in progress, without the frame waiting for it.
             abandonMeshLoad(object);
-            if (manager_) manager_->removeInstance(object);
             parameters->addPendingDeletion(object->pair());
             delete object;
         }

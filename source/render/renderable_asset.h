@@ -4,7 +4,6 @@
 // manager and the visibility tree call it.
 #include <array>
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -72,8 +71,8 @@ public:
     // The instances that passed this frame's culling; valid from the culling to the next
     // clearAssetInstances.
     std::vector<RenderableInstance*> visibleInstances;
-    // Every instance attached to this asset, appended by the manager.
-    std::list<RenderableInstance*> instances;
+    // Every instance attached to this asset, in the order the manager attached them.
+    std::vector<RenderableInstance*> instances;
 
 private:
     ThreadResourcePool* renderContext_;

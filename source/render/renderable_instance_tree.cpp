@@ -7,16 +7,6 @@
 #include "render/renderable_light.h"
 #include "render/tree_records.h"
 
-namespace {
-
-template <class T>
-void eraseFrom(std::vector<T*>& list, T* item) {
-    auto found = std::find(list.begin(), list.end(), item);
-    if (found != list.end()) list.erase(found);
-}
-
-} // namespace
-
 RenderableInstanceTree::RenderableInstanceTree(RenderInterface* renderInterface, RenderableManager* manager,
                                                int depth, ThreadResourcePool* pool, bool groundIsXY, float minA,
                                                float minB, float maxA, float maxB)
@@ -39,14 +29,21 @@ void RenderableInstanceTree::fileInstance(InstanceTreeRecord* record) {
 void RenderableInstanceTree::insertInstance(InstanceTreeRecord* record) {
     record->tree = this;
     record->markDirty();
+    record->treeSlot = records_.size();
     records_.push_back(record);
     fileInstance(record);
 }
 
 void RenderableInstanceTree::removeInstance(InstanceTreeRecord* record) {
     if (record->node) record->node->removeInstance(record);
-    eraseFrom(dirtyRecords_, record);
-    eraseFrom(records_, record);
+    // The dirty list keeps its order (records are filed in it), so the record leaves a gap.
+    if (record->dirty && record->dirtySlot < dirtyRecords_.size() && dirtyRecords_[record->dirtySlot] == record)
+        dirtyRecords_[record->dirtySlot] = nullptr;
+    if (record->treeSlot < records_.size() && records_[record->treeSlot] == record) {
+        records_[record->treeSlot] = records_.back();
+        records_[record->treeSlot]->treeSlot = record->treeSlot;
+        records_.pop_back();
+    }
     delete record;
 }
 
@@ -109,6 +106,7 @@ bool RenderableInstanceTree::removeRegion(RegionRecord* record) {
 
 std::uint32_t RenderableInstanceTree::updateDirty(std::uint32_t count) {
     for (InstanceTreeRecord* record : dirtyRecords_) {
+        if (!record) continue;
         record->dirty = false;
         RenderableInstance* instance = record->instance;
         if (!instance) continue;

@@ -31,7 +31,7 @@ public:
     // Takes the record (and its instance): dirty, so that it is placed and lit at the next update,
     // and filed in the deepest cell that contains its box (the root when none does).
     void insertInstance(InstanceTreeRecord* record);
-    // Out of its cell and every list; destroys the record and its instance.
+    // Out of its cell and every list, each in constant time; destroys the record and its instance.
     void removeInstance(InstanceTreeRecord* record);
     // Takes the record (and its light). A directional light lights every instance from now on:
     // the newest one is the scene's.
@@ -66,7 +66,9 @@ public:
     // 2 (z) for an x-z ground, 1 (y) for an x-y ground; the first ground axis is always x.
     int secondGroundAxis() const { return groundIsXY_ ? 1 : 2; }
     int verticalAxis() const { return groundIsXY_ ? 2 : 1; }
+    // In no particular order.
     const std::vector<InstanceTreeRecord*>& records() const { return records_; }
+    // In the order they were marked; a record removed since leaves a null in its place.
     std::vector<InstanceTreeRecord*>& dirtyRecords() { return dirtyRecords_; }
     const std::vector<LightTreeRecord*>& lightRecords() const { return lightRecords_; }
     const std::vector<RegionRecord*>& regionRecords() const { return regionRecords_; }

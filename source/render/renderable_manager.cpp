@@ -1,6 +1,7 @@
 #include "render/renderable_manager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/parameter_description.h"
 #include "platform/gfx/device.h"
@@ -94,6 +95,17 @@ void RenderableManager::addInstanceByName(RenderObject* object) {
     if (RenderableAsset* asset = findAsset(object->typeName())) addInstance(object, asset);
 }
 
+void RenderableManager::addMeshInstance(RenderObject* object) {
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() != object->renderableClassName) continue;
+        if (RenderableAsset* asset = renderable->meshAsset(object->folder, object->fileName)) {
+            addInstance(object, asset);
+            return;
+        }
+    }
+    addInstanceByName(object);
+}
+
 void RenderableManager::addInstance(RenderObject* object, RenderableAsset* asset) {
     auto* instance = new RenderableInstance(object->pair(), asset, object->skeletonByte != 0);
     auto* record = new InstanceTreeRecord(instance, renderPool_);
@@ -128,37 +140,48 @@ void RenderableManager::addRegion(RenderInterface::Region* region) {
     region->waiting = 0;
 }
 
-bool RenderableManager::removeInstance(RenderObject* object) {
-    auto found = instances_.find(object);
-    if (found == instances_.end()) return false;
-    InstanceTreeRecord* record = found->second;
-    instances_.erase(found);
-    if (!record || !tree_) return true;
-    RenderableInstance* instance = record->instance;
-    if (instance && instance->asset()) {
-        RenderableAsset* asset = instance->asset();
-        asset->instances.remove(instance);
-        auto& visible = asset->visibleInstances;
-        visible.erase(std::remove(visible.begin(), visible.end(), instance), visible.end());
+bool RenderableManager::removeInstance(RenderObject* object) { return removeInstances({object}) == 1; }
+
+std::size_t RenderableManager::removeInstances(const std::vector<RenderObject*>& objects) {
+    std::size_t known = 0;
+    std::vector<InstanceTreeRecord*> records;
+    for (RenderObject* object : objects) {
+        auto found = instances_.find(object);
+        if (found == instances_.end()) continue;
+        ++known;
+        if (found->second && tree_) records.push_back(found->second);
+        instances_.erase(found);
     }
-    tree_->removeInstance(record);
-    return true;
+    dropRecords(records);
+    return known;
 }
 
 void RenderableManager::removeAllInstances() {
+    std::vector<InstanceTreeRecord*> records;
     for (auto& entry : instances_) {
-        InstanceTreeRecord* record = entry.second;
-        if (!record || !tree_) continue;
-        if (RenderableInstance* instance = record->instance) {
-            if (RenderableAsset* asset = instance->asset()) {
-                asset->instances.remove(instance);
-                auto& visible = asset->visibleInstances;
-                visible.erase(std::remove(visible.begin(), visible.end(), instance), visible.end());
-            }
-        }
-        tree_->removeInstance(record);
+        if (entry.second && tree_) records.push_back(entry.second);
         entry.second = nullptr;
     }
+    dropRecords(records);
+}
+
+void RenderableManager::dropRecords(const std::vector<InstanceTreeRecord*>& records) {
+    // The assets' lists keep their order (an asset may number its instances by it), so each
+    // list that loses instances is walked once for all of them.
+    std::unordered_set<const RenderableInstance*> leaving;
+    std::unordered_set<RenderableAsset*> touched;
+    for (InstanceTreeRecord* record : records) {
+        RenderableInstance* instance = record->instance;
+        if (!instance || !instance->asset()) continue;
+        leaving.insert(instance);
+        touched.insert(instance->asset());
+    }
+    const auto left = [&leaving](const RenderableInstance* instance) { return leaving.count(instance) != 0; };
+    for (RenderableAsset* asset : touched) {
+        std::erase_if(asset->instances, left);
+        std::erase_if(asset->visibleInstances, left);
+    }
+    for (InstanceTreeRecord* record : records) tree_->removeInstance(record);
 }
 
 bool RenderableManager::removeLight(RenderObject* object) {

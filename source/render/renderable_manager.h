@@ -100,6 +100,9 @@ public:
     RenderableAsset* findAsset(const std::string& name) const;
     // Ignored when the object's type names no asset.
     void addInstanceByName(RenderObject* object);
+    // An object whose mesh file was loaded for it: it joins the file's asset, as its renderable
+    // class names it (BaseRenderable::meshAsset), else the asset of its type.
+    void addMeshInstance(RenderObject* object);
     void addInstance(RenderObject* object, RenderableAsset* asset);
     // "directional_light" becomes the directional light, "point_light" a point light; any type
     // gets its record in the tree. The newest directional light lights the scene; when it is
@@ -111,6 +114,10 @@ public:
     // The instance (when it still exists) leaves its asset's lists and the tree; false when the
     // object was never added.
     bool removeInstance(RenderObject* object);
+    // The same for many at once (a hand-off's deletions): each instance leaves the tree in
+    // constant time, and each asset's list of instances and of visible ones that loses any is
+    // walked once. Returns how many of the objects had been added.
+    std::size_t removeInstances(const std::vector<RenderObject*>& objects);
     bool removeLight(RenderObject* object);
     bool removeRegion(RenderInterface::Region* region);
     // Before the assets are freed: no instance may outlive its asset. The objects stay known.
@@ -155,6 +162,8 @@ private:
     // The directional light that lights the scene from now on, or none; it takes the camera
     // block's light direction and the frustum's shadow view.
     void lightTheSceneWith(RenderableDirectionalLight* sun);
+    // The records' instances leave their assets' lists and the records the tree.
+    void dropRecords(const std::vector<InstanceTreeRecord*>& records);
 
     RenderableInstanceTree* tree_ = nullptr;
     std::vector<BaseRenderable*> renderables_;

@@ -18,6 +18,7 @@ InstanceTreeRecord::~InstanceTreeRecord() { delete instance; }
 void InstanceTreeRecord::markDirty() {
     if (dirty || !tree) return;
     dirty = true;
+    dirtySlot = tree->dirtyRecords().size();
     tree->dirtyRecords().push_back(this);
 }
 

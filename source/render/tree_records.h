@@ -1,6 +1,7 @@
 #pragma once
 // What the visibility tree files in its cells: instances, lights and ground regions, each with
 // the box the cells test it by.
+#include <cstddef>
 #include <cstdint>
 
 #include "render/bounding_record.h"
@@ -39,6 +40,11 @@ public:
     // The planes that last rejected its sphere and its box: tried first next time.
     std::uint32_t sphereLastPlane = 0;
     std::uint32_t boxLastPlane = 0;
+    // Where the record stands in the tree's records, its dirty list and its cell's list, so that
+    // it leaves each in constant time.
+    std::size_t treeSlot = 0;
+    std::size_t dirtySlot = 0;
+    std::size_t cellSlot = 0;
 };
 
 class LightTreeRecord {

@@ -102,6 +102,10 @@ void BoneRenderable::cancelMeshAsset(const std::string& folder, const std::strin
     folders_.cancelFile(*this, folder, fileName);
 }
 
+RenderableAsset* BoneRenderable::meshAsset(const std::string& folder, const std::string& fileName) const {
+    return folders_.fileAsset(*this, folder, fileName);
+}
+
 void BoneRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {
     std::vector<std::string> names{kClassName};
     for (const std::string& name : folders_.typeNames(assetFolders)) names.push_back(name);

@@ -48,6 +48,7 @@ public:
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
     void cancelMeshAsset(const std::string& folder, const std::string& fileName) override;
+    RenderableAsset* meshAsset(const std::string& folder, const std::string& fileName) const override;
     void setUpParamDescriptions(ParameterDescriptionRegistry& registry) override;
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override;
     // Bones have no texture-detail atlases, no effect reload and no instance streams.

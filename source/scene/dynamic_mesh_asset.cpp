@@ -46,8 +46,9 @@ DynamicMeshRenderableAsset::~DynamicMeshRenderableAsset() {
     instanceStream_.release();
 }
 
-void DynamicMeshRenderableAsset::loadStage2() {
-    if (!loadMeshFile(folder_, baseName_, vdMesh, deviceGlobal, LightmapCoordinates::NotNeeded, file_)) return;
+void DynamicMeshRenderableAsset::loadStage1() {
+    onDevice_ = false;
+    if (!readMeshFile(folder_, baseName_, vdMesh, LightmapCoordinates::NotNeeded, file_)) return;
     mesh::Mesh& loaded = *file_.mesh;
     void* data = nullptr;
     if (gfx::failed(loaded.lockVertexBuffer(0, &data))) return;
@@ -58,6 +59,10 @@ void DynamicMeshRenderableAsset::loadStage2() {
                      file_.textureNames, *group_);
     loaded.unlockVertexBuffer();
     setCubicBounds(bounds_, min, max);
+}
+
+void DynamicMeshRenderableAsset::loadStage2() {
+    if (file_.mesh && !onDevice_) onDevice_ = moveMeshToDevice(deviceGlobal, file_);
 }
 
 void DynamicMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
@@ -89,6 +94,7 @@ void DynamicMeshRenderableAsset::refreshEffectHandles() {
 
 void DynamicMeshRenderableAsset::unload() {
     gfx::safeRelease(file_.mesh);
+    onDevice_ = false;
     gfx::safeRelease(instancedDeclaration_);
     instanceStream_.release();
     preparedCount_ = 0;

@@ -38,9 +38,11 @@ public:
     // The mesh lives in the managed pool: nothing to do around a reset.
     void onLostDevice() override {}
     void onResetDevice() override {}
-    void loadStage1() override {}
-    // Loads the mesh (a file that fails leaves the asset absent, logged once), places its
-    // coordinates in the group's atlas and makes its box the cube around it.
+    // Worker: reads the mesh into system memory (a file that fails leaves the asset absent,
+    // logged once), places its coordinates in the group's atlas (whose index is read first) and
+    // makes its box the cube around it. Gives up, absent, on a worker asked to stop.
+    void loadStage1() override;
+    // Render thread: the mesh read goes to the device, and from then on draws.
     void loadStage2() override;
     void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
@@ -75,7 +77,7 @@ public:
     void drawInstanced(DrawPass pass, const ViewBlock& view, const RenderableDirectionalLight& light);
     std::uint32_t preparedInstances() const { return preparedCount_; }
 
-    bool absent() const { return !file_.mesh; }
+    bool absent() const { return !file_.mesh || !onDevice_; }
     const MeshFile& file() const { return file_; }
     std::uint32_t drawnSubsets() const { return drawnSubsets_; }
     MeshAtlasGroup* group() const { return group_; }
@@ -86,6 +88,8 @@ private:
 
     BoundingRecord bounds_;
     MeshFile file_;
+    // Whether file_.mesh is the drawable one (not yet the one the worker read).
+    bool onDevice_ = false;
     std::string folder_;
     std::string baseName_;
     MeshAtlasGroup* group_;

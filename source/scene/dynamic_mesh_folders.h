@@ -80,12 +80,13 @@ public:
     void loadFolders(BaseRenderable& owner) {
         for (const std::string& folder : owner.assetFolders) {
             auto* group = new Group(owner.renderContext(), renderInterface_, folder);
+            // The meshes' coordinates are placed by the atlas index.
+            group->loadAtlas(owner.loadables);
             for (const std::string& name : meshFileNames(folder)) {
                 DynamicMeshRenderableAsset* asset = makeFileAsset(*group, folder, name);
                 if (owner.manager()) owner.manager()->registerAsset(asset);
                 owner.assets.push_back(asset);
             }
-            group->loadAtlas(owner.loadables);
             groups_.push_back(group);
         }
     }
@@ -110,8 +111,9 @@ public:
         pending_.clear();
     }
 
-    // One more file at run time, in steps: load (worker), adopt, load on the device, fill
-    // (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
+    // One more file at run time, in steps: load (worker: the atlas index and pages read, then
+    // the mesh read, cloned and its normals made), adopt, load on the device (the mesh's buffers
+    // and the atlas textures made), fill (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
     // loads "crate.x" as prefix + "crate". One file is one asset: a file whose asset the
     // renderable already has, or is loading, adds nothing, and its objects join that asset. The
     // render thread draws the owner while the workers run, so the load touches none of its lists
@@ -121,14 +123,15 @@ public:
     // added to a file given up before that (cancelFile). The worker steps stop early when their
     // worker is asked to (LoaderWorker::cancelRequested); the load then leaves nothing behind.
     void loadFile(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) {
-        const std::string baseName = baseNameOfFile(fileName);
+        const std::string baseName = diskBaseNameOfFile(folder, fileName);
         const std::string name = meshAssetName(prefix_, baseName);
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
         if (known || findByName(name)) return;
-        auto* group = new Group(owner.renderContext(), renderInterface_, folder);
-        Pending pending{group, makeFileAsset(*group, folder, baseName), {}, false};
-        if (!LoaderWorker::cancelRequested()) group->loadAtlas(pending.loadables);
+        Pending pending{new Group(owner.renderContext(), renderInterface_, folder), nullptr, {}, false};
+        // The atlas index first: the mesh's coordinates are placed by it.
+        if (!LoaderWorker::cancelRequested()) pending.group->loadAtlas(pending.loadables);
+        if (!LoaderWorker::cancelRequested()) pending.asset = makeFileAsset(*pending.group, folder, baseName);
         // Given up: only files were read, so the worker itself can let them go.
         if (LoaderWorker::cancelRequested()) {
             discard(pending);
@@ -181,6 +184,13 @@ public:
     }
     // The files between their load and their set-up.
     std::size_t pendingFiles() const { return pending_.size(); }
+    // The owner's asset of the file, however the file name is spelled; none before it is set up.
+    RenderableAsset* fileAsset(const BaseRenderable& owner, const std::string& folder, const std::string& fileName) const {
+        const std::string name = meshAssetName(prefix_, diskBaseNameOfFile(folder, fileName));
+        const auto found = std::find_if(owner.assets.begin(), owner.assets.end(),
+                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
+        return found == owner.assets.end() ? nullptr : *found;
+    }
 
 private:
     struct Pending {
@@ -219,13 +229,13 @@ private:
     }
     // A file's asset (its mesh, when it was loaded on the device) and group.
     static void discard(const Pending& pending) {
-        pending.asset->unload();
+        if (pending.asset) pending.asset->unload();
         delete pending.asset;
         delete pending.group;
     }
     // The file's group not yet set up: its folder and its asset's name.
     Pending* find(const std::string& folder, const std::string& fileName) {
-        Pending* pending = findByName(meshAssetName(prefix_, baseNameOfFile(fileName)));
+        Pending* pending = findByName(meshAssetName(prefix_, diskBaseNameOfFile(folder, fileName)));
         return pending && pending->group->folder() == folder ? pending : nullptr;
     }
     Pending* findByName(const std::string& name) {

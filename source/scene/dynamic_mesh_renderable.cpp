@@ -102,6 +102,10 @@ void DynamicMeshRenderable::cancelMeshAsset(const std::string& folder, const std
     folders_.cancelFile(*this, folder, fileName);
 }
 
+RenderableAsset* DynamicMeshRenderable::meshAsset(const std::string& folder, const std::string& fileName) const {
+    return folders_.fileAsset(*this, folder, fileName);
+}
+
 void DynamicMeshRenderable::queueLoadables() { effects_.queueLoaders(*this); }
 
 void DynamicMeshRenderable::loadQualityTextures() {

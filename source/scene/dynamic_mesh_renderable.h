@@ -36,6 +36,7 @@ public:
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
     void cancelMeshAsset(const std::string& folder, const std::string& fileName) override;
+    RenderableAsset* meshAsset(const std::string& folder, const std::string& fileName) const override;
     void queueLoadables() override;
     void refreshFrameParameters() override;
     void loadQualityTextures() override;

@@ -54,6 +54,10 @@ std::vector<std::string> meshFileNames(const std::string& folder);
 std::string meshAssetName(const std::string& prefix, const std::string& baseName);
 // A file name handed in at run time is cut at its first ".": "crate.old.x" gives "crate".
 std::string baseNameOfFile(const std::string& fileName);
+// The same base name as the folder's ".x" file spells it on disk, found case-blind: "Crate.x"
+// gives "crate" when the file is "crate.x", so that every spelling of one file is one asset. As
+// given when no file matches.
+std::string diskBaseNameOfFile(const std::string& folder, const std::string& fileName);
 // The texture base name of a material's texture file: the text before its first "." (the whole
 // name when it has none).
 std::string textureBaseName(const std::string& textureFile);
@@ -84,6 +88,14 @@ enum class LightmapCoordinates { NotNeeded, Needed };
 // replaced) and optimises it into the managed pool (compacted, sorted by attribute, vertices in
 // the order the faces use them). A file that cannot be loaded is logged once, here, and leaves
 // out.mesh null. A mesh that needs lightmap coordinates and has none logs "Need to add light
-// map UVs for: %s " and loads on.
+// map UVs for: %s " and loads on. The two halves below, one after the other.
 bool loadMeshFile(const std::string& folder, const std::string& baseName, const gfx::VertexDeclaration* layout,
                   gfx::Device* device, LightmapCoordinates lightmap, MeshFile& out);
+// The file half, without the device, so callable on a loader worker: the same load into a
+// system-memory mesh (which cannot draw). On a worker asked to stop it returns false between its
+// steps (read, clone, normals, tangents, optimise), leaving out.mesh null and logging nothing.
+bool readMeshFile(const std::string& folder, const std::string& baseName, const gfx::VertexDeclaration* layout,
+                  LightmapCoordinates lightmap, MeshFile& out);
+// The device half, on the render thread: the read mesh becomes a managed one of the same
+// vertices, faces and attribute table. False (logged, out.mesh null) when it cannot be made.
+bool moveMeshToDevice(gfx::Device* device, MeshFile& out);

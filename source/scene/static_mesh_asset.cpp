@@ -25,8 +25,9 @@ StaticMeshRenderableAsset::StaticMeshRenderableAsset(const std::string& name, Th
 
 StaticMeshRenderableAsset::~StaticMeshRenderableAsset() = default;
 
-void StaticMeshRenderableAsset::loadStage2() {
-    if (!loadMeshFile(folder_, baseName_, vdMeshTwoTex, deviceGlobal, LightmapCoordinates::Needed, file_)) return;
+void StaticMeshRenderableAsset::loadStage1() {
+    onDevice_ = false;
+    if (!readMeshFile(folder_, baseName_, vdMeshTwoTex, LightmapCoordinates::Needed, file_)) return;
     mesh::Mesh& loaded = *file_.mesh;
     void* vertexData = nullptr;
     void* indexData = nullptr;
@@ -49,6 +50,10 @@ void StaticMeshRenderableAsset::loadStage2() {
     }
     loaded.unlockVertexBuffer();
     setCubicBounds(bounds_, min, max);
+}
+
+void StaticMeshRenderableAsset::loadStage2() {
+    if (file_.mesh && !onDevice_) onDevice_ = moveMeshToDevice(deviceGlobal, file_);
 }
 
 void StaticMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {
@@ -74,7 +79,10 @@ void StaticMeshRenderableAsset::refreshEffectHandles() {
     if (depth_) depthWvp_ = depth_->getParameterByName("gWVP");
 }
 
-void StaticMeshRenderableAsset::unload() { gfx::safeRelease(file_.mesh); }
+void StaticMeshRenderableAsset::unload() {
+    gfx::safeRelease(file_.mesh);
+    onDevice_ = false;
+}
 
 void StaticMeshRenderableAsset::onInstanceAdded(RenderableInstance* instance) { lightmapInstances_.push_back(instance); }
 
@@ -120,15 +128,15 @@ void StaticMeshRenderableAsset::renderInstance(RenderableInstance* instance, con
 }
 
 std::uint32_t StaticMeshRenderableAsset::getLightmapTriangleCount() const {
-    return file_.mesh ? file_.mesh->numFaces() : 0;
+    return onDevice_ ? file_.mesh->numFaces() : 0;
 }
 
 gfx::VertexBuffer* StaticMeshRenderableAsset::getLightmapVertexBuffer() {
-    return file_.mesh ? file_.mesh->getVertexBuffer() : nullptr;
+    return onDevice_ ? file_.mesh->getVertexBuffer() : nullptr;
 }
 
 gfx::IndexBuffer* StaticMeshRenderableAsset::getLightmapIndexBuffer() {
-    return file_.mesh ? file_.mesh->getIndexBuffer() : nullptr;
+    return onDevice_ ? file_.mesh->getIndexBuffer() : nullptr;
 }
 
 UnloadableBatchInterface* StaticMeshRenderableAsset::createBatch(QuadTreeNode* cell, BaseRenderable* owner,

@@ -20,9 +20,11 @@ public:
 
     void onLostDevice() override {}
     void onResetDevice() override {}
-    void loadStage1() override {}
-    // Loads the mesh (a file without lightmap coordinates is named in the log and still loads; a
-    // file that fails leaves the asset absent), sums its surface and makes its box a cube.
+    // Worker: reads the mesh into system memory (a file without lightmap coordinates is named in
+    // the log and still loads; a file that fails leaves the asset absent), sums its surface and
+    // makes its box a cube.
+    void loadStage1() override;
+    // Render thread: the mesh read goes to the device, and from then on draws.
     void loadStage2() override;
     void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
@@ -45,7 +47,7 @@ public:
 
     void setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth);
 
-    bool absent() const { return !file_.mesh; }
+    bool absent() const { return !onDevice_; }
     const MeshFile& file() const { return file_; }
     // Every instance ever attached, in attaching order.
     const std::vector<RenderableInstance*>& lightmapInstances() const { return lightmapInstances_; }
@@ -58,6 +60,8 @@ private:
     TextureSharingGroupInterface* sharingGroup_;
     BoundingRecord bounds_;
     MeshFile file_;
+    // Whether file_.mesh is the drawable one (not yet the one the worker read).
+    bool onDevice_ = false;
     gfx::Effect* colour_ = nullptr;
     gfx::Effect* shadow_ = nullptr;
     gfx::Effect* depth_ = nullptr;

@@ -45,6 +45,10 @@ StaticRenderableBatch::~StaticRenderableBatch() {
 
 void StaticRenderableBatch::addInstance(RenderableInstance* instance) {
     if (!instance) return;
+    // An address that left since the last pass may come back as a new instance: the departures
+    // are settled first, so that the pass cannot take the newcomer.
+    if (leaving_.count(instance)) dropLeaving();
+    if (!members_.insert(instance).second) return;
     RenderableAsset* asset = instance->asset();
     auto group = std::find_if(instanceGroups_.begin(), instanceGroups_.end(),
                               [&](const InstanceGroup& known) { return known.asset == asset; });
@@ -59,16 +63,19 @@ void StaticRenderableBatch::addInstance(RenderableInstance* instance) {
 }
 
 void StaticRenderableBatch::removeInstance(RenderableInstance* instance) {
-    const auto found = std::find(lightmapInstances_.begin(), lightmapInstances_.end(), instance);
-    if (found == lightmapInstances_.end()) return;
-    lightmapInstances_.erase(found);
-    for (auto group = instanceGroups_.begin(); group != instanceGroups_.end(); ++group) {
-        if (std::erase(group->instances, instance) == 0) continue;
-        if (group->instances.empty()) instanceGroups_.erase(group);
-        break;
-    }
+    if (!members_.erase(instance)) return;
+    leaving_.insert(instance);
     --count_;
     if (owner_) owner_->addToBatch(this);
+}
+
+void StaticRenderableBatch::dropLeaving() {
+    if (leaving_.empty()) return;
+    const auto left = [this](const RenderableInstance* instance) { return leaving_.count(instance) != 0; };
+    std::erase_if(lightmapInstances_, left);
+    for (InstanceGroup& group : instanceGroups_) std::erase_if(group.instances, left);
+    std::erase_if(instanceGroups_, [](const InstanceGroup& group) { return group.instances.empty(); });
+    leaving_.clear();
 }
 
 void StaticRenderableBatch::unload() {
@@ -100,6 +107,7 @@ bool StaticRenderableBatch::uploadNewTexture() {
 }
 
 void StaticRenderableBatch::bakeLightmap(const std::vector<RenderablePointLight*>& pointLights) {
+    dropLeaving();
     lightmap_.buildLightmapTexels(lightmapWidth_, lightmapHeight_, lightmapInstances_, pointLights);
     if (!lightmapWidth_ || !lightmapHeight_ || !uploadNewTexture()) return;
     lightmap_.lightLightmapTexels(lightmapWidth_, lightmapHeight_);
@@ -220,6 +228,7 @@ void StaticRenderableBatch::draw(gfx::Effect* effect) {
 
 bool StaticRenderableBatch::buildChunks(BatchVertexLayout layout, const MeshAtlasGroup& atlas) {
     releaseChunks();
+    dropLeaving();
     if (layout != layout_ || !declaration_) {
         gfx::safeRelease(declaration_);
         layout_ = layout;

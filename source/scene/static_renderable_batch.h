@@ -4,6 +4,7 @@
 // them. The renderable builds and draws the chunks; the batch keeps its instances, its chunks and
 // its lightmap.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gfx/types.h"
@@ -63,8 +64,9 @@ public:
     BaseRenderable* getOwner() const override { return owner_; }
     // Files the instance with its asset's group and asks the owner to rebuild the batch.
     void addInstance(RenderableInstance* instance) override;
-    // The instance leaves both lists, so the next build never reads it, and the owner is asked
-    // to rebuild; an instance the batch lacks changes nothing.
+    // The instance leaves the batch (the lists, whose order the build keeps, drop it in one pass
+    // for all that left when they are next read, so the next build never reads it), and the
+    // owner is asked to rebuild; an instance the batch lacks changes nothing.
     void removeInstance(RenderableInstance* instance) override;
     // The cell was reached by this frame's culling.
     void unload() override;
@@ -88,8 +90,14 @@ public:
     void draw(gfx::Effect* effect);
     BatchVertexLayout layout() const { return layout_; }
 
-    const std::vector<InstanceGroup>& instanceGroups() const { return instanceGroups_; }
-    const std::vector<RenderableInstance*>& lightmapInstances() const { return lightmapInstances_; }
+    const std::vector<InstanceGroup>& instanceGroups() {
+        dropLeaving();
+        return instanceGroups_;
+    }
+    const std::vector<RenderableInstance*>& lightmapInstances() {
+        dropLeaving();
+        return lightmapInstances_;
+    }
     std::vector<Chunk>& chunks() { return chunks_; }
     std::uint32_t count() const { return count_; }
     QuadTreeNode* cell() const { return cell_; }
@@ -105,9 +113,14 @@ private:
     // Makes the texture and fills it from the current colours; false when it cannot be made.
     bool uploadNewTexture();
     void releaseChunks();
+    // The instances removed since the last call leave the lists, keeping the order of the rest.
+    void dropLeaving();
 
     std::vector<InstanceGroup> instanceGroups_;
     std::vector<RenderableInstance*> lightmapInstances_;
+    // The instances the batch holds, and those removed that the lists still name.
+    std::unordered_set<const RenderableInstance*> members_;
+    std::unordered_set<const RenderableInstance*> leaving_;
     std::vector<Chunk> chunks_;
     QuadTreeNode* cell_;
     std::uint32_t count_ = 0;

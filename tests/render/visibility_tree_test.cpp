@@ -87,8 +87,11 @@ protected:
         return record;
     }
 
+    // The records marked dirty (a record removed since leaves a gap in the list).
     std::set<InstanceTreeRecord*> dirtySet() {
-        return {tree_.dirtyRecords().begin(), tree_.dirtyRecords().end()};
+        std::set<InstanceTreeRecord*> dirty(tree_.dirtyRecords().begin(), tree_.dirtyRecords().end());
+        dirty.erase(nullptr);
+        return dirty;
     }
 
     ObjectPairs objects_;
@@ -164,6 +167,46 @@ TEST_F(VisibilityTreeTest, ABoxAtTheNearPlaneIsPartlyVisibleAndOneWellInsideWhol
 
     renderable_.clearAssetInstances();
     EXPECT_TRUE(unit->visibleInstances.empty());
+}
+
+// Instances leave a cell out of the middle of its list without changing the order the rest are
+// culled (and drawn) in, before and after the list is compacted, and a record removed while dirty
+// is never updated.
+TEST_F(VisibilityTreeTest, RemovedInstancesKeepTheCullingOrderOfTheRestAndADirtyOneIsNeverUpdated) {
+    ViewFrustum frustum(nullptr);
+    lookAlongZ(frustum);
+    TestAsset* unit = asset({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f});
+    std::vector<InstanceTreeRecord*> placed;
+    for (int i = 0; i < 12; ++i) placed.push_back(place(unit, gfx::translationMatrix(0.5f + 0.25f * float(i), 0, 10)));
+    tree_.updateDirty(0);
+    ASSERT_EQ(placed.front()->node, placed.back()->node) << "the instances share one cell";
+    const auto culled = [&] {
+        renderable_.clearAssetInstances();
+        std::vector<InstanceTreeRecord*> visible;
+        std::vector<LightTreeRecord*> lights;
+        std::uint32_t cells = 0;
+        tree_.cull(frustum, visible, lights, cells);
+        return visible;
+    };
+    std::vector<InstanceTreeRecord*> kept = placed;
+    ASSERT_EQ(culled(), kept);
+    // Every other one, then one more: the seventh gap compacts the cell's list of twelve.
+    for (int i : {1, 3, 5, 7, 9, 11, 0}) {
+        tree_.removeInstance(placed[std::size_t(i)]);
+        std::erase(kept, placed[std::size_t(i)]);
+        EXPECT_EQ(culled(), kept) << "after removing " << i;
+    }
+    EXPECT_EQ(tree_.records().size(), kept.size());
+    // A record made and removed before the update, beside one made with it.
+    InstanceTreeRecord* gone = place(unit, gfx::translationMatrix(1.0f, 0.1f, 10));
+    InstanceTreeRecord* last = place(unit, gfx::translationMatrix(1.0f, 0.2f, 10));
+    tree_.removeInstance(gone);
+    EXPECT_EQ(dirtySet(), (std::set<InstanceTreeRecord*>{last}));
+    tree_.updateDirty(0);
+    kept.push_back(last);
+    const std::vector<InstanceTreeRecord*> after = culled();
+    EXPECT_EQ(std::set<InstanceTreeRecord*>(after.begin(), after.end()),
+              std::set<InstanceTreeRecord*>(kept.begin(), kept.end()));
 }
 
 TEST_F(VisibilityTreeTest, TheCullingSkipsCellsOutOfViewAndQueuesTheBatchesOfCellsItReaches) {

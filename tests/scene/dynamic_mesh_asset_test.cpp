@@ -86,6 +86,7 @@ protected:
         assets_.push_back(std::make_unique<DynamicMeshRenderableAsset>("Mesh_" + baseName, &pool_, &owner_, folder,
                                                                          baseName, &group_));
         DynamicMeshRenderableAsset* made = assets_.back().get();
+        made->loadStage1();
         made->loadStage2();
         if (withEffects) made->setEffects(colour_, shadow_, depth_);
         made->refreshEffectHandles();

@@ -235,6 +235,28 @@ TEST_F(MeshFileRequests, AFileTheClassAlreadyHasAddsNoAssetAndItsObjectJoinsTheL
     EXPECT_EQ(manager().findAsset("Mesh_crate")->instances.size(), 1u);
 }
 
+// One file asked for in three spellings of its name (the files of Data/ are found case-blind) is
+// loaded once, as the asset of its name on disk, and every object of the three is drawn with it.
+TEST_F(MeshFileRequests, OneFileAskedForInThreeSpellingsIsOneAssetDrawnForEachObject) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::vector<std::pair<std::string, float>> spellings = {{"crate", -1.2f}, {"Crate", 0.0f}, {"CRATE", 1.2f}};
+    for (const auto& [spelling, x] : spellings)
+        ASSERT_NE(requestDynamic(spelling, kDynamicFolder, gfx::translationMatrix(x, 0.0f, 0.0f)), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dynamics()->assets.size(), 1u) << "one asset for the one file";
+    auto* asset = dynamic_cast<DynamicMeshRenderableAsset*>(manager().findAsset("Mesh_crate"));
+    ASSERT_NE(asset, nullptr) << "the asset takes the file's name on disk";
+    EXPECT_EQ(asset->instances.size(), 3u);
+    EXPECT_EQ(manager().instanceCount(), 3u);
+    settle();
+    for (const auto& [spelling, x] : spellings) EXPECT_TRUE(drawnAt({x, 0.0f, 0.0f}, clear)) << spelling;
+}
+
 // The bones load their further files through the same steps, with their own prefix and textures.
 TEST_F(MeshFileRequests, ABoneFileLoadedOnRequestIsDrawn) {
     startEmpty({BoneRenderable::kClassName});
@@ -409,6 +431,43 @@ TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoa
     expectNoLoadLeft();
     EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr);
     // The same file asked for again loads and is drawn.
+    ASSERT_NE(requestDynamic("crate", kDynamicFolder, gfx::identityMatrix()), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
+    settle();
+    EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+}
+
+// The mesh file itself is read by the request's worker, beside the frames: a file that blocks
+// (a named pipe nobody writes) holds only the worker. Frames go on while it sits in the read,
+// the deleting frame gives the request up without waiting, and once the file arrives the worker
+// stops before it clones and keeps nothing.
+TEST_F(MeshFileRequests, AMeshFileThatBlocksNeverStopsAFrameAndDeletingItsObjectGivesTheRequestUp) {
+    const std::string held = folder().path() + "held/";
+    ASSERT_NO_FATAL_FAILURE(startBesideCopyAt(held));
+    const std::uint32_t clear = pixel(0, 0);
+    FifoGate meshGate(held + "crate.x", readFile(kDynamicFolder + "crate.x"));
+    GateWatchdog watchdog({&meshGate});
+    RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(framesUntil([&meshGate] { return meshGate.readerArrived(); }, 2000)) << "the worker never read the mesh";
+    const std::uint32_t stage = crate->meshLoadStage;
+    // Each of these frames would have stopped in the read were the file read on this thread.
+    frames(5);
+    EXPECT_TRUE(gameState().workerRunning()) << "the worker left the blocked read";
+    EXPECT_EQ(crate->meshLoadStage, stage) << "the request went past its file while the file was held";
+    renderInterface().destroyRenderObject(crate);
+    frame();
+    EXPECT_TRUE(gameState().workerRunning()) << "the deleting frame waited for the held worker";
+    frames(3);
+    meshGate.release();
+    waitForLoads();
+    ASSERT_FALSE(HasFatalFailure());
+    expectNoLoadLeft();
+    EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr) << "the given-up file became an asset";
+    EXPECT_EQ(manager().instanceCount(), 0u);
+    // The same file asked for again, from the shipped folder, loads and is drawn.
     ASSERT_NE(requestDynamic("crate", kDynamicFolder, gfx::identityMatrix()), nullptr);
     waitForRequests();
     ASSERT_FALSE(HasFatalFailure());

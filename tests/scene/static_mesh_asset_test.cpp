@@ -73,6 +73,7 @@ protected:
     StaticMeshRenderableAsset* asset(const std::string& baseName) {
         assets_.push_back(std::make_unique<StaticMeshRenderableAsset>("Mesh_" + baseName, nullptr, owner_.get(),
                                                                         &group_, kStatic, baseName, 7));
+        assets_.back()->loadStage1();
         assets_.back()->loadStage2();
         assets_.back()->setEffects(colour_, nullptr, nullptr);
         assets_.back()->refreshEffectHandles();
