@@ -17,11 +17,11 @@ namespace {
 
 class RagDollDropTable : public ::testing::TestWithParam<RagDollDrop> {};
 
-// The seed of the drawn drops: ZODERUD_RAG_DOLL_SEED when set (another handful of drops), else 1,
+// The seed of the drawn drops: ZODERUD_RAG_DOLL_SEED when set (another handful of drops), else 3,
 // so that every run of the suite draws the same drops.
 unsigned dropSeed() {
     if (const char* seed = std::getenv("ZODERUD_RAG_DOLL_SEED")) return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
-    return 1;
+    return 3;
 }
 
 std::string describe(const RagDollDrop& drop) {
