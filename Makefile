@@ -14,7 +14,7 @@ LSAN_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressio
 TEST_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ZODERUD_TESTING=1 $(LSAN_ENV) \
             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build run test tsan bench bench-smoke install clean
+.PHONY: deps build run test tsan long bench bench-smoke install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,7 +29,7 @@ run: build
 test: deps
 	cmake -S . -B $(TEST_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_SANITIZE=ON -DZODERUD_BENCHMARKS=OFF
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(TEST_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) --timeout 300 -LE long
 
 # Every test that starts a thread again, under ThreadSanitizer (Mesa's own threads are not
 # checked: tests/tsan.supp), each in a process of its own, with the deadlock detector on.
@@ -43,6 +43,14 @@ tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DZODERUD_TSAN=ON -DZODERUD_BENCHMARKS=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && $(TEST_ENV) $(TSAN_ENV) ZODERUD_SOAK_STEPS=1500 ctest --output-on-failure -j $(JOBS) --timeout 300 -L threads
+
+# The tests too long for `make test` (label "long": the rag doll's whole drop grid, in four parts
+# side by side), in an optimised build of their own.
+LONG_DIR := build/long
+long: deps
+	cmake -S . -B $(LONG_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZODERUD_BENCHMARKS=OFF
+	cmake --build $(LONG_DIR) -j $(JOBS) --target test_world
+	cd $(LONG_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) -L long
 
 BENCH_ENV := SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(LSAN_ENV)
 

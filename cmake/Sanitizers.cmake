@@ -3,9 +3,12 @@ add_compile_options(-Wall -Wextra)
 if(ZODERUD_SANITIZE AND ZODERUD_TSAN)
   message(FATAL_ERROR "ZODERUD_SANITIZE and ZODERUD_TSAN cannot be combined")
 endif()
+# GCC's `undefined` group leaves out float-cast-overflow (a float past the range of the integer
+# it is cast to), so it is named on its own.
 if(ZODERUD_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(ZODERUD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -58,8 +58,12 @@ void Skeletal3DAnimationAsset::fade(AnimationState& state, float seconds) {
         if (state.fadeOutTrack < tracks) controller_->setTrackEnable(state.fadeOutTrack, false);
         return;
     }
-    state.fadeProgress =
-        state.fadeDuration > 0.0f ? std::min(1.0f, state.fadeProgress + seconds / state.fadeDuration) : 1.0f;
+    // The fade runs forwards only, whatever the frame time's sign (a negative speed plays the
+    // tracks backwards, never the fade), and its weights stay between 0 and 1.
+    const float progress = state.fadeDuration > 0.0f
+                               ? std::max(0.0f, state.fadeProgress) + std::max(0.0f, seconds) / state.fadeDuration
+                               : 1.0f;
+    state.fadeProgress = progress < 1.0f ? progress : 1.0f;
     if (state.fadeOutTrack < tracks) controller_->setTrackWeight(state.fadeOutTrack, 1.0f - state.fadeProgress);
     if (state.fadeInTrack < tracks) controller_->setTrackWeight(state.fadeInTrack, state.fadeProgress);
 }

@@ -35,6 +35,8 @@ public:
 
     // A frame time that, times the state's speed, is not a finite number is refused (logged once
     // per asset): the tracks, the fade and the bones stay as the last good update left them.
+    // The fade runs forwards only (a negative frame time leaves it where it was) and keeps its
+    // progress, and so the two tracks' weights, between 0 and 1.
     void update(AnimationState& state, float seconds) override;
 
     uint32_t boneCount() const { return boneCount_; }

@@ -22,6 +22,7 @@
 #include "render/renderable_manager.h"
 #include "scene/declared_description.h"
 #include "scene/flat_tile_group.h"
+#include "scene/colour_byte.h"
 #include "scene/premultiplied_blending.h"
 #include "scene/tile_parameters.h"
 
@@ -29,8 +30,6 @@ namespace {
 
 const char* const kEffect = "Data/graphics/2D/effects/newStaticTileGroup.fx";
 const std::uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
-
-std::uint32_t channel(float value) { return std::uint32_t(std::clamp(value * 255.0f, 0.0f, 255.0f)); }
 
 template <class Buffer>
 bool upload(Buffer* buffer, const void* source, std::size_t bytes) {
@@ -46,7 +45,7 @@ bool upload(Buffer* buffer, const void* source, std::size_t bytes) {
 std::uint32_t bakedTileColour(const SimpleParameterGroup* parameters) {
     if (!parameters) return 0xFF000000u;
     const Vector4Value tint = declared::read(parameters, StaticTileParameters::tint);
-    return channel(tint[3]) << 24 | channel(tint[0]) << 16 | channel(tint[1]) << 8 | channel(tint[2]);
+    return colourByte(tint[3]) << 24 | colourByte(tint[0]) << 16 | colourByte(tint[1]) << 8 | colourByte(tint[2]);
 }
 
 FlatTileTextureSharingGroup::FlatTileTextureSharingGroup(std::string folder, std::string name)

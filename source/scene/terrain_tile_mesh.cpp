@@ -20,6 +20,7 @@
 #include "render/renderable_instance.h"
 #include "render/renderable_light.h"
 #include "render/renderable_manager.h"
+#include "scene/colour_byte.h"
 #include "scene/declared_description.h"
 #include "scene/dynamic_mesh_asset.h"
 
@@ -43,10 +44,7 @@ const mesh::AttributeRange* subsetRange(const mesh::Mesh& mesh, std::uint32_t id
 
 float packLightColour(const float colour[3]) {
     std::uint32_t packed = 0;
-    for (int c = 0; c < 3; ++c) {
-        const float scaled = std::clamp(colour[c] * 255.0f, 0.0f, 255.0f);
-        packed = packed * 256 + std::uint32_t(scaled);
-    }
+    for (int c = 0; c < 3; ++c) packed = packed * 256 + colourByte(colour[c]);
     return float(packed);
 }
 

@@ -38,15 +38,19 @@ public:
     // The name stops naming a shape; the shape itself stays until the shapes are cleared.
     virtual void forgetShapeName(const std::string& shapeName) = 0;
     // A rag doll over the skeleton (not owned), kept until destroyRagDoll or destroyAll; null,
-    // with a log line, when its bone matrices hold numbers that are not finite (or so large that
-    // the capsules made from them would not be).
+    // with a log line saying why, when a bone matrix holds a number that is not finite, an axis
+    // scaled to less than 1e-4 or more than 1e4, axes (nearly) parallel, or a place outside the
+    // world's box (10,000 from the origin along any axis); or when a body of it would start
+    // deeper inside the ground, a body or another rag doll than its own radius.
     virtual NewPhysicsRagDoll* createRagDoll(Skeleton* skeleton) = 0;
     virtual void destroyRagDoll(NewPhysicsRagDoll* ragDoll) = 0;
     // The closest hit on the segment from `from` to `from + ray` into hit; hit is left alone
-    // when nothing is hit, or when from or ray is not finite (refused with a log line).
+    // when nothing is hit. Refused with a log line: from or ray not finite, from outside the
+    // world's box (10,000 from the origin along any axis), or a ray longer than its diagonal.
     virtual void rayTest(const float from[3], const float ray[3], float hit[3]) = 0;
     // A compound of one convex hull per point list, under the name (which then names it alone);
-    // refused with a log line, the name left as it was, when a point is not finite.
+    // refused with a log line, the name left as it was, when a point is not finite or lies
+    // further than 10,000 from the shape's origin along an axis.
     virtual void createCompoundShape(const std::string& name, const std::vector<std::vector<gfx::Vector3>>& pointLists) = 0;
     // The named shape's box at the identity: min x, y, z, then max x, y, z; zeros for an unknown name.
     virtual void getShapeBounds(float out[6], const std::string& name) = 0;

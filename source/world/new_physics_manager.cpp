@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr btScalar worldExtent = 10000.0f;
+constexpr btScalar worldExtent = NewPhysicsManager::worldExtent;
 // The ground: a slab of 400 by 400 whose top lies at y 0.4, in collision group 2 and colliding
 // with every other group. It is 20 deep: a body pressed into a slab without thickness is as
 // likely pushed out below it as above, and the small bodies of a rag doll sank through.
@@ -38,6 +38,11 @@ bool allFinite(const float* values, int count) {
 bool finite(const gfx::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Whether the point lies in the world's box (which also says it is finite).
+bool withinWorld(const btVector3& v) {
+    return std::fabs(v.x()) <= worldExtent && std::fabs(v.y()) <= worldExtent && std::fabs(v.z()) <= worldExtent;
+}
 
 bool finiteFrame(const CameraFrame& camera) {
     return finite(camera.position) && finite(camera.right) && finite(camera.up) && finite(camera.look);
@@ -236,14 +241,20 @@ NewPhysicsRagDoll* NewPhysicsManager::createRagDoll(Skeleton* skeleton) {
         LOG_MESSAGE("No rag doll made: it needs a physics world and a skeleton");
         return nullptr;
     }
-    if (!NewPhysicsRagDoll::canPose(*skeleton)) {
-        LOG_MESSAGE("No rag doll made: its bone matrices hold numbers that are not finite, or too large to make "
-                    "capsules of");
+    if (const char* fault = NewPhysicsRagDoll::poseFault(*skeleton, worldExtent)) {
+        LOG_MESSAGE("No rag doll made: %s", fault);
         return nullptr;
     }
     // A body per bone.
     if (!roomFor(static_cast<int>(skeleton->boneMatrices.size()), refused_.ragDolls)) return nullptr;
     auto* ragDoll = new NewPhysicsRagDoll(world_, skeleton, ragDollValue_);
+    // The contacts would push such a body out through whichever face of the other is nearest,
+    // below the ground or into the middle of another doll, and dolls made in one place never rest.
+    if (ragDoll->startsInside()) {
+        LOG_MESSAGE("No rag doll made: a body of it would start inside the ground, a body or another rag doll");
+        delete ragDoll;
+        return nullptr;
+    }
     ragDolls_.push_back(ragDoll);
     return ragDoll;
 }
@@ -262,7 +273,15 @@ void NewPhysicsManager::rayTest(const float from[3], const float ray[3], float h
         return;
     }
     const btVector3 start(from[0], from[1], from[2]);
-    const btVector3 end = start + btVector3(ray[0], ray[1], ray[2]);
+    const btVector3 along(ray[0], ray[1], ray[2]);
+    // The broadphase walks a ray in its quantised box: a start outside it, or a ray far longer
+    // than it, misses everything.
+    if (!withinWorld(start) || !(along.length() <= longestRay)) {
+        LOG_MESSAGE("A ray test from outside the physics world, or longer than %g, was refused",
+                    static_cast<double>(longestRay));
+        return;
+    }
+    const btVector3 end = start + along;
     btCollisionWorld::ClosestRayResultCallback callback(start, end);
     world_->rayTest(start, end, callback);
     if (!callback.hasHit()) return;
@@ -277,8 +296,12 @@ void NewPhysicsManager::createCompoundShape(const std::string& name,
                                             const std::vector<std::vector<gfx::Vector3>>& pointLists) {
     for (const std::vector<gfx::Vector3>& points : pointLists) {
         for (const gfx::Vector3& point : points) {
-            if (!finite(point)) {
-                LOG_MESSAGE("The compound shape %s was not made: a point of it is not finite", name.c_str());
+            // Hull points near the float's limit overflow in the hull's box, which then comes out
+            // inside out.
+            if (!finite(point) || !withinWorld(toBullet(point))) {
+                LOG_MESSAGE("The compound shape %s was not made: a point of it is not finite, or lies further than "
+                            "%g from its origin along an axis",
+                            name.c_str(), static_cast<double>(worldExtent));
                 return;
             }
         }

@@ -25,6 +25,10 @@ public:
     // included. A body past that is refused: Bullet's sweep arrays do not grow.
     static constexpr unsigned short broadphaseHandles = 16384;
     static constexpr int objectCapacity = broadphaseHandles - 1;
+    // The world is the box from -worldExtent to worldExtent along each axis: rag-doll bones,
+    // compound shapes' points and rays start inside it. A ray reaches at most across it.
+    static constexpr btScalar worldExtent = 10000.0f;
+    static constexpr btScalar longestRay = 2.0f * 1.7320508f * worldExtent;
 
     // No world until init; the owner pool is kept for the caller and not used here.
     explicit NewPhysicsManager(ThreadResourcePool* ownerPool);

@@ -13,20 +13,30 @@
 namespace {
 
 constexpr btScalar bodyMass = 1.0f;
-// Every body turns at least as hard as a solid ball of radius 1 and the same mass. The small
+// Every body turns at least as hard as a solid ball of radius 1.3 and the same mass. The small
 // capsules (hips, shoulders, fingers) would otherwise have a few hundredths of a limb's inertia,
 // and the joints between them and the limbs give way: dropped, the legs folded back on the hips
-// and the doll never came to rest.
-constexpr btScalar leastInertia = 0.4f * bodyMass;
+// and the doll never came to rest; with the inertia of a ball of radius 1 the thumbs and fingers
+// still bent 10 to 28 degrees past their limits in a landing from some heights.
+constexpr btScalar leastInertia = 0.7f * bodyMass;
 // The joints are solved more often than the world's contacts, so the chain of limits holds
 // through the impact of a fall.
 constexpr int jointIterations = 60;
 constexpr btScalar limitErrorReduction = 0.8f;
+// A hinge gives back 0.8 of the speed at which it hits its limit: with all of it, a thumb pinned
+// by a landing hand rang past its limits by 10 to 16 degrees.
+constexpr btScalar hingeRelaxation = 0.8f;
 constexpr btScalar bodyFriction = 1.0f;
-constexpr btScalar rollingFriction = 0.2f;
-// The furthest a body moves in one step near something it may hit: the radius of a finger.
-constexpr btScalar landingTravel = 0.05f;
+// The furthest a body moves in one step near something it may hit: half the radius of a finger.
+constexpr btScalar landingTravel = 0.025f;
+// The ball a fast body is swept as, against its capsule's radius.
+constexpr btScalar ccdSweptRadius = 0.8f;
 const std::string unnamed;
+// The scales of a bone's axes a rag doll takes, and how far from parallel its axes must be (the
+// volume of the box on its unit axes).
+constexpr btScalar leastBoneScale = 1e-4f;
+constexpr btScalar mostBoneScale = 1e4f;
+constexpr btScalar leastAxesVolume = 0.01f;
 
 // Whether the broadphase holds an object in the box that is not one of the rag doll's bodies.
 class OutsiderInBox : public btBroadphaseAabbCallback {
@@ -43,6 +53,24 @@ private:
     const NewPhysicsRagDoll* ragDoll_;
 };
 
+// Whether a body lies deeper than its own radius in something that is not of the rag doll.
+class DeepOutsiderContact : public btCollisionWorld::ContactResultCallback {
+public:
+    DeepOutsiderContact(const NewPhysicsRagDoll* ragDoll, btScalar depth) : ragDoll_(ragDoll), depth_(depth) {}
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int,
+                             const btCollisionObjectWrapper* second, int, int) override {
+        const bool outsider = first->getCollisionObject()->getUserPointer() != ragDoll_ ||
+                              second->getCollisionObject()->getUserPointer() != ragDoll_;
+        if (outsider && point.getDistance() < -depth_) found = true;
+        return 0.0f;
+    }
+    bool found = false;
+
+private:
+    const NewPhysicsRagDoll* ragDoll_;
+    btScalar depth_;
+};
+
 // The lengths of the matrix's three axes (its first three rows).
 btVector3 axisScales(const gfx::Matrix& matrix) {
     btVector3 scales;
@@ -50,8 +78,6 @@ btVector3 axisScales(const gfx::Matrix& matrix) {
         scales[row] = btVector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]).length();
     return scales;
 }
-
-bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 // Bone i's pose as Bullet takes it: rigid, so a scaled bone gives its rotation and place.
 btTransform rigidBoneTransform(const Skeleton& skeleton, int bone) {
@@ -117,27 +143,50 @@ NewPhysicsRagDoll::~NewPhysicsRagDoll() {
     }
 }
 
-int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) const {
+int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) {
     int parts = 1;
+    approaching_.resize(bodies_.size());
     for (int i = 0; i < bodies_.size(); ++i) {
         const btRigidBody* body = bodies_[i];
+        approaching_[i] = 0.0f;
         // The furthest a point of the body moves per second: its centre's speed and its ends'
         // turn about it.
         const btScalar reach = shapes_[i]->getRadius() + shapes_[i]->getHalfHeight();
         const btScalar speed = body->getLinearVelocity().length() + body->getAngularVelocity().length() * reach;
         const btScalar travel = speed * stepTime;
-        if (travel <= landingTravel) continue;
-        const int needed = std::min(maxLandingSubSteps, static_cast<int>(std::ceil(travel / landingTravel)));
-        if (needed <= parts) continue;
+        if (!(travel > landingTravel)) continue;
         btVector3 low, high;
         body->getAabb(low, high);
         const btScalar sweep = speed * reachTime;
         const btVector3 margin(sweep, sweep, sweep);
         OutsiderInBox outsider(this);
         world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
-        if (outsider.found) parts = needed;
+        if (!outsider.found) continue;
+        approaching_[i] = travel;
+        // Bounded before the cast: a body fast enough gives more parts than an int holds.
+        const int needed = travel >= maxLandingSubSteps * landingTravel
+                               ? maxLandingSubSteps
+                               : static_cast<int>(std::ceil(travel / landingTravel));
+        parts = std::max(parts, needed);
+    }
+    // Swept only where the parts cannot hold a body's move under its own thickness: a sweep
+    // stops a body short, against its joints, and when the doll's spinning bodies were swept
+    // against one another in every fall they flung each other at thousands of units a second.
+    for (int i = 0; i < bodies_.size(); ++i) {
+        const btScalar radius = shapes_[i]->getRadius();
+        const bool swept = approaching_[i] / static_cast<btScalar>(parts) > 2.0f * radius;
+        bodies_[i]->setCcdMotionThreshold(swept ? radius : 0.0f);
     }
     return parts;
+}
+
+bool NewPhysicsRagDoll::startsInside() const {
+    for (int i = 0; i < bodies_.size(); ++i) {
+        DeepOutsiderContact contact(this, shapes_[i]->getRadius());
+        world_->contactTest(bodies_[i], contact);
+        if (contact.found) return true;
+    }
+    return false;
 }
 
 void NewPhysicsRagDoll::update() {
@@ -156,23 +205,27 @@ void NewPhysicsRagDoll::update() {
 
 btTransform NewPhysicsRagDoll::boneTransform(int bone) const { return rigidBoneTransform(*skeleton_, bone); }
 
-bool NewPhysicsRagDoll::canPose(const Skeleton& skeleton) {
+const char* NewPhysicsRagDoll::poseFault(const Skeleton& skeleton, btScalar reach) {
     const int bones = static_cast<int>(skeleton.boneMatrices.size());
     for (int bone = 0; bone < bones; ++bone) {
         const gfx::Matrix& matrix = skeleton.boneMatrices[static_cast<std::size_t>(bone)];
         if (!std::all_of(matrix.data(), matrix.data() + 16, [](float value) { return std::isfinite(value); }))
-            return false;
-        // Finite numbers near the float's limit overflow in the axes' lengths or the capsules'.
-        if (!finite(axisScales(matrix))) return false;
-        const std::size_t index = static_cast<std::size_t>(bone);
-        const std::string& name = index < skeleton.boneNames.size() ? skeleton.boneNames[index] : unnamed;
-        const RagDollCapsule capsule = ragDollCapsuleFor(name);
-        if (capsule.partner.empty()) continue;
-        const btVector3 from = rigidBoneTransform(skeleton, bone).getOrigin();
-        const btVector3 to = rigidBoneTransform(skeleton, partnerOf(skeleton, capsule.partner)).getOrigin();
-        if (!std::isfinite(from.distance(to))) return false;
+            return "its bone matrices hold numbers that are not finite";
+        // Bullet gets each bone's rotation from its axes divided by their lengths: an axis scaled
+        // to nothing (or whose length under- or overflows) leaves no rotation, and every body
+        // joined to that one turns to numbers that are not finite at the first step.
+        const btVector3 scales = axisScales(matrix);
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(scales[axis] >= leastBoneScale && scales[axis] <= mostBoneScale))
+                return "a bone is scaled along an axis to less than 1e-4 or more than 1e4";
+        }
+        const btMatrix3x3 axes = rigidBoneTransform(skeleton, bone).getBasis();
+        if (std::fabs(axes.determinant()) < leastAxesVolume) return "a bone's axes are (nearly) parallel";
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!(std::fabs(matrix.m[3][axis]) <= reach)) return "a bone lies outside the physics world";
+        }
     }
-    return true;
+    return nullptr;
 }
 
 const std::string& NewPhysicsRagDoll::boneName(int bone) const {
@@ -211,10 +264,11 @@ void NewPhysicsRagDoll::addBody(int bone) {
     body->setDamping(0.05f, 0.85f);
     body->setDeactivationTime(0.8f);
     body->setSleepingThresholds(1.6f, 2.5f);
-    // As rough as the ground, and the capsules do not roll freely: on a 35-degree slope the doll
-    // otherwise slides and tumbles on for tens of seconds.
+    // As rough as the ground. No rolling friction: its torque on the hands and fingers pressed to
+    // the ground in a landing bent the fingers and thumbs 10 to 15 degrees past their limits.
     body->setFriction(bodyFriction);
-    body->setRollingFriction(rollingFriction);
+    // Swept (when subStepsToLand arms it) as a ball a little thinner than itself.
+    body->setCcdSweptSphereRadius(shape->getRadius() * ccdSweptRadius);
 }
 
 bool NewPhysicsRagDoll::jointFrames(int bone, int partner, const btMatrix3x3& rotation, btTransform& inBone,
@@ -240,7 +294,7 @@ void NewPhysicsRagDoll::addHingeJoint(int bone, const std::string& partner, floa
     btTransform inBone, inPartner;
     if (!jointFrames(bone, other, rotation, inBone, inPartner)) return;
     auto* hinge = new btHingeConstraint(*bodies_[bone], *bodies_[other], inBone, inPartner, false);
-    hinge->setLimit(low, high, 0.9f, 0.3f, 1.0f);
+    hinge->setLimit(low, high, 0.9f, 0.3f, hingeRelaxation);
     // A hinge at its limit is pushed back harder than the world's error reduction would: under
     // the weight of the trunk after a landing the spine's hinges otherwise creep 20 degrees past.
     hinge->setParam(BT_CONSTRAINT_STOP_ERP, limitErrorReduction);

@@ -20,17 +20,24 @@ public:
     NewPhysicsRagDoll(const NewPhysicsRagDoll&) = delete;
     NewPhysicsRagDoll& operator=(const NewPhysicsRagDoll&) = delete;
 
-    // Whether every bone matrix of the skeleton, and every capsule made from them, is made of
-    // finite numbers: a rag doll over any other would fill the world with them.
-    static bool canPose(const Skeleton& skeleton);
+    // Why no rag doll can be made over the skeleton as it stands, or null when one can. Each bone
+    // matrix must be made of finite numbers, its three axes each scaled by 1e-4 to 1e4 and not
+    // (nearly) parallel, and its place within reach of the origin along every axis: a rag doll
+    // over any other pose fills the world with numbers that are not finite at its first step.
+    static const char* poseFault(const Skeleton& skeleton, btScalar reach);
 
+    // Whether a body of it lies deeper than its own radius in the ground, a body or another rag
+    // doll: what the maker asks before keeping a new one.
+    bool startsInside() const;
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
     // How many equal parts a step of stepTime needs so that no body moving towards something
     // outside the doll within reachTime goes further than a limb can in one part: 1 when none
-    // is, at most maxLandingSubSteps.
-    int subStepsToLand(btScalar stepTime, btScalar reachTime) const;
-    static constexpr int maxLandingSubSteps = 16;
+    // is, at most maxLandingSubSteps. A body that would still move more than its thickness in a
+    // part towards something is swept through the part by Bullet's continuous collision (a fast
+    // doll otherwise passes through a thin wall); every other body is not.
+    int subStepsToLand(btScalar stepTime, btScalar reachTime);
+    static constexpr int maxLandingSubSteps = 32;
 
     // The value the physics manager handed in, for whoever set it there.
     std::uint32_t ownerValue() const { return ownerValue_; }
@@ -65,4 +72,7 @@ private:
     btAlignedObjectArray<btTransform> boneOffsets_;
     // Entry i holds the lengths of bone i's three axes, given back to its matrix in update.
     btAlignedObjectArray<btVector3> boneScales_;
+    // Entry i: how far body i would move in a step towards something outside the doll; 0 when
+    // nothing is within its reach. Kept between steps so subStepsToLand makes no room.
+    btAlignedObjectArray<btScalar> approaching_;
 };

@@ -148,6 +148,39 @@ TEST(SkeletalAnimation, AFadeReachesFullWeightInItsDurationAndDisablesTheFadedOu
     EXPECT_TRUE(controller.track(1).enabled);
 }
 
+// A frame time below zero once drove the fade's weights to -4.5 and 5.5.
+TEST(SkeletalAnimation, AFadeRunsForwardsOnlyAndItsWeightsStayBetweenZeroAndOne) {
+    struct Case {
+        float progress;
+        std::vector<float> frameTimes;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.0f, {-2.0f}, 0.0f},
+        {0.5f, {-5.0f, -5.0f}, 0.5f},
+        {0.25f, {-1.0f, 0.25f}, 0.75f},
+        // A progress below zero left by its owner starts from zero.
+        {-4.0f, {0.25f}, 0.5f},
+        {0.5f, {1e30f}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        Skinned strip("two_bone_strip.x");
+        mesh::AnimationController& controller = *strip.asset->controller();
+        controller.setTrackAnimationSet(1, controller.animationSet(0));
+        controller.setTrackEnable(1, true);
+        AnimationState state;
+        state.fadeInTrack = 1;
+        state.fadeOutTrack = 0;
+        state.fadeProgress = c.progress;
+        state.fadeDuration = 0.5f;
+        for (const float seconds : c.frameTimes) strip.asset->update(state, seconds);
+        EXPECT_FLOAT_EQ(state.fadeProgress, c.expected);
+        EXPECT_FLOAT_EQ(controller.track(1).weight, c.expected);
+        EXPECT_FLOAT_EQ(controller.track(0).weight, 1.0f - c.expected);
+    }
+}
+
 TEST(SkeletalAnimation, PlayedBonesSkinTheStripAndBendItsTopByTheEnd) {
     Skinned strip("two_bone_strip.x");
     AnimationState state;

@@ -120,7 +120,9 @@ TEST(StaticTiles, TheBakedColourIsTheTintClampedToItsRange) {
         std::uint32_t colour;
     };
     for (const Case& c : {Case{{1.5f, 0.5f, 0.0f, 1.0f}, 0xFFFF7F00u}, Case{{0, 0, 0, 1}, 0xFF000000u},
-                          Case{{-1.0f, 2.0f, 0.25f, 0.5f}, 0x7F00FF3Fu}, Case{{1, 1, 1, 1}, 0xFFFFFFFFu}}) {
+                          Case{{-1.0f, 2.0f, 0.25f, 0.5f}, 0x7F00FF3Fu}, Case{{1, 1, 1, 1}, 0xFFFFFFFFu},
+                          // Not a number: 0 (its cast to an integer was undefined).
+                          Case{{std::nanf(""), 1.0f, 1.0f, 1.0f}, 0xFF00FFFFu}}) {
         ParameterManager::ParameterGroupPair* tile = manager.createGroupPair("static_2d_tile_grass");
         ASSERT_TRUE(declared::set(tile->updateGroup(), StaticTileParameters::tint, c.tint));
         manager.sync();

@@ -46,7 +46,9 @@ TEST(TerrainLightColours, PackAsRed65536PlusGreen256PlusBlueOfTheComponentsTimes
                           // Truncated: 0.5 × 255 = 127.5 gives 127, 0.25 × 255 = 63.75 gives 63.
                           {{0.5f, 0.25f, 1.0f}, 127.0f * 65536.0f + 63.0f * 256.0f + 255.0f},
                           // Kept within 0..255, so no component spills into its neighbour.
-                          {{1.5f, -1.0f, 0.5f}, 255.0f * 65536.0f + 127.0f}};
+                          {{1.5f, -1.0f, 0.5f}, 255.0f * 65536.0f + 127.0f},
+                          // Not a number: 0 (its cast to an integer was undefined).
+                          {{std::nanf(""), 0.5f, 1.0f}, 127.0f * 256.0f + 255.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(packLightColour(c.colour), c.packed) << c.colour[0] << ", " << c.colour[1] << ", " << c.colour[2];
 }

@@ -16,8 +16,9 @@
 #include "world/physics_transform.h"
 #include "world/rigid_body_handle.h"
 
-// Every way into the world refuses numbers that are not finite, with a log line, and nothing in
-// the world changes: a world given the bad call goes on exactly as its twin that was not.
+// Every way into the world refuses numbers that are not finite, or finite but outside the range it
+// takes, with a log line, and nothing in the world changes: a world given the bad call goes on
+// exactly as its twin that was not.
 namespace {
 
 constexpr float frame = 1.0f / 60.0f;
@@ -25,6 +26,10 @@ const float nan = std::numeric_limits<float>::quiet_NaN();
 const float inf = std::numeric_limits<float>::infinity();
 // Finite, but the sums and squares made from it overflow.
 const float largest = std::numeric_limits<float>::max();
+// Finite, but outside the world's box (a ray's start, a compound's point, a bone), longer than a
+// ray may be, or a bone's axis scaled to nothing.
+const float farOut = 1e6f;
+const float tiny = 1e-30f;
 
 // A world with something in every state: a static box, a box in flight and a falling rag doll.
 class BusyWorld {
@@ -137,18 +142,20 @@ const std::vector<EntryPoint>& entryPoints() {
          },
          "No box launched", {nan, inf, -inf}},
         {"createRagDoll, bone translation", [](BusyWorld& w, float v) { return ragDollRefused(w, 3, 1, v); },
-         "No rag doll made", {nan, inf, -inf, largest}},
+         "No rag doll made", {nan, inf, -inf, largest, farOut}},
         {"createRagDoll, bone rotation", [](BusyWorld& w, float v) { return ragDollRefused(w, 0, 0, v); },
-         "No rag doll made", {nan, inf, -inf, largest}},
-        {"rayTest, from", [](BusyWorld& w, float v) { return rayRefused(w, 0, v); }, "ray test", {nan, inf, -inf}},
-        {"rayTest, ray", [](BusyWorld& w, float v) { return rayRefused(w, 1, v); }, "ray test", {nan, inf, -inf}},
+         "No rag doll made", {nan, inf, -inf, largest, farOut, tiny}},
+        {"rayTest, from", [](BusyWorld& w, float v) { return rayRefused(w, 0, v); }, "ray test",
+         {nan, inf, -inf, largest, farOut}},
+        {"rayTest, ray", [](BusyWorld& w, float v) { return rayRefused(w, 1, v); }, "ray test",
+         {nan, inf, -inf, largest, -farOut}},
         {"createCompoundShape, a point",
          [](BusyWorld& w, float v) {
              w.manager.createCompoundShape("Box", {{{0, 0, 0}, {1, 0, 0}, {0, v, 0}, {0, 0, 1}}});
              // "Box" still names the box.
              return w.manager.shapeCount() == 3;
          },
-         "was not made", {nan, inf, -inf}},
+         "was not made", {nan, inf, -inf, largest, -largest, farOut}},
     };
     return points;
 }
@@ -194,6 +201,10 @@ std::string caseName(const ::testing::TestParamInfo<BadInput>& info) {
             : v == inf       ? "_infinity"
             : v == -inf      ? "_minus_infinity"
             : v == largest   ? "_largest"
+            : v == -largest  ? "_minus_largest"
+            : v == farOut    ? "_far_out"
+            : v == -farOut   ? "_minus_far_out"
+            : v == tiny      ? "_tiny"
                              : "_negative";
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

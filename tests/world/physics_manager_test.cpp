@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -233,15 +234,21 @@ TEST_F(Rays, ClosestHitAlongTheRayVector) {
         {"past the ground's edge", {300, 10, 0}, {0, -20, 0}, false, {}},
         // The second argument is a direction and length: this ray ends at y 5.
         {"short of everything", {0, 10, 0}, {0, -5, 0}, false, {}},
+        // The longest ray taken, and one from the world's edge across it, still hit.
+        {"the longest ray taken", {0, 10, 0}, {0, -NewPhysicsManager::longestRay, 0}, true, {0, 0.5f, 0}},
+        {"from the world's edge", {5, NewPhysicsManager::worldExtent, 5}, {0, -2 * NewPhysicsManager::worldExtent, 0},
+         true, {5, 0.4f, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         float hit[3] = {-7, -7, -7};
         physics().rayTest(&c.from.x, &c.ray.x, hit);
         const gfx::Vector3 expected = c.hits ? c.hit : gfx::Vector3{-7, -7, -7};
-        EXPECT_NEAR(hit[0], expected.x, 1e-4f);
-        EXPECT_NEAR(hit[1], expected.y, 1e-4f);
-        EXPECT_NEAR(hit[2], expected.z, 1e-4f);
+        // The hit's place is a fraction of the ray: a float's precision of it, along a long one.
+        const float tolerance = std::max(1e-4f, std::fabs(c.ray.y) * 1e-7f);
+        EXPECT_NEAR(hit[0], expected.x, tolerance);
+        EXPECT_NEAR(hit[1], expected.y, tolerance);
+        EXPECT_NEAR(hit[2], expected.z, tolerance);
     }
     physics().removeRigidBody(&box);
 }

@@ -21,6 +21,9 @@ constexpr float slopeReach = 40.0f;
 const float slopeAngle = 35.0f * SIMD_PI / 180.0f;
 // With lift 0 the humanoid's lowest point, its toes, is 0.1 above y 0.
 constexpr float humanoidFoot = 0.1f;
+constexpr float gravity = 10.0f;
+// The lowest the ground lies anywhere a doll can land.
+constexpr float lowestGround = groundHeight;
 
 float slopeTop(float x) { return groundHeight + (slopeReach - x) * std::tan(slopeAngle); }
 
@@ -92,7 +95,19 @@ RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
     NewPhysicsRagDoll* ragDoll = manager.createRagDoll(&skeleton);
     if (drop.spinning) spin(*ragDoll);
 
-    RagDollLanding landing{0.0f, drop.height, drop.height, -1.0f, true};
+    RagDollLanding landing{0.0f, drop.height, drop.height, -1.0f, true, 0.0f, 0.0f};
+    float highest = -1e30f;
+    float fastestAtRelease = 0.0f;
+    for (int i = 0; i < ragDoll->bodies().size(); ++i) {
+        const btRigidBody* body = ragDoll->bodies()[i];
+        const auto* capsule = static_cast<const btCapsuleShape*>(body->getCollisionShape());
+        const float reach = capsule->getHalfHeight() + capsule->getRadius();
+        highest = std::max(highest, body->getWorldTransform().getOrigin().y() + reach);
+        fastestAtRelease = std::max(fastestAtRelease, body->getLinearVelocity().length() +
+                                                          body->getAngularVelocity().length() * reach);
+    }
+    // A rod toppling about its foot ends with its tip at sqrt(3 g h), faster than a free fall.
+    landing.speedTheFallGives = fastestAtRelease + std::sqrt(3.0f * gravity * (highest - lowestGround));
     // Generous: a fall from 400 units takes about ten seconds with the bodies' damping.
     const int fallFrames = static_cast<int>(std::sqrt(2.0f * (drop.height + 1.0f) / 9.8f) * 1.5f / frame) + 60;
     int landedAt = -1;
@@ -109,10 +124,10 @@ RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
             }
             lowest = std::min(lowest, capsuleAboveGround(body, drop.slope));
             asleep = asleep && !body->isActive();
+            landing.fastestBodySpeed = std::max(landing.fastestBodySpeed, body->getLinearVelocity().length());
         }
         if (!landing.finite) break;
         landing.lowestPointAboveGround = std::min(landing.lowestPointAboveGround, lowest);
-        landing.lowestPointAtRest = lowest;
         landing.lowestPointAtRest = lowest;
         for (int j = 0; j < ragDoll->joints().size(); ++j) {
             landing.worstJointExcessDegrees =

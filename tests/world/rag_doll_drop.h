@@ -23,6 +23,12 @@ struct RagDollLanding {
     float secondsToRest;
     // Whether every body's pose stayed made of finite numbers.
     bool finite;
+    // The fastest any body moved at any step, and the fastest the fall can make one: the speed
+    // the tip of a rod as tall as the doll's highest point at release above the ground reaches
+    // toppling onto it (sqrt(3/2) times a free fall's), and the fastest any point of a body moved
+    // at release (a spinning doll's ends move faster).
+    float fastestBodySpeed;
+    float speedTheFallGives;
 };
 
 // Runs the drop in its own world, stepped in frames of 1/60 s, until the doll is at rest or

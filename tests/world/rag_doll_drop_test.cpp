@@ -1,19 +1,38 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "rag_doll_drop.h"
 
 // The humanoid rag doll dropped from 1 to 400 units onto the flat ground and onto a 35-degree
 // slope, spinning or not: its joints stay within 10 degrees of their limits, no body goes
-// through the ground, and it lies at rest within 10 seconds of touching it. Each drop is a test
-// of its own: together they take seconds.
+// through the ground or moves faster than the fall makes it, and it lies at rest within 10
+// seconds of touching it. Each drop is a test of its own: together they take seconds. Beside the
+// fixed rows, a handful of drops is drawn from a seeded table, and the whole grid runs as the
+// long test (label "long", `make long`).
 namespace {
 
 class RagDollDropTable : public ::testing::TestWithParam<RagDollDrop> {};
 
+// The seed of the drawn drops: ZODERUD_RAG_DOLL_SEED when set (another handful of drops), else 3,
+// so that every run of the suite draws the same drops.
+unsigned dropSeed() {
+    if (const char* seed = std::getenv("ZODERUD_RAG_DOLL_SEED")) return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
+    return 3;
+}
+
+std::string describe(const RagDollDrop& drop) {
+    return "from " + std::to_string(drop.height) + (drop.slope ? " onto a slope" : " onto flat ground") +
+           (drop.spinning ? ", spinning" : "");
+}
+
 TEST_P(RagDollDropTable, LandsWithinItsJointsAboveTheGroundAndComesToRest) {
     const RagDollLanding landing = dropRagDoll(GetParam(), /*secondsAfterLanding=*/10.0f);
+    SCOPED_TRACE(describe(GetParam()) + " (drawn with seed " + std::to_string(dropSeed()) +
+                 ": ZODERUD_RAG_DOLL_SEED replays it)");
     ASSERT_TRUE(landing.finite);
     EXPECT_LE(landing.worstJointExcessDegrees, 10.0f);
     // A body's contact with the ground lets it in by a few hundredths; in the step of a fast
@@ -21,6 +40,7 @@ TEST_P(RagDollDropTable, LandsWithinItsJointsAboveTheGroundAndComesToRest) {
     EXPECT_GE(landing.lowestPointAtRest, -0.05f);
     EXPECT_GE(landing.lowestPointAboveGround, -0.3f);
     EXPECT_GE(landing.secondsToRest, 0.0f) << "not at rest 10 s after landing";
+    EXPECT_LE(landing.fastestBodySpeed, landing.speedTheFallGives) << "a body flung";
 }
 
 std::string dropName(const ::testing::TestParamInfo<RagDollDrop>& info) {
@@ -38,5 +58,43 @@ INSTANTIATE_TEST_SUITE_P(Drops, RagDollDropTable,
                                            RagDollDrop{1, true, true}, RagDollDrop{10, true, true},
                                            RagDollDrop{100, true, true}, RagDollDrop{400, true, true}),
                          dropName);
+
+// Heights anywhere from 1 to 400, onto either ground, spinning or not.
+std::vector<RagDollDrop> drawnDrops() {
+    constexpr int drawn = 6;
+    std::mt19937 random(dropSeed());
+    std::uniform_real_distribution<float> height(1.0f, 400.0f);
+    std::bernoulli_distribution coin(0.5);
+    std::vector<RagDollDrop> drops;
+    for (int i = 0; i < drawn; ++i) {
+        const float h = height(random);
+        const bool slope = coin(random);
+        drops.push_back(RagDollDrop{h, slope, coin(random)});
+    }
+    return drops;
+}
+
+// Named by their place, so that a seed given to a run names the same tests.
+INSTANTIATE_TEST_SUITE_P(Drawn, RagDollDropTable, ::testing::ValuesIn(drawnDrops()),
+                         [](const ::testing::TestParamInfo<RagDollDrop>& info) {
+                             return "drop_" + std::to_string(info.index);
+                         });
+
+// The whole grid, only where ZODERUD_RAG_DOLL_GRID names which part of it (the long test's four
+// parts: "flat", "flat_spinning", "slope", "slope_spinning"): every unit from 1 to 30, then every
+// 5 to 400.
+std::vector<RagDollDrop> gridDrops() {
+    const char* part = std::getenv("ZODERUD_RAG_DOLL_GRID");
+    if (!part) return {};
+    const std::string name(part);
+    const bool slope = name.rfind("slope", 0) == 0;
+    const bool spinning = name.find("spinning") != std::string::npos;
+    std::vector<RagDollDrop> drops;
+    for (int h = 1; h < 30; ++h) drops.push_back(RagDollDrop{static_cast<float>(h), slope, spinning});
+    for (int h = 30; h <= 400; h += 5) drops.push_back(RagDollDrop{static_cast<float>(h), slope, spinning});
+    return drops;
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, RagDollDropTable, ::testing::ValuesIn(gridDrops()), dropName);
 
 } // namespace

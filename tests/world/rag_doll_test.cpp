@@ -49,7 +49,8 @@ TEST_F(RagDoll, CapsuleReachesFromTheBoneTowardsItsPartner) {
     EXPECT_NEAR(centre.z(), boneMatrix.m[3][2], 1e-5f);
 }
 
-// Two bones: "Spine1" at the origin and "Spine2" above it, turned so its Y axis runs along x.
+// Two bones: "Spine1" a unit above the origin (clear of the ground) and "Spine2" above it, turned
+// so its Y axis runs along x.
 TEST(RagDollCapsules, HeightIsTheDistanceLessTheCapsWithZeroAtLeast) {
     struct Case {
         float distance;
@@ -61,7 +62,7 @@ TEST(RagDollCapsules, HeightIsTheDistanceLessTheCapsWithZeroAtLeast) {
         ASSERT_TRUE(manager.init());
         Skeleton skeleton;
         skeleton.boneNames = {"Spine1", "Spine2"};
-        skeleton.boneMatrices = {boneMatrix({0, 0, 0}, up), boneMatrix({0, c.distance, 0}, {1, 0, 0})};
+        skeleton.boneMatrices = {boneMatrix({0, 1, 0}, up), boneMatrix({0, 1 + c.distance, 0}, {1, 0, 0})};
         NewPhysicsRagDoll* ragDoll = manager.createRagDoll(&skeleton);
         ASSERT_NE(ragDoll, nullptr);
         const btCapsuleShape* capsule = ragDoll->shapes()[1];
@@ -69,7 +70,7 @@ TEST(RagDollCapsules, HeightIsTheDistanceLessTheCapsWithZeroAtLeast) {
         btTransform body;
         ragDoll->bodies()[1]->getMotionState()->getWorldTransform(body);
         EXPECT_NEAR(body.getOrigin().x(), 0.3f + c.height / 2.0f, 1e-5f);
-        EXPECT_NEAR(body.getOrigin().y(), c.distance, 1e-5f);
+        EXPECT_NEAR(body.getOrigin().y(), 1 + c.distance, 1e-5f);
         manager.destroyAll();
     }
 }

@@ -8,6 +8,12 @@
 
 namespace mesh {
 
+namespace {
+
+bool positionInRange(double seconds) { return std::fabs(seconds) <= AnimationController::kMaxTrackSeconds; }
+
+} // namespace
+
 void AnimationController::registerOutput(const std::string& frameName, gfx::Matrix* transform) {
     Output output{frameName, transform, {}};
     if (!gfx::decompose(*transform, output.bind.scale, output.bind.rotation, output.bind.translation))
@@ -74,7 +80,7 @@ void AnimationController::setTrackEnable(uint32_t track, bool enabled) {
 }
 
 void AnimationController::setTrackWeight(uint32_t track, float weight) {
-    if (!std::isfinite(weight)) {
+    if (!(std::fabs(weight) <= kMaxTrackWeight)) {
         ++refused_;
         return;
     }
@@ -90,7 +96,7 @@ void AnimationController::setTrackSpeed(uint32_t track, float speed) {
 }
 
 void AnimationController::setTrackPosition(uint32_t track, double seconds) {
-    if (!std::isfinite(seconds)) {
+    if (!positionInRange(seconds)) {
         ++refused_;
         return;
     }
@@ -120,6 +126,8 @@ void AnimationController::raiseCallbacks(uint32_t index, double fromSeconds, dou
         if (forward ? base > reach : base + length < -reach) return;
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const CallbackKey& key = keys[forward ? k : keys.size() - 1 - k];
+            // No position ever crosses it; each test below would let it through.
+            if (!std::isfinite(key.time)) continue;
             const double offset = base + key.time;
             if (forward ? offset > reach : offset < -reach) return;
             if (forward ? offset <= 0.0 : offset >= 0.0) continue;
@@ -143,7 +151,7 @@ bool AnimationController::advanceTime(double seconds, AnimationCallbackHandler* 
         if (!track.enabled || !track.set) continue;
         const double step = seconds * double(track.speed);
         const double from = track.position;
-        if (!std::isfinite(from + step)) {
+        if (!positionInRange(from + step)) {
             ++refused_;
             continue;
         }

@@ -44,6 +44,12 @@ public:
     // from where the track stood), in the order they are crossed; a longer step (a set far
     // shorter than the frame, or a long stall) raises the keys of its first cycles only.
     static constexpr uint32_t kMaxCyclesRaised = 64;
+    // A track's position lies within this many seconds of zero (about 31 years): further out a
+    // double no longer tells a millisecond's step from the next, and the position in ticks
+    // overflows. A weight lies within kMaxTrackWeight of zero, so that the blend of every track's
+    // weight stays finite.
+    static constexpr double kMaxTrackSeconds = 1e9;
+    static constexpr float kMaxTrackWeight = 1e6f;
 
     // The matrix a frame's pose is written to, with the frame's own value at this time as the
     // pose of kinds a set has no keys for. The matrix must outlive the controller's use of it.
@@ -65,7 +71,8 @@ public:
     void setTrackAnimationSet(uint32_t track, std::shared_ptr<AnimationSet> set);
     void setTrackEnable(uint32_t track, bool enabled);
     // A weight, speed or position that is not a finite number is refused (the track keeps its
-    // own) and counted in refusedValues().
+    // own) and counted in refusedValues(), as are a weight past kMaxTrackWeight and a position
+    // past kMaxTrackSeconds (either way from zero).
     void setTrackWeight(uint32_t track, float weight);
     void setTrackSpeed(uint32_t track, float speed);
     void setTrackPosition(uint32_t track, double seconds);
@@ -80,9 +87,10 @@ public:
     // matrix. Costs what the enabled tracks animate, whatever else is registered.
     // A step that is not a finite number is refused: nothing moves, nothing is raised, and false
     // is returned (the refusal is also counted in refusedValues()). A track whose step would end
-    // at a position that is not finite stays where it was.
+    // at a position that is not finite, or past kMaxTrackSeconds, stays where it was (counted as
+    // well). A callback key at a time that is not finite is never raised.
     bool advanceTime(double seconds, AnimationCallbackHandler* handler);
-    // How many steps, weights, speeds and positions that were not finite numbers were refused.
+    // How many steps, weights, speeds and positions were refused: not finite numbers, or out of range.
     uint64_t refusedValues() const { return refused_; }
 
 private:

@@ -360,6 +360,70 @@ TEST(Animation, ASpeedWeightOrPositionThatIsNotANumberIsRefused) {
     EXPECT_EQ(recorder.events, std::vector<std::string>{"half"});
 }
 
+// Finite values that would still poison a track: a position so far out that its ticks overflow
+// (every key was then raised on each step), weights whose sum overflows (the pose came out not a
+// number), and a step that would carry a track out of range.
+TEST(Animation, APositionOrWeightOutOfRangeIsRefusedAndTheTrackPlaysOnFromItsLastGoodState) {
+    const double most = mesh::AnimationController::kMaxTrackSeconds;
+    const float heaviest = mesh::AnimationController::kMaxTrackWeight;
+    struct Case {
+        const char* what;
+        double position;
+        float weight;
+        double step;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"position 3.7e304 s", 3.7e304, 1.0f, 0.001, true},
+        {"position -3.7e304 s", -3.7e304, 1.0f, 0.001, true},
+        {"position past the range", most * 1.01, 1.0f, 0.001, true},
+        {"weight FLT_MAX", 0.0, std::numeric_limits<float>::max(), 0.001, true},
+        {"weight -FLT_MAX", 0.0, -std::numeric_limits<float>::max(), 0.001, true},
+        {"weight past the range", 0.0, heaviest * 1.01f, 0.001, true},
+        {"position at the range's end", most, 1.0f, 0.001, false},
+        {"weight at the range's end", 0.0, heaviest, 0.001, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WithCallbacks w;
+        mesh::AnimationController& controller = w.strip.controller;
+        // Both tracks play the set, as in a fade.
+        controller.setTrackAnimationSet(1, controller.animationSet(0));
+        controller.setTrackEnable(1, true);
+        controller.setTrackPosition(1, 0.25);
+        for (uint32_t track : {0u, 1u}) {
+            controller.setTrackPosition(track, c.position);
+            controller.setTrackWeight(track, c.weight);
+        }
+        EXPECT_EQ(controller.refusedValues(), c.refused ? 2u : 0u);
+        Recorder recorder;
+        EXPECT_TRUE(controller.advanceTime(c.step, &recorder));
+        const gfx::Matrix& posed = frame(w.strip, "Upper").transform;
+        for (int i = 0; i < 16; ++i) ASSERT_TRUE(std::isfinite(posed.data()[i]));
+        // A millisecond's step crosses no key at all from any of these positions.
+        EXPECT_TRUE(recorder.events.empty()) << recorder.events.size() << " keys raised";
+        const double from = c.refused ? 0.0 : c.position;
+        if (from >= most) {
+            // The step would end past the range: the track stays, and the refusal is counted.
+            EXPECT_EQ(controller.track(0).position, from);
+            EXPECT_EQ(controller.refusedValues(), 2u);
+        } else {
+            EXPECT_DOUBLE_EQ(controller.track(0).position, from + c.step);
+        }
+    }
+}
+
+TEST(Animation, ACallbackKeyAtATimeThatIsNotANumberIsNeverRaised) {
+    WithCallbacks w;
+    mesh::AnimationController& controller = w.strip.controller;
+    const auto& set = controller.animationSet(0);
+    std::string never = "never";
+    controller.replaceAnimationSet(0, set->compressed({{std::nan(""), &never}, {4800.0, &w.names[0]}}));
+    Recorder recorder;
+    for (int i = 0; i < 8; ++i) controller.advanceTime(0.5, &recorder);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"half", "half"}));
+}
+
 // A key handler that changes the clip when it hears "end": the set whose keys were being raised
 // is freed by the change unless the controller holds it.
 struct ClipChanger : mesh::AnimationCallbackHandler {
