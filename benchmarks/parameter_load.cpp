@@ -1,17 +1,22 @@
-// Reading a "ParameterDataGroup" element (an entity's saved data) of 4,000, 16,000 and 64,000
-// parameters into an empty group, beside parsing the same text with tinyxml2 alone in the same
-// run: the ratio of the two (CPU time) at each count, and how the load's CPU time per parameter
-// grows from the smallest count to the largest (1 when the load grows linearly).
+// Loading a file of one "ParameterDataGroup" element (an entity's saved data) of 4,000, 16,000 and
+// 64,000 parameters into an empty group the way the program loads it (loadXmlFile, then the
+// group's loadXml), beside tinyxml2 alone loading the same file in the same run, in turns: the
+// ratio of the two (CPU time) at each count, and how the load's CPU time per parameter grows from
+// the smallest count to the largest (1 when the load grows linearly). Goals: the ratio within 2,
+// the growth within 1.2.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <tinyxml2.h>
 
 #include "app/simple_parameter_group.h"
+#include "app/xml_file.h"
 #include "frame_cost.h"
+#include "fresh_folder.h"
 
 namespace {
 
@@ -50,21 +55,25 @@ FrameCost timed(Work&& work) {
 }
 
 void BM_ParameterGroupLoad(benchmark::State& state) {
-    std::string texts[sizes];
-    for (int i = 0; i < sizes; ++i) texts[i] = groupText(counts[i]);
+    const FreshFolder folder("parameters");
+    std::string files[sizes];
+    for (int i = 0; i < sizes; ++i) {
+        files[i] = folder.path() + "/group" + std::to_string(counts[i]) + ".xml";
+        std::ofstream(files[i], std::ios::binary) << groupText(counts[i]);
+    }
     FrameCost parsed[sizes];
     FrameCost loaded[sizes];
     for (auto _ : state) {
         for (int i = 0; i < sizes; ++i) {
             const FrameCost parse = timed([&] {
                 tinyxml2::XMLDocument document;
-                document.Parse(texts[i].c_str(), texts[i].size());
+                document.LoadFile(files[i].c_str());
                 benchmark::DoNotOptimize(document.RootElement());
             });
             std::size_t parameters = 0;
             const FrameCost load = timed([&] {
                 tinyxml2::XMLDocument document;
-                document.Parse(texts[i].c_str(), texts[i].size());
+                if (!loadXmlFile(document, files[i])) return;
                 SimpleParameterGroup group("entitySaveData", nullptr, true);
                 group.loadXml(document.RootElement());
                 parameters = group.parameters().size();

@@ -1,15 +1,20 @@
-// Reading ".x" text files: each shape that once grew faster than its file (material references
+// Reading ".x" text files. The plain mesh file at three sizes against the floor of its work, a
+// plain tokeniser converting every number of the same text: MB/s of each and their ratio; goal:
+// 4 times the file within 4.4 times the time. Then each shape that once grew faster than its file (material references
 // by name, many animation sets beside a skeleton of many animated frames, many small meshes,
 // meshes in frames) at three sizes, each read turn about with a plain mesh file of the same size in the
 // same run. Every case prints its wall and CPU time, both as ratios to the plain file, the
 // peak heap the load took per byte of its file, and at the largest size how much longer it took
 // than the same shape at a quarter of the size. Goals: at 5 MB within 2 times the plain file;
 // 4 times the size within 5 times the time. The animation shape also times one advance beside
-// one of the same frames without the sets that animate nothing.
+// one of the same frames without the sets that animate nothing. Many small meshes in one frame
+// (an exporter's merged prop) are read up to the largest file taken.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,9 +95,7 @@ std::string quad(int index, const std::string& name) {
     return text + "  }\n }\n";
 }
 
-std::string plainMesh(std::size_t bytes) {
-    // About 36 bytes per vertex and face.
-    const int vertices = int(bytes / 36);
+std::string plainMeshOf(int vertices) {
     std::string text = std::string(kHeader) + "Mesh {\n" + std::to_string(vertices) + ";\n";
     char line[80];
     for (int v = 0; v < vertices; ++v) {
@@ -106,6 +109,13 @@ std::string plainMesh(std::size_t bytes) {
         text += line;
     }
     return text + "}\n";
+}
+
+// A vertex and a face a line each, as near the size asked as a second guess of the count gets.
+std::string plainMesh(std::size_t bytes) {
+    const int guess = int(bytes / 40);
+    const std::size_t guessed = plainMeshOf(guess).size();
+    return plainMeshOf(int(double(guess) * double(bytes) / double(guessed)));
 }
 
 // One mesh whose faces each name their own material by reference, among as many materials.
@@ -167,6 +177,18 @@ std::string smallMeshes(std::size_t bytes) {
     std::string text = kHeader;
     for (int m = 0; text.size() < bytes; ++m) text += quad(m, "");
     return text;
+}
+
+// Many small meshes in one frame, as an exporter writes a merged prop: a triangle each, all
+// merged into the frame's one mesh.
+std::string smallMeshesInOneFrame(std::size_t bytes) {
+    std::string text = std::string(kHeader) + "Frame Prop {\n";
+    for (int m = 0; text.size() + 200 < bytes; ++m) {
+        const double x = m % 1000, y = m / 1000;
+        text += " Mesh {\n  3;\n  " + number(x) + ";" + number(y) + ";0.000000;,\n  " + number(x + 1) + ";" +
+                number(y) + ";0.000000;,\n  " + number(x) + ";" + number(y + 1) + ";0.000000;;\n  1;\n  3;0,1,2;;\n }\n";
+    }
+    return text + "}\n";
 }
 
 std::string meshesInFrames(std::size_t bytes) {
@@ -285,6 +307,9 @@ void readShape(benchmark::State& state, const char* name, std::string (*make)(st
     std::printf("\n");
 }
 
+// Just below the largest file read (mesh::kMaxXFileBytes), in thousands of bytes.
+constexpr int64_t kCapKilobytes = int64_t(mesh::kMaxXFileBytes) / 1000 - 100;
+
 #define X_SHAPE(function, make)                                                                                    \
     void function(benchmark::State& state) { readShape(state, #function, make); }                                 \
     BENCHMARK(function)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond)
@@ -293,6 +318,68 @@ X_SHAPE(BM_MaterialReferences, materialReferences);
 X_SHAPE(BM_AnimationSets, [](std::size_t bytes) { return animationSets(bytes); });
 X_SHAPE(BM_SmallMeshes, smallMeshes);
 X_SHAPE(BM_MeshesInFrames, meshesInFrames);
+X_SHAPE(BM_SmallMeshesInOneFrame, smallMeshesInOneFrame)->Arg(kCapKilobytes);
+
+// The floor of a read: the text cut into its words and separators, each number converted, as a
+// plain tokeniser (tinyxml2's kind of work) would, with nothing kept.
+double tokenise(const std::string& text) {
+    double sum = 0.0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char c = *at;
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == ',' || c == ';' || c == '{' || c == '}') {
+            ++at;
+            continue;
+        }
+        const char* start = at;
+        while (at < end && *at != ' ' && *at != '\n' && *at != '\t' && *at != '\r' && *at != ',' && *at != ';' &&
+               *at != '{' && *at != '}')
+            ++at;
+        float value = 0.0f;
+        if (std::from_chars(start, at, value).ec == std::errc()) sum += value;
+    }
+    return sum;
+}
+
+// The plain mesh file read turn about with the floor: MB/s of each, their ratio, and at the
+// largest size the growth over a quarter of it (goal: within 4.4 times for 4 times the file).
+void BM_PlainMesh(benchmark::State& state) {
+    const std::string plain = plainMesh(std::size_t(kilobytesOf(state)) * 1000);
+    const int samples = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
+    std::array<FrameCost, 2> cost{};
+    bool refused = false;
+    for (auto _ : state)
+        cost = measureInTurns<2>({[&] {
+                                      Loaded loaded;
+                                      refused = refused || !read(plain, loaded);
+                                  },
+                                  [&] { benchmark::DoNotOptimize(tokenise(plain)); }},
+                                 samples, 1);
+    if (refused) {
+        state.SkipWithError("the file is refused");
+        return;
+    }
+    const double megabytes = double(plain.size()) / 1e6;
+    countFrameCost(state, "read", cost[0]);
+    countFrameCost(state, "floor", cost[1]);
+    state.counters["MB_per_s_cpu"] = megabytes / cost[0].cpuMs * 1000.0;
+    state.counters["floor_cpu_ratio"] = cost[0].cpuMs / cost[1].cpuMs;
+    std::printf("BM_PlainMesh %.2f MB: %.1f ms (CPU %.1f), %.1f MB/s (CPU %.1f); tokenising alone %.1f ms (CPU %.1f), "
+                "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f)",
+                megabytes, cost[0].wallMs, cost[0].cpuMs, megabytes / cost[0].wallMs * 1000.0,
+                megabytes / cost[0].cpuMs * 1000.0, cost[1].wallMs, cost[1].cpuMs, megabytes / cost[1].wallMs * 1000.0,
+                megabytes / cost[1].cpuMs * 1000.0, cost[0].wallMs / cost[1].wallMs, cost[0].cpuMs / cost[1].cpuMs);
+    auto& sizes = costBySize["BM_PlainMesh"];
+    sizes[kilobytesOf(state)] = cost[0];
+    if (const auto quarter = sizes.find(kilobytesOf(state) / 4); quarter != sizes.end()) {
+        state.counters["cpu_x_quarter_size"] = cost[0].cpuMs / quarter->second.cpuMs;
+        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", cost[0].wallMs / quarter->second.wallMs,
+                    cost[0].cpuMs / quarter->second.cpuMs);
+    }
+    std::printf("\n");
+}
+BENCHMARK(BM_PlainMesh)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One advance of the animated frames, with the sets that animate nothing beside them and without
 // them, turn about.

@@ -203,15 +203,25 @@ BaseParameter* SimpleParameterGroup::getParameter(const std::string& name) const
     return entry == index_->end() ? nullptr : entry->second;
 }
 
+void SimpleParameterGroup::reserve(std::size_t parameters) {
+    parameters_.reserve(parameters);
+    if (parameters < indexFrom) return;
+    if (!index_) makeIndex(parameters);
+    index_->reserve(parameters);
+}
+
+void SimpleParameterGroup::makeIndex(std::size_t buckets) {
+    index_ = std::make_unique<NameIndex>(buckets, std::hash<std::string_view>{}, CountedNameEquals{this});
+    for (BaseParameter* each : parameters_) index_->try_emplace(each->getName(), each);
+}
+
 void SimpleParameterGroup::append(BaseParameter* parameter) {
     parameters_.push_back(parameter);
     if (index_) {
         // A name already filed keeps its earlier parameter: lookups find the first.
         index_->try_emplace(parameter->getName(), parameter);
     } else if (parameters_.size() >= indexFrom) {
-        index_ = std::make_unique<NameIndex>(parameters_.size() * 2, std::hash<std::string_view>{},
-                                             CountedNameEquals{this});
-        for (BaseParameter* each : parameters_) index_->try_emplace(each->getName(), each);
+        makeIndex(parameters_.size() * 2);
     }
 }
 
@@ -296,6 +306,12 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
 
 void SimpleParameterGroup::loadXml(const tinyxml2::XMLElement* element) {
     if (!element || std::string(element->Name()) != "ParameterDataGroup") return;
+    // Room for every child at once: a list and index that grow one parameter at a time copy
+    // and rehash what they hold again and again.
+    std::size_t children = 0;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        ++children;
+    reserve(parameters_.size() + children);
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         ParameterKind kind;
         if (!parameterKindFromElementName(child->Name(), kind)) continue;

@@ -111,6 +111,10 @@ private:
     void erase(BaseParameter* parameter);
     // Appends parameter to this group's list, and to the index when the group keeps one.
     void append(BaseParameter* parameter);
+    // Room for parameters in all, the index's among it once they reach indexFrom.
+    void reserve(std::size_t parameters);
+    // The index, of buckets buckets, with every parameter held so far.
+    void makeIndex(std::size_t buckets);
     // The first parameter of that name, walking the list.
     BaseParameter* walkFor(std::string_view name) const;
     // Adds count to namesCompared_. A plain read and write: a group is used by one thread at a

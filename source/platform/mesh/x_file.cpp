@@ -45,21 +45,60 @@ struct VertexKey {
 static_assert(sizeof(VertexKey) == 44, "no padding: keys compare by their bytes");
 
 // What the build takes beyond the document, allocator overhead included: a vertex joined from
-// corners (its key and source in vectors that grow, its entry in the join's hash table), a
-// triangle in its piece and in the mesh's face list, a mesh made, a frame and its container.
-constexpr uint64_t kJoinedVertexBytes = 2 * (sizeof(VertexKey) + sizeof(uint32_t)) + 96;
+// corners (its key and source in vectors that grow), a slot of the join's table per corner (freed
+// once the piece is joined), a triangle in its piece and in the mesh's face list, a mesh made, a
+// frame and its container.
+constexpr uint64_t kJoinedVertexBytes = 2 * (sizeof(VertexKey) + sizeof(uint32_t));
 constexpr uint64_t kPieceTriangleBytes = 2 * 3 * sizeof(uint32_t) + sizeof(uint32_t);
 constexpr uint64_t kMeshBytes = 1024;
 constexpr uint64_t kFrameBytes = 384;
 constexpr uint64_t kContainerBytes = 256;
 
-struct VertexKeyHash {
-    std::size_t operator()(const VertexKey& key) const {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
-        uint64_t hash = 14695981039346656037ull;
-        for (std::size_t i = 0; i < sizeof key; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-        return std::size_t(hash);
+// The key's eleven words folded into one number, a multiply per eight bytes: its low bits pick
+// the slot, so the last steps spread the high bits down.
+uint64_t hashOf(const VertexKey& key) {
+    uint64_t words[6] = {};
+    std::memcpy(words, &key, sizeof key);
+    uint64_t hash = 0x243F6A8885A308D3ull;
+    for (uint64_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 31;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 29);
+}
+
+// The vertices of one piece by their keys: an open-addressed table of vertex numbers, made once
+// for the most vertices the piece can have, at most half full.
+class WeldTable {
+public:
+    static constexpr uint32_t kEmpty = ~0u;
+
+    // The table's bytes for at most vertices vertices.
+    static uint64_t bytesFor(std::size_t vertices) { return uint64_t(slotsFor(vertices)) * sizeof(uint32_t); }
+
+    explicit WeldTable(std::size_t vertices) : slots_(slotsFor(vertices), kEmpty), mask_(slots_.size() - 1) {}
+
+    // Starts bringing key's first slot into the cache, for a find a few faces later: the table is
+    // larger than the cache for a large mesh, and a find that waits for memory costs more than
+    // the rest of a corner's work.
+    void prefetch(const VertexKey& key) const { __builtin_prefetch(&slots_[hashOf(key) & mask_]); }
+
+    // The slot holding key's vertex among vertices, or the empty slot where it goes.
+    uint32_t& find(const VertexKey& key, const std::vector<VertexKey>& vertices) {
+        for (std::size_t at = hashOf(key) & mask_;; at = (at + 1) & mask_) {
+            uint32_t& slot = slots_[at];
+            if (slot == kEmpty || vertices[slot] == key) return slot;
+        }
     }
+
+private:
+    static std::size_t slotsFor(std::size_t vertices) {
+        std::size_t slots = 8;
+        while (slots < 2 * vertices) slots *= 2;
+        return slots;
+    }
+
+    std::vector<uint32_t> slots_;
+    std::size_t mask_;
 };
 
 // A mesh's skin per position: (skin block, weight) pairs, and a number equal for positions whose
@@ -104,41 +143,74 @@ struct Piece {
     uint32_t firstVertex = 0;
 };
 
-// The given faces of mesh, as triangles fanned from each face's first corner.
+// The vertex each file position last gave, and the piece it gave it to: the corners of
+// neighbouring faces mostly share positions, and a vertex found here needs no look-up in the table.
+struct LastVertex {
+    uint32_t piece = ~0u;
+    uint32_t vertex = 0;
+};
+
+// The given faces of mesh, as triangles fanned from each face's first corner. pieceNumber tells
+// this piece's entries in lastVertex (one per position of mesh) from earlier pieces'.
 Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t* faces, std::size_t faceCount,
-                uint32_t material, XMemoryBudget& budget) {
+                uint32_t material, std::vector<LastVertex>& lastVertex, uint32_t pieceNumber, XMemoryBudget& budget) {
     Piece piece;
     piece.mesh = &mesh;
     piece.skin = &skin;
     piece.material = material;
-    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> joined;
+    std::size_t cornerCount = 0;
+    for (std::size_t i = 0; i < faceCount; ++i) {
+        const uint32_t corners = mesh.faceStart[faces[i] + 1] - mesh.faceStart[faces[i]];
+        if (corners >= 3) cornerCount += corners;
+    }
+    // Without normals per corner a vertex is all its position's: no more vertices than positions.
+    const std::size_t mostVertices = mesh.cornerNormals.empty() ? std::min(cornerCount, mesh.positions.size()) : cornerCount;
+    const uint64_t tableBytes = WeldTable::bytesFor(mostVertices);
+    charge(budget, tableBytes);
+    WeldTable joined(mostVertices);
+    const auto keyOf = [&](uint32_t c) {
+        const uint32_t p = mesh.cornerPositions[c];
+        VertexKey key;
+        key.position = mesh.positions[p];
+        if (!mesh.cornerNormals.empty()) key.normal = mesh.normals[mesh.cornerNormals[c]];
+        for (uint32_t set = 0; set < 2; ++set)
+            if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
+        key.skin = skin.kind[p];
+        return key;
+    };
+    constexpr std::size_t kFacesAhead = 8;
     std::vector<uint32_t> corners;
     for (std::size_t i = 0; i < faceCount; ++i) {
+        if (i + kFacesAhead < faceCount) {
+            const uint32_t ahead = faces[i + kFacesAhead];
+            for (uint32_t c = mesh.faceStart[ahead]; c < mesh.faceStart[ahead + 1]; ++c)
+                if (lastVertex[mesh.cornerPositions[c]].piece != pieceNumber) joined.prefetch(keyOf(c));
+        }
         const uint32_t f = faces[i];
         const uint32_t first = mesh.faceStart[f], end = mesh.faceStart[f + 1];
         if (end - first < 3) continue;
         corners.clear();
         for (uint32_t c = first; c < end; ++c) {
             const uint32_t p = mesh.cornerPositions[c];
-            VertexKey key;
-            key.position = mesh.positions[p];
-            if (!mesh.cornerNormals.empty()) key.normal = mesh.normals[mesh.cornerNormals[c]];
-            for (uint32_t set = 0; set < 2; ++set)
-                if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
-            key.skin = skin.kind[p];
-            auto at = joined.find(key);
-            if (at == joined.end()) {
-                charge(budget, kJoinedVertexBytes);
-                at = joined.emplace(key, uint32_t(piece.vertices.size())).first;
-                piece.vertices.push_back(key);
-                piece.sources.push_back(p);
+            const VertexKey key = keyOf(c);
+            LastVertex& last = lastVertex[p];
+            if (last.piece != pieceNumber || !(piece.vertices[last.vertex] == key)) {
+                uint32_t& slot = joined.find(key, piece.vertices);
+                if (slot == WeldTable::kEmpty) {
+                    charge(budget, kJoinedVertexBytes);
+                    slot = uint32_t(piece.vertices.size());
+                    piece.vertices.push_back(key);
+                    piece.sources.push_back(p);
+                }
+                last = {pieceNumber, slot};
             }
-            corners.push_back(at->second);
+            corners.push_back(last.vertex);
         }
         charge(budget, (corners.size() - 2) * kPieceTriangleBytes);
         for (std::size_t k = 1; k + 1 < corners.size(); ++k)
             piece.triangles.insert(piece.triangles.end(), {corners[0], corners[k], corners[k + 1]});
     }
+    budget.refund(tableBytes);
     return piece;
 }
 
@@ -155,10 +227,14 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
     std::vector<uint32_t> faces(mesh.faceCount());
     std::vector<uint32_t> next(slotStart.begin(), slotStart.end() - 1);
     for (uint32_t f = 0; f < mesh.faceCount(); ++f) faces[next[mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]]++] = f;
+    const uint64_t lastVertexBytes = mesh.positions.size() * sizeof(LastVertex);
+    charge(budget, lastVertexBytes);
+    std::vector<LastVertex> lastVertex(mesh.positions.size());
     for (std::size_t slot = 0; slot < slots; ++slot) {
         if (slotStart[slot] == slotStart[slot + 1]) continue;
         Piece piece = makePiece(mesh, skin, faces.data() + slotStart[slot], slotStart[slot + 1] - slotStart[slot],
-                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot], budget);
+                                mesh.faceMaterials.empty() ? 0 : mesh.materials[slot], lastVertex, uint32_t(slot),
+                                budget);
         if (piece.triangles.empty()) continue;
         if (placement) {
             piece.placement = *placement;
@@ -166,6 +242,7 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
         }
         pieces.push_back(std::move(piece));
     }
+    budget.refund(lastVertexBytes);
 }
 
 // The pieces merged into one mesh, faces grouped by material in material order. Each piece's
