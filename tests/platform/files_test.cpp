@@ -150,14 +150,17 @@ TEST(AtomicWrite, AFolderSweepTakesTheStaleTemporaryFilesOfTheNamedKindsOnly) {
     for (const char* name : kept) EXPECT_TRUE(has(left, name)) << name;
 }
 
+// A Data file named in another case, as the Data tree's files name one another, is found by
+// resolvePath; the other helpers name exactly and take it as found.
 TEST(Paths, ResolvesCaseAndBackslashes) {
     TempFolder folder;
     folder.write("Data/Classes/Fighter.XML", "x");
     EXPECT_EQ(platform::resolvePath(folder.path() + "data\\classes\\fighter.xml"),
               folder.path() + "Data/Classes/Fighter.XML");
     EXPECT_EQ(platform::resolvePath(folder.path() + "data/missing.xml"), folder.path() + "data/missing.xml");
-    EXPECT_TRUE(platform::isDirectory(folder.path() + "DATA/classes/"));
-    EXPECT_TRUE(platform::isRegularFile(folder.path() + "data/CLASSES/fighter.xml"));
+    EXPECT_TRUE(platform::isDirectory(platform::resolvePath(folder.path() + "DATA/classes/")));
+    EXPECT_TRUE(platform::isRegularFile(platform::resolvePath(folder.path() + "data/CLASSES/fighter.xml")));
+    EXPECT_TRUE(platform::isRegularFile(folder.path() + "Data\\Classes\\Fighter.XML"));
 }
 
 TEST(Paths, ListingPutsFoldersFirstThenFilesByCaseInsensitiveName) {
