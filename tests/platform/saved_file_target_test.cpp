@@ -18,26 +18,6 @@
 
 namespace {
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<platform::DirectoryEntry> entries;
-    std::vector<std::string> names;
-    if (!platform::listDirectory(folder, entries)) return names;
-    for (const auto& entry : entries) {
-        if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The names folder gained since before.
-std::vector<std::string> namesAdded(const std::string& folder, const std::vector<std::string>& before) {
-    std::vector<std::string> added;
-    for (const std::string& name : namesIn(folder)) {
-        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
-    }
-    return added;
-}
-
 bool isLink(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);

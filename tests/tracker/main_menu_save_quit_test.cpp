@@ -198,23 +198,6 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
     }
 }
 
-// Every name in folder but "." and "..", sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The names a killed save added to folder: those not in before.
-std::vector<std::string> namesAdded(const std::string& folder, const std::vector<std::string>& before) {
-    std::vector<std::string> added;
-    for (const std::string& name : namesIn(folder)) {
-        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
-    }
-    return added;
-}
-
 TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnly) {
     writeSettings("");
     start();
