@@ -28,6 +28,7 @@ FileEntry fileEntryFor(const std::string& folder, const std::string& found, bool
     // A name without a dot is opened as it is, not as name.name.
     entry.fileName = dot == std::string::npos ? shown : entry.name + "." + entry.extension;
     entry.fullPath = folder + entry.fileName;
+    entry.diskName = found;
     return entry;
 }
 
@@ -37,17 +38,25 @@ FileEntry folderEntryFor(const std::string& folder, const std::string& found) {
     entry.name = found;
     entry.fileName = found + "/";
     entry.fullPath = folder + entry.fileName;
+    entry.diskName = found;
     return entry;
 }
 
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
+// How a listed folder's name is matched on disk.
+enum class FolderName { dataTree, exact };
+
+std::string searchedFolder(const std::string& folder, FolderName match) {
+    return match == FolderName::dataTree ? platform::resolvePath(folder) : folder;
+}
+
 // The shared walk of listFiles and listFolderEntries.
 template <class Container>
-bool listInto(const std::string& searched, const std::string& shownFolder, const std::string& extension,
-              Container& out, bool includeFolders, bool includeDotEntries) {
+bool listInto(const std::string& searched, FolderName match, const std::string& shownFolder,
+              const std::string& extension, Container& out, bool includeFolders, bool includeDotEntries) {
     std::vector<platform::DirectoryEntry> entries;
-    if (!platform::listDirectory(searched, entries)) return false;
+    if (!platform::listDirectory(searchedFolder(searched, match), entries)) return false;
     // Names that differ only in case (possible on Linux) would list as one name twice, and
     // opening that name would read one of the files twice; such files keep their own names.
     std::map<std::string, int> lowerNames;
@@ -80,17 +89,22 @@ bool listFiles(const std::string& baseFolder, std::string& folder, const std::st
                std::list<FileEntry>& out, bool includeFolders, bool includeDotEntries) {
     std::string searched = folder;
     toAbsoluteWindowsPath(searched, baseFolder);
-    return listInto(searched, folder, extension, out, includeFolders, includeDotEntries);
+    return listInto(searched, FolderName::dataTree, folder, extension, out, includeFolders, includeDotEntries);
 }
 
 bool listFolderEntries(const std::string& folder, const std::string& extension, std::vector<FileEntry>& out,
                        bool includeFolders, bool includeDotEntries) {
-    return listInto(folder, folder, extension, out, includeFolders, includeDotEntries);
+    return listInto(folder, FolderName::dataTree, folder, extension, out, includeFolders, includeDotEntries);
+}
+
+bool listFolderEntriesAsNamed(const std::string& folder, const std::string& extension, std::vector<FileEntry>& out,
+                              bool includeFolders, bool includeDotEntries) {
+    return listInto(folder, FolderName::exact, folder, extension, out, includeFolders, includeDotEntries);
 }
 
 bool listDirectories(const std::string& folder, std::list<FileEntry>& out) {
     std::vector<platform::DirectoryEntry> entries;
-    if (!platform::listDirectory(folder, entries)) return false;
+    if (!platform::listDirectory(searchedFolder(folder, FolderName::dataTree), entries)) return false;
     for (const auto& found : entries) {
         if (!found.isDirectory || isDotEntry(found.name) || found.name == ".svn") continue;
         if (found.name.find('\\') != std::string::npos) continue;

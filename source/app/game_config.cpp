@@ -308,7 +308,7 @@ void GameConfig::loadDefaults(int shaderLevel, int screenWidth, int screenHeight
 
 bool GameConfig::readDefaultScreenSettings(const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return false;
+    if (!loadDataXmlFile(document, path)) return false;
     if (const XMLElement* root = rootNamed(document, "DefaultSettings")) {
         for (const XMLElement* screen = root->FirstChildElement("Screen"); screen;
              screen = screen->NextSiblingElement("Screen")) {
@@ -328,7 +328,7 @@ bool GameConfig::readDefaultScreenSettings(const std::string& path) {
 void GameConfig::readDefaultFilePath(const std::string& path) {
     std::string group = "campaign_saves";
     tinyxml2::XMLDocument document;
-    if (loadXmlFile(document, path)) {
+    if (loadDataXmlFile(document, path)) {
         if (const XMLElement* root = rootNamed(document, "DefaultSettings")) {
             for (const XMLElement* e = root->FirstChildElement("DefaultFileGroup"); e;
                  e = e->NextSiblingElement("DefaultFileGroup")) {
@@ -341,7 +341,7 @@ void GameConfig::readDefaultFilePath(const std::string& path) {
 
 void GameConfig::readDefaultControls(const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return;
+    if (!loadDataXmlFile(document, path)) return;
     const XMLElement* root = rootNamed(document, "DefaultSettings");
     if (!root) return;
     for (const XMLElement* controls = root->FirstChildElement("Controls"); controls;
@@ -362,7 +362,7 @@ void GameConfig::readDefaultControls(const std::string& path) {
 
 void GameConfig::readDefaultFonts(const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return;
+    if (!loadDataXmlFile(document, path)) return;
     const XMLElement* root = rootNamed(document, "DefaultFonts");
     if (!root) return;
     for (const XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {

@@ -452,7 +452,7 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
                  XmlLoadCost* cost) {
     document.Clear();
-    const std::string resolved = platform::resolvePath(path);
+    const std::string& resolved = path;
     if (!platform::pathExists(resolved)) {
         LOG_MESSAGE("Unable to find XML File at path : %s", path.c_str());
         return false;
@@ -511,6 +511,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     converter.report();
     if (!inPlace) copied.DeepCopy(&document);
     return true;
+}
+
+bool loadDataXmlFile(XMLDocument& document, const std::string& path) {
+    return loadXmlFile(document, platform::resolvePath(path));
 }
 
 std::string xmlFileText(const XMLDocument& document) {

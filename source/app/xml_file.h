@@ -33,7 +33,8 @@ struct XmlLoadCost {
 // would pass the bound. Empty when it would not; cost, when given, receives the count.
 std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, XmlLoadCost* cost = nullptr);
 
-// Loads path into document. False, with what happened logged, when the file is missing
+// Loads the file named exactly path (a player's file: another case is another file) into
+// document. False, with what happened logged, when the file is missing
 // ("Unable to find XML File at path"), is a folder or another thing that is not a file, holds
 // more than sizeLimit bytes, is refused by xmlBytesRefusal, can't be read (with the system's
 // reason), isn't well-formed XML (with the line), or names an element or attribute with a
@@ -51,6 +52,9 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
                  XmlLoadCost* cost = nullptr);
+// The same for a file of the shipped Data tree, whose files name one another in any case: found
+// whatever the case of its name on disk.
+bool loadDataXmlFile(tinyxml2::XMLDocument& document, const std::string& path);
 // Prints the document in UTF-8 and replaces path atomically; false (old file kept, reason
 // logged) on any failure, and when the text grows past sizeLimit, which is seen as it is
 // printed.

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/system_random.h"
 
 namespace platform {
 namespace {
@@ -29,6 +31,32 @@ std::string parentFolder(const std::string& path) {
 }
 
 constexpr std::size_t temporarySuffixLength = 6;
+// The longest file name Linux file systems take, in bytes.
+constexpr std::size_t longestFileName = NAME_MAX;
+// What a temporary name adds to the part it takes from its file's name: ".", the mark, the suffix.
+const std::size_t temporaryWrapping = 1 + std::strlen(temporaryFileMark) + temporarySuffixLength;
+
+// At most size bytes from the start of text, never ending inside a UTF-8 character (a character
+// is at most four bytes, so no more than three are given back).
+std::string headOf(const std::string& text, std::size_t size) {
+    if (size >= text.size()) return text;
+    std::size_t cut = size;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+    if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) cut = size;
+    return text.substr(0, cut);
+}
+
+// The part of a temporary name taken from its file's name: the whole name while the temporary's
+// name fits; else the start of the name and its extension (so a folder sweep still tells the
+// kind of file), cut to fit. It is one fixed text per name, so a sweep knows it again.
+std::string temporaryStemOf(const std::string& targetName) {
+    const std::size_t room = longestFileName - temporaryWrapping;
+    if (targetName.size() <= room) return targetName;
+    const std::size_t dot = targetName.rfind('.');
+    const std::string extension =
+        dot != std::string::npos && dot > 0 && targetName.size() - dot <= room / 2 ? targetName.substr(dot) : "";
+    return headOf(targetName, room - extension.size()) + extension;
+}
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -70,16 +98,32 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A temporary file made beside target and locked. A sweep may have taken the file between its
-// making and the lock: it is then unlinked, and another is made.
-int makeLockedTemporaryFile(const std::string& target, std::string& temp) {
+// Six random letters or digits.
+bool randomSuffix(std::string& out) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[temporarySuffixLength];
+    if (!systemRandomBytes(bytes, sizeof bytes)) return false;
+    out.clear();
+    for (unsigned char byte : bytes) out += letters[byte % (sizeof letters - 1)];
+    return true;
+}
+
+// A temporary file made beside target with mode (less the umask) and locked. A sweep may have
+// taken the file between its making and the lock: it is then unlinked, and another is made.
+int makeLockedTemporaryFile(const std::string& target, mode_t mode, std::string& temp) {
     const std::size_t slash = target.rfind('/');
     const std::string folderPart = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string namePart = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        temp = folderPart + "." + namePart + temporaryFileMark + "XXXXXX";
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
+    const std::string stem = folderPart + "." + temporaryStemOf(namePart) + temporaryFileMark;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string suffix;
+        if (!randomSuffix(suffix)) return -1;
+        temp = stem + suffix;
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
         struct stat info;
         // Where the file system has no locks the write goes on unlocked, and no sweep removes anything.
         if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || info.st_nlink > 0) return fd;
@@ -89,14 +133,31 @@ int makeLockedTemporaryFile(const std::string& target, std::string& temp) {
     return -1;
 }
 
+// The file a save of path writes: path itself, or the file its links lead to. A link that points
+// nowhere names the file to make; the folder it names must exist for that.
+bool followLinks(const std::string& path, std::string& target, std::string* error) {
+    target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::string linked(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.c_str(), linked.data(), linked.size());
+        if (length < 0) return fail(error, "cannot read the link " + target);
+        linked.resize(static_cast<std::size_t>(length));
+        target = !linked.empty() && linked[0] == '/' ? linked : parentFolder(target) + "/" + linked;
+    }
+    errno = ELOOP;
+    return fail(error, "cannot follow the links of " + path);
+}
+
 } // namespace
 
 bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName) {
     const std::string mark = temporaryFileMark;
-    if (targetName.empty() || fileName.size() != 1 + targetName.size() + mark.size() + temporarySuffixLength)
-        return false;
-    if (fileName[0] != '.' || fileName.compare(1, targetName.size(), targetName) != 0 ||
-        fileName.compare(1 + targetName.size(), mark.size(), mark) != 0)
+    const std::string stem = temporaryStemOf(targetName);
+    if (targetName.empty() || fileName.size() != 1 + stem.size() + mark.size() + temporarySuffixLength) return false;
+    if (fileName[0] != '.' || fileName.compare(1, stem.size(), stem) != 0 ||
+        fileName.compare(1 + stem.size(), mark.size(), mark) != 0)
         return false;
     for (std::size_t i = fileName.size() - temporarySuffixLength; i < fileName.size(); ++i) {
         if (!std::isalnum(static_cast<unsigned char>(fileName[i]))) return false;
@@ -105,7 +166,7 @@ bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targe
 }
 
 std::size_t removeStaleTemporaryFiles(const std::string& path) {
-    const std::string target = resolvePath(path);
+    const std::string target = toForwardSlashes(path);
     const std::size_t slash = target.rfind('/');
     const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
     return sweepFolder(parentFolder(target),
@@ -113,10 +174,10 @@ std::size_t removeStaleTemporaryFiles(const std::string& path) {
 }
 
 std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::vector<std::string>& extensions) {
-    const std::size_t wrapping = 1 + std::strlen(temporaryFileMark) + temporarySuffixLength;
-    return sweepFolder(resolvePath(folder), [&](const std::string& name) {
-        if (name.size() <= wrapping) return false;
-        const std::string targetName = name.substr(1, name.size() - wrapping);
+    // A shortened temporary name keeps its file's extension, so it is told by it as any other.
+    return sweepFolder(toForwardSlashes(folder), [&](const std::string& name) {
+        if (name.size() <= temporaryWrapping) return false;
+        const std::string targetName = name.substr(1, name.size() - temporaryWrapping);
         if (!isTemporaryFileNameOf(name, targetName)) return false;
         for (const std::string& extension : extensions) {
             if (targetName.size() > extension.size() && endsWith(targetName, extension)) return true;
@@ -126,7 +187,7 @@ std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::ve
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLimit) {
-    const std::string resolved = resolvePath(path);
+    const std::string resolved = toForwardSlashes(path);
     struct stat info;
     if (::stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
     if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > sizeLimit) {
@@ -161,38 +222,41 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLi
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error) {
-    const std::string target = resolvePath(path);
+    const std::string named = toForwardSlashes(path);
+    std::string target;
+    if (!followLinks(named, target, error)) return false;
     const std::string folder = parentFolder(target);
+    // A file there keeps its permissions; a new one gets what the umask leaves of 0666.
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
     removeStaleTemporaryFiles(target);
     std::string temp;
-    const int fd = makeLockedTemporaryFile(target, temp);
-    if (fd < 0) return fail(error, "cannot create a temporary file in " + folder);
-    ::fchmod(fd, 0644);
+    const int fd = makeLockedTemporaryFile(target, mode, temp);
+    if (fd < 0) {
+        const std::string leading = target == named ? "" : " (where the link " + named + " leads)";
+        return fail(error, "cannot create a temporary file in " + folder + leading);
+    }
+    const auto abandon = [&](const std::string& what) {
+        const bool reported = fail(error, what);
+        ::unlink(temp.c_str());
+        ::close(fd);
+        return reported;
+    };
+    // Set before any byte is written, so a private file's contents are never readable by others.
+    if (replacing && ::fchmod(fd, mode) != 0) return abandon("cannot give " + temp + " the permissions of " + target);
 
     std::size_t written = 0;
     while (written < data.size()) {
         const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const bool reported = fail(error, "cannot write " + temp);
-            ::unlink(temp.c_str());
-            ::close(fd);
-            return reported;
+            return abandon("cannot write " + temp);
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        const bool reported = fail(error, "cannot flush " + temp);
-        ::unlink(temp.c_str());
-        ::close(fd);
-        return reported;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const bool reported = fail(error, "cannot replace " + target);
-        ::unlink(temp.c_str());
-        ::close(fd);
-        return reported;
-    }
+    if (::fsync(fd) != 0) return abandon("cannot flush " + temp);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
     // Closed only now, so the lock lasts until the name is gone; the data is on disk since the
     // flush, so nothing of the file rests on the close.
     ::close(fd);

@@ -7,23 +7,28 @@
 
 namespace platform {
 
-// Reads the whole file into out. False, out unchanged, when it can't be read, or when it holds
-// more than sizeLimit bytes (errno is then EFBIG; no more than the limit is ever read).
+// Reads the whole file, named exactly as given, into out. False, out unchanged, when it can't be
+// read, or when it holds more than sizeLimit bytes (errno is then EFBIG; no more than the limit is
+// ever read).
 bool readWholeFile(const std::string& path, std::string& out,
                    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
 // Writes data to a temporary file beside path, flushes it to disk and renames it over path,
-// so path holds either the old contents or the new ones. On failure the old file is kept and
-// error (when given) says what went wrong. The temporary file (".name.zoderud-save-XXXXXX":
-// hidden, and marked as the program's own, so no file of a person's is taken for one) stays
-// locked from its making to its rename, so a sweep never takes one a live write holds; the write
-// first sweeps the stale ones that killed writes of path left.
+// so path holds either the old contents or the new ones. Path is named exactly; when it is a
+// symbolic link, the file it leads to is written (the temporary beside that file) and the link
+// stays; a link that points nowhere makes the file it names, in a folder that must exist. A file
+// there keeps its permission bits; a new one gets 0666 less the umask. On failure the old file is
+// kept and error (when given) says what went wrong. The temporary file (".name.zoderud-save-XXXXXX":
+// hidden, and marked as the program's own, so no file of a person's is taken for one; for a name
+// too long for that, its start and extension cut so the whole fits in 255 bytes) stays locked from
+// its making to its rename, so a sweep never takes one a live write holds; the write first sweeps
+// the stale ones that killed writes of the file left.
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
 
 // What follows the name in a temporary file's name, before its six random letters or digits.
 inline constexpr const char* temporaryFileMark = ".zoderud-save-";
-// Whether fileName is a temporary name of writeFileAtomically for targetName: ".", the name, the
-// mark, then six letters or digits. Nothing else is: names of any older naming cannot be told
-// from a person's own files.
+// Whether fileName is a temporary name of writeFileAtomically for targetName: ".", the name (cut
+// as the write cuts a long one), the mark, then six letters or digits. Nothing else is: names of
+// any older naming cannot be told from a person's own files.
 bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName);
 // Removes the stale temporary files of writes of path beside it: plain files of this user, of
 // its temporary naming, that no live write holds locked (a killed write's lock went with it).

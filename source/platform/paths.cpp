@@ -78,23 +78,23 @@ std::string resolvePath(const std::string& spelled) {
 
 bool pathExists(const std::string& path) {
     struct stat info;
-    return statPath(resolvePath(path), info);
+    return statPath(toForwardSlashes(path), info);
 }
 
 bool isDirectory(const std::string& path) {
     struct stat info;
-    return statPath(resolvePath(path), info) && S_ISDIR(info.st_mode);
+    return statPath(toForwardSlashes(path), info) && S_ISDIR(info.st_mode);
 }
 
 bool isRegularFile(const std::string& path) {
     struct stat info;
-    return statPath(resolvePath(path), info) && S_ISREG(info.st_mode);
+    return statPath(toForwardSlashes(path), info) && S_ISREG(info.st_mode);
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {
     struct stat first, second;
-    return statPath(resolvePath(a), first) && statPath(resolvePath(b), second) && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return statPath(toForwardSlashes(a), first) && statPath(toForwardSlashes(b), second) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool isRelativePath(const std::string& path) {
@@ -108,7 +108,7 @@ std::string lexicallyNormal(const std::string& path) {
 }
 
 bool listDirectory(const std::string& folder, std::vector<DirectoryEntry>& out) {
-    const std::string resolved = resolvePath(folder);
+    const std::string resolved = toForwardSlashes(folder);
     DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
     if (!dir) return false;
     std::vector<DirectoryEntry> folders, files;
@@ -151,7 +151,7 @@ std::string currentDirectory() {
     return error ? std::string() : path.generic_string();
 }
 
-bool setCurrentDirectory(const std::string& path) { return ::chdir(resolvePath(path).c_str()) == 0; }
+bool setCurrentDirectory(const std::string& path) { return ::chdir(toForwardSlashes(path).c_str()) == 0; }
 
 std::string executableDirectory() {
     std::error_code error;
@@ -161,21 +161,22 @@ std::string executableDirectory() {
 }
 
 bool createDirectory(const std::string& path) {
-    const std::string resolved = resolvePath(path);
-    if (::mkdir(resolved.c_str(), 0755) == 0) return true;
-    return isDirectory(resolved);
+    const std::string named = toForwardSlashes(path);
+    if (::mkdir(named.c_str(), 0755) == 0) return true;
+    return isDirectory(named);
 }
 
 bool createDirectories(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(resolvePath(path), error);
+    std::filesystem::create_directories(toForwardSlashes(path), error);
     return isDirectory(path);
 }
 
-bool removeFile(const std::string& path) { return ::unlink(resolvePath(path).c_str()) == 0; }
+bool removeFile(const std::string& path) { return ::unlink(toForwardSlashes(path).c_str()) == 0; }
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, resolvePath(from).c_str(), AT_FDCWD, resolvePath(to).c_str(), RENAME_NOREPLACE) == 0;
+    return ::renameat2(AT_FDCWD, toForwardSlashes(from).c_str(), AT_FDCWD, toForwardSlashes(to).c_str(),
+                       RENAME_NOREPLACE) == 0;
 }
 
 } // namespace platform

@@ -1,14 +1,17 @@
 #pragma once
-// File-system paths as the engine uses them: "\" accepted, names matched regardless of case,
-// folder listings in a fixed order.
+// File-system paths as the engine uses them: "\" accepted, folder listings in a fixed order.
+// Every helper here names a file exactly as spelled (on Linux "hero.xml" and "HERO.xml" are two
+// files); only resolvePath matches names regardless of case, for the shipped Data tree.
 #include <string>
 #include <vector>
 
 namespace platform {
 
 std::string toForwardSlashes(std::string path);
-// The path as it exists on disk: spelled as given when that exists, else matched
-// case-insensitively component by component; unchanged (but with "/") when nothing matches.
+// The spelling on disk of a path in the shipped Data tree, whose files name one another in any
+// case: as given when that exists, else matched case-insensitively component by component (the
+// first match in sorted order); unchanged (but with "/") when nothing matches. Only for reading
+// Data: never for the player's files, nor for any write.
 std::string resolvePath(const std::string& path);
 
 bool pathExists(const std::string& path);

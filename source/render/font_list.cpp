@@ -9,7 +9,7 @@
 std::vector<FontListEntry> readFontList(const std::string& path) {
     std::vector<FontListEntry> entries;
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return entries;
+    if (!loadDataXmlFile(document, path)) return entries;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), "fonts") != 0) return entries;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element;

@@ -13,7 +13,7 @@ std::vector<PathGroup> readRenderPaths(const std::string& path, bool logProgress
     // The scene reader stays quiet about a missing file: the scene then simply has no renderables.
     if (!logProgress && !platform::isRegularFile(platform::resolvePath(path))) return groups;
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return groups;
+    if (!loadDataXmlFile(document, path)) return groups;
     if (logProgress) LOG_MESSAGE("File Opened");
 
     const tinyxml2::XMLElement* root = document.FirstChildElement();

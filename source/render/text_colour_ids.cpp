@@ -13,7 +13,7 @@ const TextColour* ColourIdTable::find(const std::string& id) const {
 
 void readColourIdDatabase(const std::string& path, ColourIdTable& table) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return;
+    if (!loadDataXmlFile(document, path)) return;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), "ColourIDs") != 0) return;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element;

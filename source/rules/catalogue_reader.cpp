@@ -101,6 +101,6 @@ const tinyxml2::XMLElement* rootNamed(const tinyxml2::XMLDocument& document, con
 
 const tinyxml2::XMLElement* loadCatalogueFile(tinyxml2::XMLDocument& document, const std::string& path,
                                               const char* rootName) {
-    if (!loadXmlFile(document, path)) return nullptr;
+    if (!loadDataXmlFile(document, path)) return nullptr;
     return rootNamed(document, rootName);
 }

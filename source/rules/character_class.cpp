@@ -76,7 +76,7 @@ const SubClass* CharacterClass::findSubClass(const std::string& subClassId) cons
 
 bool parseCharacterClass(CharacterClass& characterClass, const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return false;
+    if (!loadDataXmlFile(document, path)) return false;
     const tinyxml2::XMLElement* root = rootNamed(document, "CharacterClass");
     if (root == nullptr) return false;
 

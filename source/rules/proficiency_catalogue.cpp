@@ -17,7 +17,7 @@ void ProficiencyCatalogue::loadProficiencyCatalogue(const std::string& folder) {
 void ProficiencyCatalogue::loadProficiencyLists(const std::string& folder) {
     for (const FileEntry& entry : listCatalogueFolder(baseFolder_, folder, "xml", false)) {
         tinyxml2::XMLDocument document;
-        if (!loadXmlFile(document, entry.fullPath)) continue;
+        if (!loadDataXmlFile(document, entry.fullPath)) continue;
         const tinyxml2::XMLElement* root = rootNamed(document, "ProficiencyList");
         if (!root) continue;
         auto list = std::make_unique<ProficiencyList>();

@@ -71,7 +71,7 @@ void SpellCatalogue::loadSpells(const std::string& folder, std::map<int, SpellGr
 void SpellCatalogue::loadClassSpellLists(const std::string& folder) {
     for (const FileEntry& entry : listCatalogueFolder(baseFolder_, folder, "xml", false)) {
         tinyxml2::XMLDocument document;
-        if (!loadXmlFile(document, entry.fullPath)) continue;
+        if (!loadDataXmlFile(document, entry.fullPath)) continue;
         const tinyxml2::XMLElement* root = rootNamed(document, "AllClassSpellLists");
         if (!root) continue;
         const std::string classId = attributeText(*root, "classID");

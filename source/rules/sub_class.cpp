@@ -20,7 +20,7 @@ void appendChildNames(const tinyxml2::XMLElement& parent, std::vector<std::strin
 
 bool parseSubClass(SubClass& subClass, const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return false;
+    if (!loadDataXmlFile(document, path)) return false;
     const tinyxml2::XMLElement* root = rootNamed(document, "SubClass");
     if (root == nullptr) return false;
 

@@ -91,7 +91,7 @@ void SkinnedMeshRenderableAsset::loadStage1() {
     bytes_.clear();
     std::string reason;
     errno = 0;
-    if (!platform::readWholeFile(path_, bytes_, mesh::kMaxXFileBytes))
+    if (!platform::readWholeFile(platform::resolvePath(path_), bytes_, mesh::kMaxXFileBytes))
         reason = errno == EFBIG ? "it is larger than " + std::to_string(mesh::kMaxXFileBytes) + " bytes"
                                 : std::string(std::strerror(errno));
     else if (bytes_.empty())
@@ -189,7 +189,7 @@ void SkinnedMeshRenderableAsset::makeTextureLoaders(const std::string& textureFi
     const std::string base = folder_ + textureBaseName(textureFile);
     colourLoaders_.back() = std::make_unique<DDSTextureLoader>(base + ".dds", renderContext());
     // A missing normal map is no error: that subset is drawn with the mesh's own normals.
-    if (platform::pathExists(base + "_normal.dds"))
+    if (platform::pathExists(platform::resolvePath(base + "_normal.dds")))
         normalLoaders_.back() = std::make_unique<DDSTextureLoader>(base + "_normal.dds", renderContext());
     for (DDSTextureLoader* loader : {colourLoaders_.back().get(), normalLoaders_.back().get()}) {
         if (!loader) continue;

@@ -100,7 +100,7 @@ void TerrainTileMeshRenderableAsset::loadStage2() {
                 texture = nullptr;
                 LOG_MESSAGE("Terrain tile: unable to load the texture %s", (base + ".dds").c_str());
             }
-            if (platform::pathExists(base + "_normal.dds") &&
+            if (platform::pathExists(platform::resolvePath(base + "_normal.dds")) &&
                 gfx::failed(gfx::createTextureFromFile(deviceGlobal, base + "_normal.dds", &normal)))
                 normal = nullptr;
         }

@@ -497,7 +497,7 @@ std::string GameStateMainMenu::loadDialogFolder() const {
         const std::string::size_type slash = config.LastSavedFilePath.find_last_of('/');
         const std::string folder =
             slash == std::string::npos ? std::string(".") : config.LastSavedFilePath.substr(0, slash + 1);
-        if (platform::isDirectory(platform::resolvePath(folder))) return platform::resolvePath(folder);
+        if (platform::isDirectory(folder)) return folder;
     }
     // Where new characters are saved, so one just created is found without typing a path.
     return charactersFolder();

@@ -112,11 +112,11 @@ void GameUILoadFileDialog::refreshListing() {
     std::vector<FileEntry> files;
     auto it = filters.find(currentFilter);
     if (showFilter && currentFilter != "*" && it != filters.end()) {
-        listFolderEntries(currentPath, "", folders, true, false);
+        listFolderEntriesAsNamed(currentPath, "", folders, true, false);
         for (const std::string& extension : it->second.extensions)
-            listFolderEntries(currentPath, extension, files, false, false);
+            listFolderEntriesAsNamed(currentPath, extension, files, false, false);
     } else {
-        listFolderEntries(currentPath, "*", files, includeFolders != 0, false);
+        listFolderEntriesAsNamed(currentPath, "*", files, includeFolders != 0, false);
     }
     for (const FileEntry& entry : folders)
         if (entry.isDirectory) entries.push_back(entry);
@@ -127,7 +127,7 @@ void GameUILoadFileDialog::refreshListing() {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const FileEntry& entry = entries[i];
             if (entry.isDirectory != wantFolders) continue;
-            const std::string text = entry.isDirectory ? entry.name : entry.fileName;
+            const std::string& text = entry.diskName;
             // Names on the disk are shown as they are spelt, never read as markup.
             fileNameList->addRow(new GameUITextListItem(tag, owner, theme, text, literalText(text),
                                                         entry.isDirectory ? folderColour : fileColour));
@@ -168,7 +168,7 @@ void GameUILoadFileDialog::raiseError(const char* message) {
 void GameUILoadFileDialog::onList(UIEvent::Data& event) {
     if (event.value >= rowEntries.size()) return;
     const FileEntry& entry = entries[rowEntries[event.value]];
-    const std::string text = entry.isDirectory ? entry.name : entry.fileName;
+    const std::string& text = entry.diskName;
     if (event.type == UIEvent::Click) {
         if (!entry.isDirectory || foldersSelectable) currentFileTextBox->setText(text);
     } else if (event.type == UIEvent::DoubleClick && doubleClickOpens) {

@@ -1,6 +1,7 @@
 #pragma once
 // The file chooser: browses folders, lists sub-folders and the files of the chosen filter, and
-// reports "okButton" with the folder and file name to read, or "cancelButton".
+// reports "okButton" with the folder and file name to read, or "cancelButton". It chooses the
+// player's own files: names are shown, typed and checked exactly as they are on disk.
 #include <cstdint>
 #include <map>
 #include <string>

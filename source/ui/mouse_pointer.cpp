@@ -37,7 +37,7 @@ std::uint32_t MousePointer::kindOf(const std::string& id) {
 
 void MousePointer::loadPointerMapping(std::string path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return;
+    if (!loadDataXmlFile(document, path)) return;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), "PointerMapping") != 0) return;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("PointerType"); element;

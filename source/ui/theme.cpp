@@ -83,7 +83,7 @@ void Theme::setDefaults() {
 
 void Theme::load(const std::string& path) {
     tinyxml2::XMLDocument document;
-    if (!loadXmlFile(document, path)) return;
+    if (!loadDataXmlFile(document, path)) return;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), "Theme") != 0) return;
     for (const tinyxml2::XMLElement* colourSet = root->FirstChildElement("Colours"); colourSet;

@@ -4,6 +4,7 @@
 
 #include "app/parameter_description.h"
 #include "platform/file_time.h"
+#include "platform/paths.h"
 #include "render/render_interface.h"
 #include "ui_render/ui_asset_files.h"
 #include "ui_render/ui_parameters.h"
@@ -27,7 +28,8 @@ void UITexturedRectangleRenderable::loadAssets() {
     for (const std::string& folder : paths()) {
         for (const FileEntry& file : listUIAssetFiles(renderInterface_, folder, "dds")) {
             std::uint64_t time = 0;
-            platform::lastWriteTime(folder + file.fileName, time);
+            // Data files, listed in lower case, are found in whatever case they are stored.
+            platform::lastWriteTime(platform::resolvePath(folder + file.fileName), time);
             auto* asset = new UITexturedRectangleRenderableAsset("tex_rect_" + file.name, file.fileName, folder, time,
                                                                  renderInterface_);
             asset->afterCreate();

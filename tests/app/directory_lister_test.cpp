@@ -6,6 +6,7 @@
 
 #include "app/directory_lister.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -36,10 +37,13 @@ TEST_F(ListerTest, ExtensionListsOneLowerCasedEntryWhosePathOpens) {
     EXPECT_EQ(entry.fileName, "fighter.xml");
     EXPECT_EQ(entry.fullPath, "Data/classes/fighter.xml");
 
+    // A Data file is opened whatever its case on disk; the player's lookup names it exactly.
     std::string contents;
-    EXPECT_TRUE(platform::readWholeFile(fixture.path() + entry.fullPath, contents));
+    EXPECT_TRUE(platform::readWholeFile(platform::resolvePath(fixture.path() + entry.fullPath), contents));
     EXPECT_EQ(contents, "<CharacterClass/>");
-    EXPECT_TRUE(fileExists(fixture.path() + entry.fullPath));
+    EXPECT_EQ(entry.diskName, "Fighter.XML");
+    EXPECT_FALSE(fileExists(fixture.path() + entry.fullPath));
+    EXPECT_TRUE(fileExists(fixture.path() + "Data/classes/" + entry.diskName));
 }
 
 TEST_F(ListerTest, FoldersComeFirstSortedWithoutDotEntries) {
@@ -90,7 +94,8 @@ TEST_F(ListerTest, CaseTwinsAreListedAndOpenedEachAsItself) {
         std::map<std::string, std::string> contents;
         for (const FileEntry& entry : out) {
             std::string text;
-            EXPECT_TRUE(platform::readWholeFile(fixture.path() + entry.fullPath, text)) << entry.fullPath;
+            EXPECT_TRUE(platform::readWholeFile(platform::resolvePath(fixture.path() + entry.fullPath), text))
+                << entry.fullPath;
             EXPECT_TRUE(contents.emplace(entry.fileName, text).second) << "listed twice: " << entry.fileName;
         }
         std::map<std::string, std::string> expected = {
@@ -158,11 +163,26 @@ TEST(PathHelpers, MakeAbsolutePathFoldsDotDot) {
     EXPECT_EQ(windows, "/home/saves/");
 }
 
-TEST_F(ListerTest, ChecksFindNamesWhateverTheirCase) {
-    EXPECT_TRUE(pathIsDirectory(fixture.path() + "data/CLASSES"));
-    EXPECT_TRUE(fileExists(fixture.path() + "DATA\\classes\\fighter.xml"));
-    EXPECT_FALSE(fileExists(fixture.path() + "data/classes"));
-    EXPECT_FALSE(fileExists(fixture.path() + "data/classes/missing.xml"));
+// The dialog's checks are of the player's files: on Linux a name of another case is another file.
+TEST_F(ListerTest, ChecksNameFilesExactly) {
+    EXPECT_TRUE(pathIsDirectory(fixture.path() + "Data/classes"));
+    EXPECT_FALSE(pathIsDirectory(fixture.path() + "data/CLASSES"));
+    EXPECT_TRUE(fileExists(fixture.path() + "Data\\classes\\Fighter.XML"));
+    EXPECT_FALSE(fileExists(fixture.path() + "DATA\\classes\\fighter.xml"));
+    EXPECT_FALSE(fileExists(fixture.path() + "Data/classes"));
+    EXPECT_FALSE(fileExists(fixture.path() + "Data/classes/missing.xml"));
+}
+
+// The player's folder is listed under its exact name, each entry with the name that opens it.
+TEST_F(ListerTest, APlayersFolderIsListedByItsExactName) {
+    std::vector<FileEntry> out;
+    EXPECT_FALSE(listFolderEntriesAsNamed(fixture.path() + "data/CLASSES/", "xml", out, true, false));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(listFolderEntriesAsNamed(folder, "xml", out, true, false));
+    std::vector<std::string> names;
+    for (const auto& e : out) names.push_back(e.diskName);
+    EXPECT_EQ(names, (std::vector<std::string>{".svn", "Abilities", "zeta", "Fighter.XML"}));
+    EXPECT_TRUE(fileExists(folder + out.back().diskName));
 }
 
 // Every file listed opens by the name the list gives; what no name can open (a pipe, a name
@@ -182,13 +202,14 @@ TEST_F(ListerTest, ListsOnlyWhatOpensByItsListedName) {
         std::map<std::string, std::string> contents;
         for (const FileEntry& entry : out) {
             std::string text;
-            EXPECT_TRUE(platform::readWholeFile(entry.fullPath, text)) << entry.fullPath;
+            EXPECT_TRUE(platform::readWholeFile(platform::resolvePath(entry.fullPath), text)) << entry.fullPath;
+            EXPECT_TRUE(fileExists(fixture.path() + "odd/" + entry.diskName)) << entry.diskName;
             contents.emplace(entry.fileName, text);
         }
         EXPECT_EQ(contents, (std::map<std::string, std::string>{{"noext", "no extension"}, {"plain.xml", "plain"}}));
     }
     EXPECT_FALSE(fileExists(pipe)) << "a pipe is no file to open";
-    EXPECT_TRUE(fileExists(fixture.path() + "odd/noext"));
+    EXPECT_TRUE(fileExists(fixture.path() + "odd/NoExt"));
 }
 
 } // namespace

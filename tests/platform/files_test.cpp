@@ -77,16 +77,6 @@ void killASaveMidway(const std::string& path) {
         << "the save was killed";
 }
 
-std::vector<std::string> fileNamesIn(const std::string& folder) {
-    std::vector<platform::DirectoryEntry> entries;
-    std::vector<std::string> names;
-    if (!platform::listDirectory(folder, entries)) return names;
-    for (const auto& entry : entries) {
-        if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
-    }
-    return names;
-}
-
 bool has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -95,7 +85,7 @@ TEST(AtomicWrite, TheNextSaveRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile) {
     TempFolder folder;
     const std::string path = folder.write("save.xml", "old");
     killASaveMidway(path);
-    std::vector<std::string> left = fileNamesIn(folder.path());
+    std::vector<std::string> left = namesIn(folder.path());
     ASSERT_EQ(left.size(), 2u) << "the killed save left its temporary file";
     const std::string killed = left[0] == "save.xml" ? left[1] : left[0];
     ASSERT_TRUE(platform::isTemporaryFileNameOf(killed, "save.xml")) << killed;
@@ -121,7 +111,7 @@ TEST(AtomicWrite, TheNextSaveRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile) {
 
     ASSERT_TRUE(platform::writeFileAtomically(path, "new"));
     EXPECT_EQ(readFile(path), "new");
-    left = fileNamesIn(folder.path());
+    left = namesIn(folder.path());
     EXPECT_FALSE(has(left, killed)) << "the killed save's file is stale";
     EXPECT_TRUE(has(left, ".save.xml.zoderud-save-Live01")) << "a live save's file stays";
     for (const char* name : others) EXPECT_EQ(readFile(folder.path() + name), "keep") << name;
@@ -132,7 +122,7 @@ TEST(AtomicWrite, TheNextSaveRemovesOnlyTheStaleTemporaryFilesOfItsOwnFile) {
 
     // Its writer gone, the same file is stale at the next save.
     ASSERT_TRUE(platform::writeFileAtomically(path, "newer"));
-    EXPECT_FALSE(has(fileNamesIn(folder.path()), ".save.xml.zoderud-save-Live01"));
+    EXPECT_FALSE(has(namesIn(folder.path()), ".save.xml.zoderud-save-Live01"));
 }
 
 TEST(AtomicWrite, AFolderSweepTakesTheStaleTemporaryFilesOfTheNamedKindsOnly) {
@@ -145,19 +135,22 @@ TEST(AtomicWrite, AFolderSweepTakesTheStaleTemporaryFilesOfTheNamedKindsOnly) {
         if (!platform::pathExists(folder.path() + name)) folder.write(name, "keep");
     }
     EXPECT_EQ(platform::removeStaleTemporaryFilesIn(folder.path(), {".xml", ".png"}), 2u);
-    const std::vector<std::string> left = fileNamesIn(folder.path());
+    const std::vector<std::string> left = namesIn(folder.path());
     EXPECT_EQ(left.size(), std::size(kept));
     for (const char* name : kept) EXPECT_TRUE(has(left, name)) << name;
 }
 
+// A Data file named in another case, as the Data tree's files name one another, is found by
+// resolvePath; the other helpers name exactly and take it as found.
 TEST(Paths, ResolvesCaseAndBackslashes) {
     TempFolder folder;
     folder.write("Data/Classes/Fighter.XML", "x");
     EXPECT_EQ(platform::resolvePath(folder.path() + "data\\classes\\fighter.xml"),
               folder.path() + "Data/Classes/Fighter.XML");
     EXPECT_EQ(platform::resolvePath(folder.path() + "data/missing.xml"), folder.path() + "data/missing.xml");
-    EXPECT_TRUE(platform::isDirectory(folder.path() + "DATA/classes/"));
-    EXPECT_TRUE(platform::isRegularFile(folder.path() + "data/CLASSES/fighter.xml"));
+    EXPECT_TRUE(platform::isDirectory(platform::resolvePath(folder.path() + "DATA/classes/")));
+    EXPECT_TRUE(platform::isRegularFile(platform::resolvePath(folder.path() + "data/CLASSES/fighter.xml")));
+    EXPECT_TRUE(platform::isRegularFile(folder.path() + "Data\\Classes\\Fighter.XML"));
 }
 
 TEST(Paths, ListingPutsFoldersFirstThenFilesByCaseInsensitiveName) {

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -21,3 +22,8 @@ private:
 
 // Reads a whole file, empty when it can't.
 std::string readFile(const std::string& path);
+
+// Every name in folder but "." and "..", sorted; empty when it can't be read.
+std::vector<std::string> namesIn(const std::string& folder);
+// The names in folder that are not in before: what a save added, say.
+std::vector<std::string> namesAdded(const std::string& folder, const std::vector<std::string>& before);

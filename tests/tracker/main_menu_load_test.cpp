@@ -72,13 +72,13 @@ TEST_F(MainMenuLoadTest, AGoodFileReplacesTheUnsavedCharacterAfterSavingIt) {
     const std::string chosen = writeCharacter(files.path(), "Hero.XML");
     const std::string oldPath = files.path() + "old.xml";
     giveCharacter(oldPath, false);
-    loadFromDialog(files.path(), "hero.xml");
+    loadFromDialog(files.path(), "Hero.XML");
     ASSERT_NE(menu->character, nullptr);
     EXPECT_TRUE(platform::isRegularFile(oldPath)) << "the open character was saved first";
     EXPECT_EQ(menu->loadDialog, nullptr);
     EXPECT_TRUE(stripEnabled());
-    EXPECT_EQ(menu->config.LastSavedFilePath, files.path() + "hero.xml");
-    EXPECT_EQ(savedLastPath(), files.path() + "hero.xml") << "the settings were saved";
+    EXPECT_EQ(menu->config.LastSavedFilePath, chosen);
+    EXPECT_EQ(savedLastPath(), chosen) << "the settings were saved";
     // Save rewrites the file as it is named on disk, with no second file.
     menu->character->saved = false;
     click(*menu->saveButton);

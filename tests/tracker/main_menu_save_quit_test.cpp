@@ -198,23 +198,6 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
     }
 }
 
-// Every name in folder but "." and "..", sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The names a killed save added to folder: those not in before.
-std::vector<std::string> namesAdded(const std::string& folder, const std::vector<std::string>& before) {
-    std::vector<std::string> added;
-    for (const std::string& name : namesIn(folder)) {
-        if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
-    }
-    return added;
-}
-
 TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnly) {
     writeSettings("");
     start();
@@ -248,8 +231,13 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
     };
 
     // Saves killed midway in each folder the program writes: the character, the settings, the
-    // portrait beside the character, and another character in the characters folder. Each
-    // leaves its one temporary file and the file it was writing whole.
+    // portrait beside the character, another character in the characters folder, and one whose
+    // file name is the longest Linux allows, in UTF-8 (its temporary's name takes the start of
+    // it and its extension). Each leaves its one temporary file and the file it was writing whole.
+    std::string longName = "x";
+    while (longName.size() + 2 + 4 <= 255) longName += "\xC3\xA9";
+    longName += ".xml";
+    ASSERT_EQ(longName.size(), 255u);
     menu->character->saved = false;
     struct Killed {
         std::string folder;
@@ -261,6 +249,7 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
         {settingsFolder, [&] { menu->config.save(); }, ""},
         {files.path(), [&] { image::savePngFile(files.path() + "hero.png", image::Image{64, 64}); }, ""},
         {charactersFolder, [&] { menu->character->save(charactersFolder + "sir_bob.xml"); }, ""},
+        {charactersFolder, [&] { menu->character->save(charactersFolder + longName); }, ""},
     };
     const std::string settingsBefore = readFile(menu->config.getSettingsFile());
     for (Killed& k : killed) {
@@ -273,6 +262,16 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
     }
     EXPECT_EQ(readFile(path), savedCharacter);
     EXPECT_EQ(readFile(menu->config.getSettingsFile()), settingsBefore);
+    // Names that come near the long one's temporary are the player's.
+    const std::string longTemp = killed.back().name;
+    ASSERT_LE(longTemp.size(), 255u);
+    const std::string stem = longTemp.substr(1, longTemp.size() - 21);
+    std::vector<std::string> nearLong = {"." + stem + ".zoderud-save-abc12", stem + ".zoderud-save-abc123",
+                                         "." + longName.substr(0, stem.size()) + ".zoderud-save-abc123"};
+    for (const std::string& name : nearLong) {
+        playersFiles.push_back(charactersFolder + name);
+        std::ofstream(playersFiles.back()) << "the player's own " << playersFiles.back();
+    }
     // One a live save holds locked while it writes.
     const std::string live = files.write(".hero.xml.zoderud-save-Live01", "being written");
     const int liveFd = ::open(live.c_str(), O_RDONLY);
@@ -299,13 +298,16 @@ TEST_F(MainMenuSaveQuitTest, SaveAndStartRemoveTheTemporaryFilesOfKilledSavesOnl
     playersFilesAreWhole();
     std::vector<std::string> expected;
     for (const char* name : playersNames) expected.push_back(name);
+    std::vector<std::string> expectedCharacters = expected;
+    expectedCharacters.insert(expectedCharacters.end(), nearLong.begin(), nearLong.end());
     std::vector<std::string> expectedBeside = expected;
     expectedBeside.push_back("hero.xml");
     std::vector<std::string> expectedSettings = expected;
     expectedSettings.insert(expectedSettings.end(), {"campaign_saves", "characters", "settings.xml"});
-    for (auto* names : {&expected, &expectedBeside, &expectedSettings}) std::sort(names->begin(), names->end());
+    for (auto* names : {&expected, &expectedCharacters, &expectedBeside, &expectedSettings})
+        std::sort(names->begin(), names->end());
     EXPECT_EQ(namesIn(files.path()), expectedBeside);
-    EXPECT_EQ(namesIn(charactersFolder), expected);
+    EXPECT_EQ(namesIn(charactersFolder), expectedCharacters);
     EXPECT_EQ(namesIn(settingsFolder), expectedSettings);
 }
 

@@ -140,8 +140,8 @@ TEST_F(LoadFileDialogTest, ListsFoldersWhiteThenFilteredFilesGrey) {
         std::string filter;
         std::vector<std::string> rows;
     };
-    const Case cases[] = {{"Xml Files", {"Sub", "zed", "a.xml", "b.xml"}},
-                          {"*", {"Sub", "zed", "a.xml", "b.xml", "c.txt"}}};
+    const Case cases[] = {{"Xml Files", {"Sub", "zed", "a.xml", "b.XML"}},
+                          {"*", {"Sub", "zed", "a.xml", "b.XML", "c.txt"}}};
     for (const Case& c : cases) {
         open(c.filter);
         EXPECT_EQ(rowTexts(), c.rows) << c.filter;
@@ -166,7 +166,7 @@ TEST_F(LoadFileDialogTest, ChoosingAllFilesInTheFilterBoxListsEveryFile) {
     chosen.source = dialog->filterCombo;
     dialog->filterCombo->eventSignal.emit(chosen);
     ui.step();
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Sub", "zed", "a.xml", "b.xml", "c.txt"}));
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Sub", "zed", "a.xml", "b.XML", "c.txt"}));
 }
 
 TEST_F(LoadFileDialogTest, ChoosingFilesAndEnteringFolders) {
@@ -179,7 +179,7 @@ TEST_F(LoadFileDialogTest, ChoosingFilesAndEnteringFolders) {
     pressRow(3);
     pressRow(3);
     ASSERT_EQ(ui.countEvents(UIEvent::DoubleClick, "okButton"), 1u);
-    EXPECT_EQ(dialog->chosenFileName, "b.xml");
+    EXPECT_EQ(dialog->chosenFileName, "b.XML") << "the name as it is on disk";
     ui.stepSeconds(1.0f);
     // A double click on a folder enters it.
     pressRow(0);
@@ -233,10 +233,20 @@ TEST_F(LoadFileDialogTest, OpenButton) {
 
 TEST_F(LoadFileDialogTest, AFolderTypedIntoThePathBoxOpensOnEnter) {
     open();
+    // On Linux a name of another case is another folder, and this one is not there.
     typeInto(dialog->currentPathTextBox, (root / "SUB").string());
     pressEnter();
-    EXPECT_EQ(rowTexts(), std::vector<std::string>{"inner.xml"}) << "another case finds the folder";
-    EXPECT_EQ(dialog->currentPath, (root / "SUB").string() + "/");
+    ASSERT_NE(dialog->errorPopup, nullptr);
+    EXPECT_NE(ui.objectWithString(GameUILoadFileDialog::missingFolderMessage), nullptr);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Sub", "zed", "a.xml", "b.XML"}));
+    ui.clickElement(*dialog->errorPopup->okButton);
+    ui.step();
+    ASSERT_EQ(dialog->errorPopup, nullptr);
+
+    typeInto(dialog->currentPathTextBox, (root / "Sub").string());
+    pressEnter();
+    EXPECT_EQ(rowTexts(), std::vector<std::string>{"inner.xml"});
+    EXPECT_EQ(dialog->currentPath, (root / "Sub").string() + "/");
     EXPECT_EQ(dialog->currentPathTextBox->text, dialog->currentPath);
     EXPECT_EQ(dialog->errorPopup, nullptr);
 
@@ -311,7 +321,7 @@ TEST_F(LoadFileDialogTest, ListsOnlyWhatOpensAndRefusesWhatIsNoFile) {
     std::ofstream(root / "back\\slash.xml") << "<x/>";
     ASSERT_EQ(mkfifo((root / "pipe.xml").c_str(), 0600), 0);
     open("*");
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Sub", "zed", "a.xml", "b.xml", "c.txt", "noext"}));
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Sub", "zed", "a.xml", "b.XML", "c.txt", "noext"}));
 
     pressRow(5);
     clickOpen();

@@ -114,7 +114,7 @@ bool loadImageFromMemory(const uint8_t* data, std::size_t size, Image& out, std:
 
 bool loadImageFile(const std::string& path, Image& out, std::string* error) {
     out = Image();
-    const std::string resolved = platform::resolvePath(path);
+    const std::string resolved = platform::toForwardSlashes(path);
     if (!platform::pathExists(resolved)) return fail(error, path + ": no such file");
     if (!platform::isRegularFile(resolved)) return fail(error, path + ": not a file");
     SDL_RWops* source = SDL_RWFromFile(resolved.c_str(), "rb");

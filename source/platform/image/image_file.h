@@ -8,7 +8,7 @@
 
 namespace image {
 
-// Decodes a BMP, TGA, PNG or JPG file (the name matched regardless of case; the kind told by
+// Decodes a BMP, TGA, PNG or JPG file (named exactly; the kind told by
 // the contents). Pictures without alpha come back opaque. The size is read from the header and
 // checked against the limits (picture_info.h) before anything is decoded. False, with out
 // emptied and error (when given) saying why, when the file is missing, not a file, unreadable,

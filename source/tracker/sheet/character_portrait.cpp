@@ -209,7 +209,7 @@ void CharacterPortrait::drop(RenderInterface::UIObject*& holder) {
 void CharacterPortrait::showStoredPortrait() {
     drop(imageObject);
     if (!panel_ || !character_ || character_->portraitPath.empty()) return;
-    if (!platform::isRegularFile(platform::resolvePath(character_->portraitPath))) return;
+    if (!platform::isRegularFile(character_->portraitPath)) return;
     imageObject = createImage(character_->portraitPath);
 }
 
@@ -235,7 +235,7 @@ std::string CharacterPortrait::dialogFolder() const {
         const std::string::size_type slash = config_->LastSavedFilePath.find_last_of('/');
         const std::string folder =
             slash == std::string::npos ? std::string(".") : config_->LastSavedFilePath.substr(0, slash + 1);
-        if (platform::isDirectory(platform::resolvePath(folder))) return platform::resolvePath(folder);
+        if (platform::isDirectory(folder)) return folder;
     }
     if (config_ && !config_->getSettingsFolder().empty()) return config_->getSettingsFolder() + "/";
     return "./";

@@ -318,7 +318,7 @@ TEST_F(PortraitTest, SameNamedPictureFromAnotherFolderReplacesThePortrait) {
 }
 
 // The player's own full-size picture kept at the portrait path, chosen again through the
-// dialog by any spelling of its path, stays byte for byte as it is and is what the frame shows.
+// dialog by any path to it (a link, ".." and doubled separators), stays byte for byte as it is and is what the frame shows.
 TEST_F(PortraitTest, ChoosingThePortraitFileItselfLeavesItAsItIs) {
     const std::string saves = files.path() + "saves/";
     ASSERT_TRUE(image::savePngFile(character.portraitPath, halves(1024, 768)));
@@ -330,7 +330,6 @@ TEST_F(PortraitTest, ChoosingThePortraitFileItselfLeavesItAsItIs) {
         std::string file;
     };
     const Case cases[] = {{saves, "hero.png"},
-                          {files.path() + "SAVES/", "Hero.PNG"},
                           {files.path() + "pictures/", "../saves//hero.png"},
                           {files.path() + "pictures/", "me.png"}};
     attach();
@@ -348,6 +347,31 @@ TEST_F(PortraitTest, ChoosingThePortraitFileItselfLeavesItAsItIs) {
     const image::Image saved = savedPortrait();
     EXPECT_EQ(saved.width, 256);
     EXPECT_TRUE(near(saved.at(128, 128), green));
+}
+
+// On Linux "HERO.png" is not hero.xml's portrait "hero.png": the player's own picture of that
+// name is neither shown for the character nor written over when a portrait is chosen.
+TEST_F(PortraitTest, APictureNamedInAnotherCaseIsNeitherShownNorOverwritten) {
+    const std::string theirs = writeImage("saves", "HERO.png", filled(600, 400, green));
+    const std::string before = readFile(theirs);
+    attach();
+    EXPECT_EQ(portrait->imageObject, nullptr);
+    EXPECT_TRUE(near(shownLeft(), 0xFF000000)) << std::hex << shownLeft();
+
+    const std::string picture = writeImage("pictures", "wide.png", halves(64, 32));
+    choose(files.path() + "pictures/", "wide.png");
+    EXPECT_EQ(portrait->errorPopup, nullptr);
+    const image::Image saved = savedPortrait();
+    EXPECT_EQ(saved.width, 256);
+    EXPECT_TRUE(near(saved.at(20, 128), red));
+    EXPECT_EQ(readFile(theirs), before) << "the player's picture was written over";
+    EXPECT_TRUE(near(shownLeft(), red)) << std::hex << shownLeft();
+
+    // The character's sheet opened again shows its own portrait, not the other.
+    portrait->detach();
+    step();
+    attach();
+    EXPECT_TRUE(near(shownRight(), blue)) << std::hex << shownRight();
 }
 
 TEST_F(PortraitTest, SaveFinishesWhenAnotherTabIsShownMeanwhile) {
