@@ -118,7 +118,9 @@ std::string SoakChecks::Coverage::text() const {
            " on the sheet), Just Quit " + std::to_string(justQuits) +
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
-           ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared);
+           ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared) +
+           ", longest notes saved " + std::to_string(longestNotesSaved) + ", longest biography saved " +
+           std::to_string(longestBiographySaved);
 }
 
 void SoakChecks::onAnswer(UIEvent::Data& event) { answer_ = event.name; }
@@ -425,6 +427,10 @@ void SoakChecks::checkSaved(std::vector<std::string>& failures) {
                            "\" does not load");
         return;
     }
+    for (const auto& [place, text] : written->lines) {
+        if (place == "notes") coverage_.longestNotesSaved = std::max(coverage_.longestNotesSaved, text.size());
+        if (place == "biography") coverage_.longestBiographySaved = std::max(coverage_.longestBiographySaved, text.size());
+    }
     // The view state only a save brings to the file is compared when this step saved.
     const bool savedNow = before_.unsaved && menu.characterGeneration == before_.generation;
     const RecordText compared = savedNow ? held : held.withoutViewState();
@@ -526,14 +532,21 @@ void SoakChecks::checkPasted(std::vector<std::string>& failures) const {
     // Taken as typed: a "\" as "/" (never the start of a line break), characters the font lacks
     // left out.
     const std::string& glyphs = session_.harness().renderInterface().glyphCharacterSet();
+    // A line break pasted is kept as the text boxes write one, and a line box's space.
+    const bool lines = dynamic_cast<const GameUIScrollableTextBox*>(pasted.box) != nullptr;
     std::string kept;
     for (char c : pasted.text) {
         if (c == '\\') kept += '/';
+        else if (c == '\n') kept += lines ? "\\n" : " ";
         else if (glyphs.find(c) != std::string::npos) kept += c;
     }
     if (text && !kept.empty() && text->find(kept) == std::string::npos) {
-        failures.push_back("pasting \"" + pasted.text + "\" into '" + pasted.box->name + "' left it holding \"" + *text +
-                           "\", not \"" + kept + "\"");
+        // A long text by its length and start.
+        auto shown = [](const std::string& t) {
+            return t.size() <= 200 ? "\"" + t + "\"" : std::to_string(t.size()) + " characters \"" + t.substr(0, 80) + "...\"";
+        };
+        failures.push_back("pasting " + shown(pasted.text) + " into '" + pasted.box->name + "' left it holding " +
+                           shown(*text) + ", not " + shown(kept));
     }
 }
 

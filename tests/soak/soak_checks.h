@@ -55,6 +55,9 @@ public:
         int packings = 0;
         int payments = 0;
         int filesCompared = 0;
+        // The longest notes and biography a file was found holding after a save.
+        std::size_t longestNotesSaved = 0;
+        std::size_t longestBiographySaved = 0;
         // One line for the run's summary.
         std::string text() const;
     };

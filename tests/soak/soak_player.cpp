@@ -53,6 +53,12 @@ const char* const texts[] = {
     "-3",
 };
 
+// The words of the long texts (notes and biographies of many lines), the careless typist's
+// starters among them.
+const char* const words[] = {"the",   "campaign", "of",     "Aldra", "crossed", "river",  "\\", "<r", "[*",
+                             "gold:", "12",     "-3",    "&amp;",   "%s",     "notes", "and",
+                             "bookkeeper", "Mississippi", "zz", "\"quoted\"", "]", "{g", "1100"};
+
 const char* const numbers[] = {"0", "1", "7", "18", "3", "250", "99999", "-5", "2147483647", "2147483648",
                                "4294967295", "99999999999", "1e3", "", "12abc", " 5"};
 
@@ -261,6 +267,20 @@ std::string SoakPlayer::pasteText() {
     return "paste " + quoted(text);
 }
 
+std::string SoakPlayer::longText(bool lines) {
+    // Up to some thousands of characters, on many lines when pasted (a typist's Return between
+    // lines is a key of its own).
+    const std::size_t count = 20 + below(lines ? 80 : 30);
+    std::string text;
+    for (std::size_t line = 0; line < count; ++line) {
+        const std::size_t length = 3 + below(20);
+        for (std::size_t word = 0; word < length; ++word) text += std::string(word ? " " : "") + pick(words);
+        if (lines && line + 1 < count) text += '\n';
+        else if (line + 1 < count) text += ' ';
+    }
+    return text;
+}
+
 void SoakPlayer::paste(const std::string& text) {
     const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
     const bool anyText = (dynamic_cast<const GameUIEditableTextLineBox*>(focus) &&
@@ -268,7 +288,8 @@ void SoakPlayer::paste(const std::string& text) {
                          (dynamic_cast<const GameUIScrollableTextBox*>(focus) &&
                           !static_cast<const GameUIScrollableTextBox*>(focus)->numericOnly);
     // Text of one byte per character, which every box keeps as it came.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; });
     // The keys go to the active window: a question opened over the box takes them instead.
     const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
     const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
@@ -383,10 +404,11 @@ std::string SoakPlayer::moveWizard() {
     }
     if (BRAVUIArcaneSpellPicker* step = wizard->spellWindow) return moveSpellPicker(*step);
     if (BRAVUICreateBioInformation* step = wizard->bioWindow) {
-        const std::size_t which = below(6);
+        const std::size_t which = below(7);
         if (which < 3) return fillBox(*step->nameBox, pick(names));
         if (which == 3) return fillBox(*step->ageBox, pick(numbers));
         if (which == 4) return fillBox(*step->beliefBox, pick(texts));
+        if (which == 5) return writeLongText("bioTextBox");
         return click(*step->nextStepButton);
     }
     session_.frame();
@@ -469,8 +491,15 @@ std::string SoakPlayer::moveSheet() {
         if (which < 7 && !boxes.empty()) return fillBox(*boxes[below(boxes.size())], pick(amounts));
         return leaveWindow();
     }
-    const std::size_t which = below(20);
+    const std::size_t which = below(22);
     if (which < 3) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
+    if (which >= 20) {
+        // A long note or biography, pasted or typed into its box.
+        const bool notes = which == 20;
+        const auto tab = notes ? BRAVUITabbedFullCharacterSheet::NotesTab : BRAVUITabbedFullCharacterSheet::BioTab;
+        if (sheet->shownTab != tab) return click(*sheet->tabButtons[tab]);
+        return writeLongText(notes ? "notesTextBox" : "bioTextBox");
+    }
     if (which < 7) {
         // A row of the tab shown: what the inventory's buttons act on.
         std::vector<GameUIBaseElement*> rows;
@@ -504,6 +533,25 @@ std::string SoakPlayer::moveSheet() {
     const Action& action = chance(0.45) ? pick(core) : pick(inventory);
     if (sheet->shownTab != action.tab) return click(*sheet->tabButtons[action.tab]);
     return clickNamed(action.button);
+}
+
+std::string SoakPlayer::writeLongText(const std::string& boxName) {
+    std::vector<GameUIBaseElement*> found;
+    for (GameUIBaseElement* element : session_.elements()) {
+        if (element->name == boxName) found.push_back(element);
+    }
+    if (found.empty()) return "look for '" + boxName + "' (none)";
+    std::string done = click(*found.front());
+    const bool pasted = chance(0.6);
+    const std::string text = longText(pasted);
+    if (pasted) {
+        paste(text);
+    } else {
+        session_.harness().typeQuickly(text);
+    }
+    session_.frame();
+    return done + (pasted ? ", paste " : ", type ") + std::to_string(text.size()) + " characters in " +
+           std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + " lines";
 }
 
 std::string SoakPlayer::leaveWindow() {

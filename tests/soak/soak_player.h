@@ -47,6 +47,10 @@ private:
         return options[below(N)];
     }
 
+    // A text of some thousands of characters: many lines when lines, else one.
+    std::string longText(bool lines);
+    // Clicks the box named and pastes or types a long text into it.
+    std::string writeLongText(const std::string& boxName);
     // Pastes text into whatever has the keys.
     void paste(const std::string& text);
     std::string clickSomething();

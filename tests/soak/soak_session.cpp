@@ -1,5 +1,6 @@
 #include "soak/soak_session.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -130,6 +131,19 @@ std::string SoakSession::withoutFolders(std::string text) const {
         if (folder.empty()) continue;
         for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
             text.replace(at, folder.size(), name);
+        }
+    }
+    // A folder cut short (a path box emptied only in part, a Back pressed in it) shows some of its
+    // random letters: they go with any letters and digits typed after them, which leaves the
+    // same text whatever the folder's name and however many of its letters were left.
+    for (const auto& [folder, name] : folders) {
+        const std::size_t dash = folder.find_last_of('-');
+        if (folder.empty() || dash == std::string::npos || folder.find('/', dash) != folder.size() - 1) continue;
+        const std::string named = folder.substr(0, dash + 1);
+        for (std::size_t at = text.find(named); at != std::string::npos; at = text.find(named, at + 1)) {
+            std::size_t end = at + named.size();
+            while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+            text.replace(at, end - at, "<a folder cut short>");
         }
     }
     return text;

@@ -36,6 +36,8 @@ namespace {
 constexpr std::uint64_t ciSeeds[] = {20261212, 1, 77, 4242};
 // About two minutes in all under the sanitizers.
 constexpr int ciSteps = 16000;
+// Each fixed seed is played twice for these steps, to see it replay.
+constexpr int replaySteps = 1500;
 
 // Every window each fixed seed shows, by name (some kinds share one): the sheet and each of its
 // windows (experience, hit points, buying and packing, the buy's confirmations, custom names,
@@ -210,16 +212,38 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     }
 }
 
-// A seed replays exactly: the same steps, and the same texts on the screen after each, dice and
-// hit-point rolls included.
-TEST(TrackerSoakReplay, ASeedPlaysTheSameRunTwice) {
+// Each fixed seed replays exactly: the same steps, and the same texts on the screen after each,
+// dice and hit-point rolls included, though each run's folders have other names.
+class TrackerSoakReplay : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(TrackerSoakReplay, ASeedPlaysTheSameRunTwice) {
     RunLog first, second;
-    first.seed = second.seed = 20261212;
-    const PlayedRun once = play(first, 1500);
-    const PlayedRun again = play(second, 1500);
+    first.seed = second.seed = GetParam();
+    const PlayedRun once = play(first, replaySteps);
+    const PlayedRun again = play(second, replaySteps);
     EXPECT_EQ(first.steps, second.steps);
     EXPECT_EQ(once.digest, again.digest);
 }
+
+// What a path box shows of a session's folder cut short after any number of its letters, with
+// text typed after it, reads the same in two sessions, whose folders have other names.
+TEST(TrackerSoakFolders, AFolderCutShortReadsTheSameInEverySession) {
+    SoakSession one, other;
+    ASSERT_EQ(one.shelf().size(), other.shelf().size());
+    ASSERT_NE(one.shelf(), other.shelf());
+    for (std::size_t kept = 0; kept <= one.shelf().size(); ++kept) {
+        for (const char* typed : {"", "250", "Sir Bob 2", "/hero.xml"}) {
+            EXPECT_EQ(one.withoutFolders(one.shelf().substr(0, kept) + typed),
+                      other.withoutFolders(other.shelf().substr(0, kept) + typed))
+                << "the shelf's folder cut after " << kept << " characters, then \"" << typed << "\"";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CiSeeds, TrackerSoakReplay, ::testing::ValuesIn(ciSeeds),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrackerSoak, ::testing::ValuesIn(seeds()),
                          [](const ::testing::TestParamInfo<std::uint64_t>& info) {
