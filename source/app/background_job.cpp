@@ -7,7 +7,10 @@ BackgroundJob::~BackgroundJob() { wait(); }
 
 bool BackgroundJob::start(std::function<bool()> job) {
     if (pending_) return false;
-    pending_ = thread_.start([this, job = std::move(job)] { result_ = job(); });
+    jobGate_ = gate_;
+    pending_ = thread_.start([this, gate = jobGate_, job = std::move(job)] {
+        result_ = (!gate || gate->letThrough()) && job();
+    });
     return pending_;
 }
 
@@ -19,6 +22,9 @@ std::optional<bool> BackgroundJob::takeResult() {
 }
 
 void BackgroundJob::wait() {
+    Gate* gate = pending_ ? jobGate_ : nullptr;
+    if (gate) gate->ownerWaits(true);
     // A job always ends: there is no time after which giving up on it would be right.
     thread_.join(std::numeric_limits<std::uint32_t>::max());
+    if (gate) gate->ownerWaits(false);
 }

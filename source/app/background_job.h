@@ -9,6 +9,22 @@
 
 class BackgroundJob {
 public:
+    // What stands between a job's start and its run: the seam through which a test holds a job
+    // "running" while it acts, and lets it go when it chooses (tests/support/job_gate.h). The
+    // program sets none.
+    class Gate {
+    public:
+        // On the job's thread, before the job: returns once the job may go on; false ends it
+        // with the result false without running it.
+        virtual bool letThrough() = 0;
+        // On the owner's thread around its wait(): true before it waits for a pending job (which
+        // must then be let through), false once that job has ended.
+        virtual void ownerWaits(bool waiting) = 0;
+
+    protected:
+        ~Gate() = default;
+    };
+
     BackgroundJob() = default;
     // Waits for a job still running.
     ~BackgroundJob();
@@ -26,10 +42,15 @@ public:
     // Waits until the pending job has ended (at once when none is pending); its result is then
     // there to take.
     void wait();
+    // The gate the jobs started from now pass (null: none); it must outlive them.
+    void setGate(Gate* gate) { gate_ = gate; }
 
 private:
     platform::Thread thread_;
     bool pending_ = false;
     // Written by the job's thread before it ends, read after it is joined.
     bool result_ = false;
+    Gate* gate_ = nullptr;
+    // The gate the pending job passes.
+    Gate* jobGate_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "app/background_job.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "support/job_gate.h"
 
 namespace {
 
@@ -64,6 +65,64 @@ TEST(BackgroundJob, WaitingWithoutAJobReturnsAtOnceAndTheOwnerWaitsForARunningOn
         }));
     }
     EXPECT_TRUE(finished.load()) << "the job outlived its owner";
+}
+
+TEST(BackgroundJob, AGatedJobWaitsForTheTestAndRunsOrFailsAsReleased) {
+    struct Case {
+        const char* name;
+        bool failing;
+        bool ownerLetsGo;
+    };
+    const Case cases[] = {
+        {"released", false, false},
+        {"released failing", true, false},
+        {"let go by the owner's wait", false, true},
+        {"let go by the owner's wait, failing", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundJob job;
+        JobGate gate(job);
+        std::atomic<int> runs{0};
+        ASSERT_TRUE(job.start([&] {
+            ++runs;
+            return true;
+        }));
+        // However long it is polled, a held job neither runs nor ends.
+        for (int i = 0; i < 100; ++i) ASSERT_FALSE(job.takeResult().has_value());
+        EXPECT_EQ(runs.load(), 0);
+        gate.setFailing(c.failing);
+        if (!c.ownerLetsGo) gate.release();
+        // A failure chosen after the release does not change the job released.
+        if (!c.ownerLetsGo) gate.setFailing(!c.failing);
+        job.wait();
+        EXPECT_EQ(job.takeResult(), std::optional<bool>(!c.failing));
+        EXPECT_EQ(runs.load(), c.failing ? 0 : 1) << "a failed write ran";
+        EXPECT_EQ(gate.jobsLetThrough(), 1);
+    }
+}
+
+TEST(BackgroundJob, AGateHoldsEachJobInTurnAndLetsAllGoWhenItStopsHolding) {
+    BackgroundJob job;
+    std::atomic<int> runs{0};
+    {
+        JobGate gate(job);
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_TRUE(job.start([&] { return ++runs > 0; }));
+            EXPECT_FALSE(job.takeResult().has_value());
+            gate.release();
+            job.wait();
+            EXPECT_EQ(job.takeResult(), std::optional<bool>(true));
+            EXPECT_EQ(runs.load(), round);
+        }
+        ASSERT_TRUE(job.start([&] { return ++runs > 0; }));
+        // The gate's end lets the held job go.
+    }
+    EXPECT_EQ(job.takeResult(), std::optional<bool>(true));
+    EXPECT_EQ(runs.load(), 3);
+    ASSERT_TRUE(job.start([&] { return ++runs > 0; }));
+    job.wait();
+    EXPECT_EQ(job.takeResult(), std::optional<bool>(true)) << "a job held by a gate gone";
 }
 
 } // namespace
