@@ -1,6 +1,7 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,8 @@
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_standard_element_list.h"
 #include "ui/window_manager.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +112,12 @@ std::string joined(const std::set<std::string>& names) {
 } // namespace
 
 std::string SoakChecks::Coverage::text() const {
+    std::string overlaps;
+    for (const char* kind : overlapKinds) {
+        const auto found = overlapped.find(kind);
+        overlaps += std::string(overlaps.empty() ? "" : ", ") + kind + " " +
+                    std::to_string(found == overlapped.end() ? 0 : found->second);
+    }
     return "screens " + std::to_string(screens.size()) + " [" + joined(screens) + "]; tabs " +
            std::to_string(tabs.size()) + " [" + joined(tabs) + "]; wizard steps " + std::to_string(wizardSteps.size()) +
            " [" + joined(wizardSteps) + "]; New " + std::to_string(newCharacters) + ", created " +
@@ -119,6 +128,7 @@ std::string SoakChecks::Coverage::text() const {
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
            ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared) +
+           ", saves overlapped by " + overlaps + ", failed writes " + std::to_string(failedWrites) +
            ", longest notes saved " + std::to_string(longestNotesSaved) + ", longest biography saved " +
            std::to_string(longestBiographySaved);
 }
@@ -150,6 +160,17 @@ void SoakChecks::beforeStep() {
         menu.saveQuitDialog->eventSignal.disconnect(this);
         menu.saveQuitDialog->eventSignal.connect(this, &SoakChecks::onAnswer);
     }
+    before_.writing = session_.writing();
+    before_.writesEnded = session_.writesEnded();
+    before_.diskFull = session_.diskFull();
+    before_.lockedFolder = session_.lockedFolder();
+    before_.errorShown = menu.errorPopup != nullptr;
+    if (!filesSeen_) {
+        // The start: the files as they lie, and the character the settings name.
+        std::vector<std::string> ignored;
+        checkFilesWritten(ignored);
+        savedOrLoaded_.insert(menu.config.LastSavedFilePath);
+    }
     if (!character) return;
     before_.path = character->filePath;
     before_.unsaved = !character->saved;
@@ -164,7 +185,7 @@ void SoakChecks::beforeStep() {
     before_.payments = character->wealth.history.size();
     before_.packing = packingOf(*character);
     // Only what an answer may change needs the file's bytes.
-    if (before_.asked) before_.fileBytes = fileBytes(before_.path);
+    if (before_.asked || before_.diskFull || !before_.lockedFolder.empty()) before_.fileBytes = fileBytes(before_.path);
     // What the wizard's open biography step shows is what a save at that step writes.
     if (menu.creation && menu.creation->bioWindow && !menu.creation->bioWindow->copied) {
         const BRAVUICreateBioInformation& step = *menu.creation->bioWindow;
@@ -196,10 +217,13 @@ RecordText SoakChecks::expectedFile() const {
     return expected;
 }
 
-std::vector<std::string> SoakChecks::afterStep() {
+std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     std::vector<std::string> failures;
     if (session_.quit()) {
         checkQuit(failures);
+        countOverlaps(done);
+        owe(done);
+        checkFilesWritten(failures);
         return failures;
     }
     checkGivenUp(failures);
@@ -211,13 +235,129 @@ std::vector<std::string> SoakChecks::afterStep() {
         afterRecord_ = menu.character;
     }
     count();
+    countOverlaps(done);
+    owe(done);
+    if (menu.character && menu.characterGeneration != before_.generation && !menu.creation) {
+        savedOrLoaded_.insert(menu.character->filePath);
+    }
+    checkFailedWrite(failures);
     checkSheet(failures);
     checkShown(failures);
     checkSaved(failures);
     checkWindows(failures);
     checkLeftWindow(failures);
     checkPasted(failures);
+    checkFilesWritten(failures);
+    checkLastSaved(failures);
+    if (!session_.writing() || menu.characterGeneration != before_.generation) editedDuringWrite_ = false;
     return failures;
+}
+
+void SoakChecks::countOverlaps(const std::string& done) {
+    if (!before_.writing) return;
+    std::map<std::string, int>& overlapped = coverage_.overlapped;
+    const GameStateMainMenu& menu = session_.menu();
+    if (!session_.quit() && after_ && menu.characterGeneration == before_.generation &&
+        !(after_->withoutViewState() == before_.record.withoutViewState())) {
+        ++overlapped["edit"];
+        editedDuringWrite_ = true;
+    }
+    auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
+    if (did("'saveButton'")) ++overlapped["Save"];
+    if (did("'newButton'")) ++overlapped["New"];
+    if (did("'loadButton'") || did("'okButton' in 'loadFileDialog'")) ++overlapped["Load"];
+    if (did("close the window")) ++overlapped["close"];
+    if (answer_ == "okButton") ++overlapped["Save & Quit"];
+    if (answer_ == "cancelButton") ++overlapped["Just Quit"];
+}
+
+void SoakChecks::owe(const std::string& done) {
+    const GameStateMainMenu& menu = session_.menu();
+    const bool same = menu.character && menu.characterGeneration == before_.generation;
+    // A character still being created gets its file at its first save.
+    const std::string now = same ? menu.character->filePath : std::string();
+    auto add = [&](const std::string& path) {
+        if (!path.empty()) ++owed_[path];
+    };
+    auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
+    // Save and Save & Quit are for the open character; New and Load give it up into its file.
+    if (before_.character && (did("'saveButton'") || answer_ == "okButton" || did("'newButton'") ||
+                              did("'okButton' in 'loadFileDialog'"))) {
+        add(before_.path);
+        if (now != before_.path) add(now);
+    }
+    // The wizard's end saves the new character.
+    if (before_.creating && !menu.creation) add(now);
+}
+
+void SoakChecks::checkFailedWrite(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    if (session_.writesEnded() == before_.writesEnded || before_.path.empty() ||
+        menu.characterGeneration != before_.generation) {
+        return;
+    }
+    const std::string folder = before_.path.substr(0, before_.path.find_last_of('/') + 1);
+    const bool locked = !before_.lockedFolder.empty() && folder == before_.lockedFolder;
+    if (!before_.diskFull && !locked) return;
+    ++coverage_.failedWrites;
+    const std::string what = "a write of \"" + before_.path + "\" failed (" +
+                             (before_.diskFull ? "the disk is full" : "its folder is read-only") + ")";
+    if (!before_.errorShown && !(menu.errorPopup && menu.errorPopup->title == GameStateMainMenu::saveErrorTitle)) {
+        failures.push_back(what + " but no \"" + GameStateMainMenu::saveErrorTitle + "\" shows");
+    }
+    if (fileBytes(before_.path) != before_.fileBytes) failures.push_back(what + " but its old file was not kept as it was");
+    if (before_.unsaved && menu.character && menu.character->saved) {
+        const std::optional<RecordText> written = fileText(before_.path);
+        failures.push_back(what + " but the character is marked saved" +
+                           (written ? ", though its file lacks: " +
+                                          after_->withoutViewState().differences(written->withoutViewState(), "the file")
+                                    : std::string()));
+    }
+}
+
+void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
+    std::map<std::string, std::string> now;
+    for (const std::string& folder : session_.characterFolders()) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || name[0] == '.' || entry.path().extension() != ".xml") continue;
+            struct stat status {};
+            if (::stat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+            now[entry.path().string()] = std::to_string(status.st_ino) + ":" + std::to_string(status.st_ctim.tv_sec) +
+                                         "." + std::to_string(status.st_ctim.tv_nsec) + ":" +
+                                         std::to_string(status.st_size);
+        }
+    }
+    for (const auto& [path, written] : now) {
+        const auto seen = files_.find(path);
+        if (!filesSeen_ || (seen != files_.end() && seen->second == written)) continue;
+        const auto owed = owed_.find(path);
+        if (owed != owed_.end() && owed->second > 0) {
+            --owed->second;
+            savedOrLoaded_.insert(path);
+            continue;
+        }
+        const std::optional<RecordText> record = fileText(path);
+        std::string name;
+        for (const auto& [place, text] : record ? record->lines : RecordText{}.lines) {
+            if (place == "name") name = text;
+        }
+        failures.push_back("the file \"" + session_.withoutFolders(path) + "\" was written (holding \"" + name +
+                           "\") though no Save, Save & Quit, New, Load or the wizard's end was for it");
+    }
+    files_ = std::move(now);
+    filesSeen_ = true;
+    // Nothing asked for is left to write.
+    if (!session_.writing() && !session_.menu().savePending) owed_.clear();
+}
+
+void SoakChecks::checkLastSaved(std::vector<std::string>& failures) const {
+    const std::string& last = session_.menu().config.LastSavedFilePath;
+    if (!last.empty() && !savedOrLoaded_.count(last)) {
+        failures.push_back("the settings name \"" + session_.withoutFolders(last) +
+                           "\" as the last saved file, which the player never saved nor loaded");
+    }
 }
 
 void SoakChecks::count() {
@@ -282,15 +422,17 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
         return;
     }
     ++coverage_.quitsUnasked;
-    // Unasked: nothing may be lost, not even text typed into a box.
+    // Unasked: nothing may be lost, not even text typed into a box. The wizard's end in the same
+    // step (a quit waits for a write the wizard's end lets go) gives the character its own file.
     const RecordText expected = expectedFile();
-    if (before_.path.empty()) {
+    const std::string path = menu.character ? menu.character->filePath : before_.path;
+    if (path.empty()) {
         if (before_.unsaved) failures.push_back("the program quit unasked with a character that was never saved");
         return;
     }
-    const std::optional<RecordText> written = fileText(before_.path);
+    const std::optional<RecordText> written = fileText(path);
     if (!written) {
-        failures.push_back("the program quit unasked and the character's file \"" + before_.path + "\" does not load");
+        failures.push_back("the program quit unasked and the character's file \"" + path + "\" does not load");
     } else if (!(expected.withoutViewState() == written->withoutViewState())) {
         failures.push_back("the program quit unasked, losing edits the file lacks: " +
                            expected.withoutViewState().differences(written->withoutViewState(), "the file"));
@@ -431,12 +573,15 @@ void SoakChecks::checkSaved(std::vector<std::string>& failures) {
         if (place == "notes") coverage_.longestNotesSaved = std::max(coverage_.longestNotesSaved, text.size());
         if (place == "biography") coverage_.longestBiographySaved = std::max(coverage_.longestBiographySaved, text.size());
     }
-    // The view state only a save brings to the file is compared when this step saved.
-    const bool savedNow = before_.unsaved && menu.characterGeneration == before_.generation;
+    // The view state only a save brings to the file is compared when this step saved, with a
+    // write that began in the step: one held across steps wrote the folds as they stood when it
+    // began, and a fold since does not mark the record unsaved.
+    const bool savedNow = before_.unsaved && !before_.writing && menu.characterGeneration == before_.generation;
     const RecordText compared = savedNow ? held : held.withoutViewState();
     const RecordText file = savedNow ? *written : written->withoutViewState();
     if (!(compared == file)) {
-        failures.push_back("the open character is marked saved but its file differs: " +
+        failures.push_back(std::string(editedDuringWrite_ ? "after an edit made while its write ran, " : "") +
+                           "the open character is marked saved but its file differs: " +
                            compared.differences(file, "the file"));
     }
     if (menu.config.LastSavedFilePath == menu.character->filePath) {
@@ -449,6 +594,7 @@ std::vector<std::string> SoakChecks::afterRestart() {
     std::vector<std::string> failures;
     after_.reset();
     const GameStateMainMenu& menu = session_.menu();
+    if (menu.character) savedOrLoaded_.insert(menu.character->filePath);
     if (!lastSaved_ || menu.config.LastSavedFilePath != lastSavedPath_) return failures;
     const std::optional<RecordText> written = fileText(lastSavedPath_);
     if (!menu.character) {

@@ -4,8 +4,11 @@
 // marked saved its file holds the whole record; a character with unsaved edits is never given
 // up unasked, and given up by New or Load only into its file; "Save & Quit" ends the program only
 // with the file holding what the screens showed, "Just Quit" leaves the file as it was; the last
-// saved character reopens after a restart; a window's own close or cancel closes it. Also counts
-// what the run went through, to show and hold its coverage.
+// saved character reopens after a restart; a window's own close or cancel closes it. Of the writes
+// that run across the steps: a failed one shows "Save Error", keeps the old file byte for byte and
+// the character unsaved; no character file changes but one a Save, a Save & Quit, a give-up or the
+// wizard's end was for; the settings name as the last saved file only one the player saved or
+// loaded. Also counts what the run went through, to show and hold its coverage.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,8 +30,8 @@ public:
 
     // Taken before each step.
     void beforeStep();
-    // Every failure found after the step; empty when all holds.
-    std::vector<std::string> afterStep();
+    // Every failure found after the step the player described as done; empty when all holds.
+    std::vector<std::string> afterStep(const std::string& done);
     // After the state quit and was started again: the character reopened is the one last saved.
     std::vector<std::string> afterRestart();
 
@@ -55,6 +58,11 @@ public:
         int packings = 0;
         int payments = 0;
         int filesCompared = 0;
+        // The steps taken while a write was held, by what they did (overlapKinds).
+        std::map<std::string, int> overlapped;
+        static constexpr const char* overlapKinds[] = {"edit", "Save", "New", "Load", "close", "Save & Quit", "Just Quit"};
+        // The writes that failed (a full disk, an unwritable folder).
+        int failedWrites = 0;
         // The longest notes and biography a file was found holding after a save.
         std::size_t longestNotesSaved = 0;
         std::size_t longestBiographySaved = 0;
@@ -80,6 +88,13 @@ private:
     void checkWindows(std::vector<std::string>& failures) const;
     void checkLeftWindow(std::vector<std::string>& failures) const;
     void checkPasted(std::vector<std::string>& failures) const;
+    // What the step did while a write was held, counted by kind.
+    void countOverlaps(const std::string& done);
+    void checkFailedWrite(std::vector<std::string>& failures);
+    // The saves the step asked for, by the file each is for.
+    void owe(const std::string& done);
+    void checkFilesWritten(std::vector<std::string>& failures);
+    void checkLastSaved(std::vector<std::string>& failures) const;
     void count();
 
     SoakSession& session_;
@@ -105,7 +120,21 @@ private:
         std::size_t items = 0;
         std::size_t payments = 0;
         std::string packing;
+        bool writing = false;
+        int writesEnded = 0;
+        bool diskFull = false;
+        std::string lockedFolder;
+        bool errorShown = false;
     } before_;
+    // Whether an edit was made to the open record while a write of it was held.
+    bool editedDuringWrite_ = false;
+    // The saves asked for and not yet seen written, by file.
+    std::map<std::string, int> owed_;
+    // Each character file seen, by what tells a new write: inode, change time, size.
+    std::map<std::string, std::string> files_;
+    bool filesSeen_ = false;
+    // The files the player saved or loaded.
+    std::set<std::string> savedOrLoaded_;
     std::string answer_;
 
     // What the last check found saved, so that a restart can be judged.

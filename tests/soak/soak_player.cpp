@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/key_codes.h"
+#include "rules/character_sheet.h"
 #include "tracker/bravui_create_attributes.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/ui_attribute_entry_line.h"
@@ -135,6 +136,11 @@ std::string SoakPlayer::step() {
         {menu.characterSheet ? 40.0 : 0.0, &SoakPlayer::moveSheet},
         {question ? (session_.spellPicksPending() ? 30.0 : 8.0) : 0.0, &SoakPlayer::answerQuestion},
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
+        // A write is held for some twenty steps on the average, the player acting meanwhile.
+        {session_.writing() ? 6.0 : 0.0, &SoakPlayer::endWrite},
+        // Short spells of a full disk and an unwritable folder.
+        {session_.diskFull() ? 8.0 : 0.7, &SoakPlayer::fillOrFreeDisk},
+        {!session_.lockedFolder().empty() ? 8.0 : 0.7, &SoakPlayer::lockOrUnlockFolder},
     };
     std::vector<double> weights;
     for (const Action& action : actions) weights.push_back(action.weight);
@@ -552,6 +558,40 @@ std::string SoakPlayer::writeLongText(const std::string& boxName) {
     session_.frame();
     return done + (pasted ? ", paste " : ", type ") + std::to_string(text.size()) + " characters in " +
            std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + " lines";
+}
+
+std::string SoakPlayer::endWrite() {
+    session_.endWrite();
+    session_.frame();
+    return session_.diskFull() ? "the write ends (the disk is full)" : "the write ends";
+}
+
+std::string SoakPlayer::fillOrFreeDisk() {
+    session_.setDiskFull(!session_.diskFull());
+    session_.frame();
+    return session_.diskFull() ? "the disk fills" : "space is freed on the disk";
+}
+
+std::string SoakPlayer::lockOrUnlockFolder() {
+    if (!session_.lockedFolder().empty()) {
+        const std::string folder = session_.withoutFolders(session_.lockedFolder());
+        session_.unlockFolder();
+        session_.frame();
+        return "the folder " + folder + " is made writable again";
+    }
+    // Mostly the open character's own folder.
+    const CharacterSheet* character = session_.menu().character;
+    std::string folder;
+    if (character && !character->filePath.empty() && chance(0.8)) {
+        folder = character->filePath.substr(0, character->filePath.find_last_of('/') + 1);
+    } else {
+        const std::vector<std::string> folders = session_.characterFolders();
+        folder = folders[below(folders.size())];
+    }
+    session_.lockFolder(folder);
+    session_.frame();
+    return "the folder " + session_.withoutFolders(folder) + " is made read-only" +
+           (session_.lockedFolder().empty() ? " (it is not there)" : "");
 }
 
 std::string SoakPlayer::leaveWindow() {

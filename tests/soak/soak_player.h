@@ -72,6 +72,11 @@ private:
     std::string answerQuestion();
     // A button that ends the active window: close, cancel, OK, done.
     std::string leaveWindow();
+    // The held write ends; the disk fills or is freed; the open character's folder is made
+    // unwritable or writable again.
+    std::string endWrite();
+    std::string fillOrFreeDisk();
+    std::string lockOrUnlockFolder();
 
     std::string click(GameUIBaseElement& element);
     std::string clickNamed(const std::string& name);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "rules/character_class.h"
 #include "rules/character_sheet.h"
 #include "rules/class_template_catalogue.h"
@@ -34,7 +36,10 @@ SoakSession::SoakSession() : harness_(harnessOptions()) {
     settings.save();
 }
 
-SoakSession::~SoakSession() { stop(); }
+SoakSession::~SoakSession() {
+    stop();
+    unlockFolder();
+}
 
 void SoakSession::writeShelf() const {
     auto rules = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
@@ -86,6 +91,8 @@ bool SoakSession::start() {
     menu_ = static_cast<GameStateMainMenu*>(manager_->findState("mainMenuState"));
     if (!menu_) return false;
     menu_->updaterFolder = updaterFolder_.path();
+    gate_ = std::make_unique<JobGate>(menu_->saveJob);
+    gate_->setFailing(diskFull_);
     harness_.renderInterface().publishRenderStateStatus(BaseState::Loaded);
     harness_.renderInterface().swapFrame();
     for (int i = 0; i < 5 && menu_->status() != BaseState::Running; ++i) frame();
@@ -94,6 +101,13 @@ bool SoakSession::start() {
 
 void SoakSession::stop() {
     if (!manager_) return;
+    // The state's end takes a write still held: let go as the disk stands.
+    if (gate_) {
+        gate_->setHolding(false);
+        if (menu_) menu_->saveJob.wait();
+        writesEndedBefore_ += gate_->jobsLetThrough();
+        gate_.reset();
+    }
     manager_->clearStates();
     manager_.reset();
     menu_ = nullptr;
@@ -103,9 +117,6 @@ bool SoakSession::quit() const { return menu_ && menu_->status() == BaseState::Q
 
 void SoakSession::frame() {
     if (manager_) manager_->update(UIHarness::frameTime);
-    // A file the update began writing beside the frames is written before the hand-off, so the
-    // next update takes its result on every run of a seed, whatever the machine's load.
-    if (menu_) menu_->saveJob.wait();
     harness_.step();
     // Input is taken at every hand-off, as the program does: held keys repeat, the pointer reports.
     harness_.poll();
@@ -113,6 +124,35 @@ void SoakSession::frame() {
 
 void SoakSession::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
+}
+
+void SoakSession::endWrite() {
+    if (!writing() || !gate_) return;
+    gate_->release();
+    // Ended before the next update, so that update takes its result on every run of a seed,
+    // whatever the machine's load.
+    menu_->saveJob.wait();
+}
+
+void SoakSession::setDiskFull(bool full) {
+    diskFull_ = full;
+    if (gate_) gate_->setFailing(full);
+}
+
+void SoakSession::lockFolder(const std::string& folder) {
+    unlockFolder();
+    if (::chmod(folder.c_str(), 0555) == 0) lockedFolder_ = folder;
+}
+
+void SoakSession::unlockFolder() {
+    if (lockedFolder_.empty()) return;
+    ::chmod(lockedFolder_.c_str(), 0755);
+    lockedFolder_.clear();
+}
+
+std::vector<std::string> SoakSession::characterFolders() const {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return {shelf_.path(), std::string(home ? home : "") + "BRAV Zoderud/characters/"};
 }
 
 std::size_t SoakSession::spellPicksPending() const {

@@ -130,7 +130,7 @@ PlayedRun play(RunLog& run, int count) {
         for (int i = 0; i < count && session.running(); ++i) {
             checks.beforeStep();
             run.steps.push_back(player.step());
-            std::vector<std::string> failures = checks.afterStep();
+            std::vector<std::string> failures = checks.afterStep(run.steps.back());
             if (failures.empty() && session.quit()) {
                 run.steps.back() += " (the program quit; started again)";
                 session.stop();
