@@ -591,7 +591,7 @@ std::string SoakPlayer::lockOrUnlockFolder() {
     session_.lockFolder(folder);
     session_.frame();
     return "the folder " + session_.withoutFolders(folder) + " is made read-only" +
-           (session_.lockedFolder().empty() ? " (it is not there)" : "");
+           (session_.lockedFolder().empty() ? " (not there, or written all the same by this user)" : "");
 }
 
 std::string SoakPlayer::leaveWindow() {

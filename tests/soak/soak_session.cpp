@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "rules/character_class.h"
 #include "rules/character_sheet.h"
@@ -141,7 +143,17 @@ void SoakSession::setDiskFull(bool full) {
 
 void SoakSession::lockFolder(const std::string& folder) {
     unlockFolder();
-    if (::chmod(folder.c_str(), 0555) == 0) lockedFolder_ = folder;
+    if (::chmod(folder.c_str(), 0555) != 0) return;
+    // A user the permissions do not bind (root) writes there all the same: no write fails then.
+    const std::string probe = folder + ".zoderud-soak-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        ::chmod(folder.c_str(), 0755);
+        return;
+    }
+    lockedFolder_ = folder;
 }
 
 void SoakSession::unlockFolder() {

@@ -43,7 +43,8 @@ public:
     bool diskFull() const { return diskFull_; }
     // The writes the gate let go, failed or not.
     int writesEnded() const { return gate_ ? gate_->jobsLetThrough() + writesEndedBefore_ : writesEndedBefore_; }
-    // Makes folder unwritable (no file can be made in it) or writable again; one at a time.
+    // Makes folder unwritable (no file can be made in it) or writable again; one at a time. Not
+    // for a user whom permissions do not bind (root): lockedFolder() stays empty then.
     void lockFolder(const std::string& folder);
     void unlockFolder();
     const std::string& lockedFolder() const { return lockedFolder_; }
