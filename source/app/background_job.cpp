@@ -27,4 +27,6 @@ void BackgroundJob::wait() {
     // A job always ends: there is no time after which giving up on it would be right.
     thread_.join(std::numeric_limits<std::uint32_t>::max());
     if (gate) gate->ownerWaits(false);
+    // The job has passed its gate: a later wait must not reach a gate that may be gone by then.
+    jobGate_ = nullptr;
 }

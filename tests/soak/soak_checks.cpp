@@ -336,6 +336,14 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
         if (owed != owed_.end() && owed->second > 0) {
             --owed->second;
             savedOrLoaded_.insert(path);
+            // A write held while the record changed on holds the record as it was when its turn
+            // came, and the character stays unsaved: that file is what a restart reopens.
+            if (path == session_.menu().config.LastSavedFilePath) {
+                if (std::optional<RecordText> record = fileText(path)) {
+                    lastSavedPath_ = path;
+                    lastSaved_ = std::move(record);
+                }
+            }
             continue;
         }
         const std::optional<RecordText> record = fileText(path);
