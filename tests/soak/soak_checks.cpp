@@ -602,6 +602,8 @@ std::vector<std::string> SoakChecks::afterRestart() {
     std::vector<std::string> failures;
     after_.reset();
     const GameStateMainMenu& menu = session_.menu();
+    // A write still held at the quit ended with the state: what it wrote is what reopens.
+    checkFilesWritten(failures);
     if (menu.character) savedOrLoaded_.insert(menu.character->filePath);
     if (!lastSaved_ || menu.config.LastSavedFilePath != lastSavedPath_) return failures;
     const std::optional<RecordText> written = fileText(lastSavedPath_);
