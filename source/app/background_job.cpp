@@ -22,11 +22,10 @@ std::optional<bool> BackgroundJob::takeResult() {
 }
 
 void BackgroundJob::wait() {
-    Gate* gate = pending_ ? jobGate_ : nullptr;
-    if (gate) gate->ownerWaits(true);
+    if (jobGate_) jobGate_->ownerWaits(true);
     // A job always ends: there is no time after which giving up on it would be right.
     thread_.join(std::numeric_limits<std::uint32_t>::max());
-    if (gate) gate->ownerWaits(false);
-    // The job has passed its gate: a later wait must not reach a gate that may be gone by then.
+    // The job has passed its gate, which need not outlive this.
+    if (jobGate_) jobGate_->ownerWaits(false);
     jobGate_ = nullptr;
 }

@@ -51,6 +51,6 @@ private:
     // Written by the job's thread before it ends, read after it is joined.
     bool result_ = false;
     Gate* gate_ = nullptr;
-    // The gate the pending job passes.
+    // The gate the running job passes, until it has been waited for.
     Gate* jobGate_ = nullptr;
 };

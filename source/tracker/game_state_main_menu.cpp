@@ -226,6 +226,12 @@ void GameStateMainMenu::closeCharacterSheet() {
 void GameStateMainMenu::update(float dt) {
     frameTime = dt;
     takeFinishedSave();
+    // Bound here, before anything this update does can replace the character it was clicked for.
+    if (savePending) {
+        savePending = 0;
+        queuedSaveFor = characterGeneration;
+    }
+    startQueuedSave();
     pollUpdateCheck();
     if (updateAccepted) {
         updateAccepted = 0;
@@ -240,7 +246,7 @@ void GameStateMainMenu::update(float dt) {
     if (windowManager) windowManager->update(dt);
     // A quit, and a second save, wait for the file being written, frames going on meanwhile: the
     // question is asked, or not, from what that write left.
-    if (!saveJob.pending() && quitRequested.exchange(false)) {
+    if (!saveJob.pending() && !queuedSaveFor && quitRequested.exchange(false)) {
         if (!character || character->saved) {
             justQuitPending = 1;
         } else if (!saveQuitDialog) {
@@ -259,10 +265,6 @@ void GameStateMainMenu::update(float dt) {
     if (openLoadDialogPending) {
         openLoadDialogPending = 0;
         if (!loadDialog) openLoadDialog();
-    }
-    if (savePending && !saveJob.pending()) {
-        savePending = 0;
-        startSavingCharacter();
     }
     if (loadFilePending) {
         loadFilePending = 0;
@@ -313,8 +315,17 @@ void GameStateMainMenu::update(float dt) {
 
 bool GameStateMainMenu::saveCharacter() {
     if (!finishSave()) return false;
+    // The character is written as it stands now, which is all a Save waiting for it would write.
+    queuedSaveFor.reset();
     if (!character) return true;
     return startSavingCharacter() && finishSave();
+}
+
+void GameStateMainMenu::startQueuedSave() {
+    if (!queuedSaveFor || saveJob.pending()) return;
+    const bool forOpenCharacter = *queuedSaveFor == characterGeneration;
+    queuedSaveFor.reset();
+    if (forOpenCharacter) startSavingCharacter();
 }
 
 bool GameStateMainMenu::startSavingCharacter() {

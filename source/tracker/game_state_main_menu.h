@@ -37,7 +37,8 @@ public:
     static constexpr const char* updaterFileName = "wyUpdate.exe";
     static constexpr const char* saveErrorTitle = "Save Error";
     static constexpr const char* saveErrorMessage =
-        "The character could not be saved. Nothing was closed; try again or choose another folder.";
+        "The character could not be saved; its file was left as it was, and nothing was closed. Free some disk "
+        "space or make the character's folder writable, then use Save again.";
     static constexpr const char* loadErrorTitle = "Load Error";
     static constexpr const char* loadErrorMessage =
         "The chosen file could not be read as a character. Nothing was changed.";
@@ -124,6 +125,10 @@ public:
     std::unique_ptr<RulesCatalogues> catalogues;
 
     std::uint8_t savePending = 0;
+    // A Save clicked while a write runs waits for that write, bound to the character it was
+    // clicked for (its generation): it then writes that character as it stands, or is dropped
+    // when that character has been given up into its file meanwhile (New, Load, Save & Quit).
+    std::optional<std::uint32_t> queuedSaveFor;
     // The open character's file being written beside the frame loop: the write runs as the job
     // and is the menu's again once its result is taken. A second Save and a quit wait for it;
     // Save & Quit, loading, New and the end of the state take its result first.
@@ -163,6 +168,8 @@ private:
     // Starts writing the open character's file on saveJob; false, with the "Save Error" popup
     // shown, when it has no file to go to.
     bool startSavingCharacter();
+    // Once no write runs: the Save waiting for one, for the character it was clicked for only.
+    void startQueuedSave();
     // When the write on saveJob has ended: marks the character saved (unless it changed since it
     // was read) and remembers its file, or shows the "Save Error". Returns whether the write succeeded; nothing while it runs or when there is none.
     std::optional<bool> takeFinishedSave();

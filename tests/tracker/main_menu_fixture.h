@@ -11,13 +11,16 @@
 #include "platform/input/key_codes.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
+#include "support/job_gate.h"
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/brav_config.h"
 #include "tracker/game_state_main_menu.h"
 #include "tracker/bravui_create_attributes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
+#include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
+#include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/window_manager.h"
 
@@ -30,7 +33,10 @@ protected:
         return options;
     }
 
-    ~MainMenuTest() override { manager.clearStates(); }
+    ~MainMenuTest() override {
+        saveGate.reset();
+        manager.clearStates();
+    }
 
     // Writes the settings file the state will load, naming lastSaved.
     void writeSettings(const std::string& lastSaved) {
@@ -60,12 +66,17 @@ protected:
 
     // One update of the state, then the hand-off. A file the update began writing beside the
     // frames is written before the hand-off, as by a disk that keeps up with the frames, so its
-    // result is taken by the next update whatever the machine's load.
+    // result is taken by the next update whatever the machine's load; unless the test holds the
+    // writes (holdWrites).
     void frame() {
         manager.update(UIHarness::frameTime);
-        if (menu) menu->saveJob.wait();
+        if (menu && !saveGate) menu->saveJob.wait();
         harness.step();
     }
+
+    // From now on each write of a save waits until the test lets it go (saveGate->release()),
+    // frames going on meanwhile.
+    void holdWrites() { saveGate = std::make_unique<JobGate>(menu->saveJob); }
 
     // Press and release over the element, a frame between each, as a user clicks.
     void click(const GameUIBaseElement& element) {
@@ -85,6 +96,26 @@ protected:
         frame();
         harness.releaseKey(platform::key::V);
         harness.releaseKey(platform::key::LeftControl);
+        frame();
+    }
+
+    // Load, as a user clicks it; the dialog it opens.
+    GameUILoadFileDialog* openLoadDialog() {
+        click(*menu->loadButton);
+        frame();
+        frame();
+        EXPECT_NE(menu->loadDialog, nullptr);
+        return menu->loadDialog;
+    }
+
+    // Load, then folder + name chosen in its dialog and Open pressed.
+    void loadFromDialog(const std::string& folder, const std::string& name) {
+        GameUILoadFileDialog* dialog = openLoadDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentPath(folder);
+        dialog->currentFileTextBox->setText(name);
+        click(*dialog->okButton);
+        frame();
         frame();
     }
 
@@ -129,4 +160,5 @@ protected:
                              },
                              &harness.renderInterface()};
     GameStateMainMenu* menu = nullptr;
+    std::unique_ptr<JobGate> saveGate;
 };

@@ -28,23 +28,6 @@ protected:
         EXPECT_TRUE(sheet->save(path));
         return path;
     }
-    GameUILoadFileDialog* openDialog() {
-        click(*menu->loadButton);
-        frame();
-        frame();
-        EXPECT_NE(menu->loadDialog, nullptr);
-        return menu->loadDialog;
-    }
-    // Chooses folder + name in the open dialog and presses Open.
-    void choose(const std::string& folder, const std::string& name) {
-        GameUILoadFileDialog* dialog = openDialog();
-        ASSERT_NE(dialog, nullptr);
-        dialog->setCurrentPath(folder);
-        dialog->currentFileTextBox->setText(name);
-        click(*dialog->okButton);
-        frame();
-        frame();
-    }
     bool stripEnabled() const {
         return !menu->loadButton->disabled && !menu->saveButton->disabled && !menu->newButton->disabled &&
                !menu->rollDiceButton->disabled;
@@ -54,7 +37,7 @@ protected:
 TEST_F(MainMenuLoadTest, OpensOnTheCharactersFolderWithTheStripDisabled) {
     writeSettings("");
     start();
-    GameUILoadFileDialog* dialog = openDialog();
+    GameUILoadFileDialog* dialog = openLoadDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->title, "Choose a file to load...");
     EXPECT_EQ(dialog->currentFilter, "Xml Files");
@@ -70,7 +53,7 @@ TEST_F(MainMenuLoadTest, CancelAndCloseLoadNothing) {
         manager.clearStates();
         writeSettings("");
         start();
-        GameUILoadFileDialog* dialog = openDialog();
+        GameUILoadFileDialog* dialog = openLoadDialog();
         ASSERT_NE(dialog, nullptr);
         click(std::string(how) == "cancel" ? static_cast<GameUIBaseElement&>(*dialog->cancelButton)
                                            : static_cast<GameUIBaseElement&>(*dialog->closeButton));
@@ -89,7 +72,7 @@ TEST_F(MainMenuLoadTest, AGoodFileReplacesTheUnsavedCharacterAfterSavingIt) {
     const std::string chosen = writeCharacter(files.path(), "Hero.XML");
     const std::string oldPath = files.path() + "old.xml";
     giveCharacter(oldPath, false);
-    choose(files.path(), "hero.xml");
+    loadFromDialog(files.path(), "hero.xml");
     ASSERT_NE(menu->character, nullptr);
     EXPECT_TRUE(platform::isRegularFile(oldPath)) << "the open character was saved first";
     EXPECT_EQ(menu->loadDialog, nullptr);
@@ -125,7 +108,7 @@ TEST_F(MainMenuLoadTest, AFileThatIsNotACharacterChangesNothing) {
         const std::string path = files.write(c.name, c.contents);
         const std::string oldPath = files.path() + "old.xml";
         CharacterSheet* old = giveCharacter(oldPath, true);
-        choose(files.path(), c.name);
+        loadFromDialog(files.path(), c.name);
         EXPECT_EQ(menu->character, old);
         EXPECT_EQ(menu->character->filePath, oldPath);
         EXPECT_EQ(readFile(path), c.contents);
@@ -145,7 +128,7 @@ TEST_F(MainMenuLoadTest, TheDialogAndItsErrorOverTheSheetHideTheSheetsText) {
     writeSettings("");
     start();
     writeCharacter(files.path(), "hero.xml");
-    choose(files.path(), "hero.xml");
+    loadFromDialog(files.path(), "hero.xml");
     ASSERT_NE(menu->characterSheet, nullptr);
     files.write("garbage.xml", "not a character");
     // Frame and title bar opaque: no caption of the sheet shows through them.
@@ -153,7 +136,7 @@ TEST_F(MainMenuLoadTest, TheDialogAndItsErrorOverTheSheetHideTheSheetsText) {
         return UIHarness::colourOf(window.frameRectangle->rectangle)[3] == 1.0f &&
                UIHarness::colourOf(window.titleBarRectangle->rectangle)[3] == 1.0f;
     };
-    choose(files.path(), "garbage.xml");
+    loadFromDialog(files.path(), "garbage.xml");
     ASSERT_NE(menu->loadDialog, nullptr);
     EXPECT_TRUE(hidesWhatLiesBelow(*menu->loadDialog));
     ASSERT_NE(menu->errorPopup, nullptr);
@@ -167,7 +150,7 @@ TEST_F(MainMenuLoadTest, AnOpenCharacterThatCannotBeSavedKeepsItsPlace) {
     // A folder that is a file: no one, not even root, can save below it.
     const std::string blocker = files.write("blocker", "not a folder");
     CharacterSheet* old = giveCharacter(blocker + "/old.xml", false);
-    choose(files.path(), "chosen.xml");
+    loadFromDialog(files.path(), "chosen.xml");
     EXPECT_EQ(menu->character, old);
     EXPECT_FALSE(menu->character->saved);
     EXPECT_EQ(savedLastPath(), "");
@@ -182,7 +165,7 @@ TEST_F(MainMenuLoadTest, TheSettingsFileIsNotACharacter) {
     const std::string settingsFile = menu->config.getSettingsFile();
     const std::string before = readFile(settingsFile);
     const std::string::size_type slash = settingsFile.find_last_of('/');
-    choose(settingsFile.substr(0, slash + 1), settingsFile.substr(slash + 1));
+    loadFromDialog(settingsFile.substr(0, slash + 1), settingsFile.substr(slash + 1));
     EXPECT_EQ(menu->character, nullptr);
     ASSERT_NE(menu->errorPopup, nullptr);
     EXPECT_EQ(readFile(settingsFile), before);
@@ -199,7 +182,7 @@ TEST_F(MainMenuLoadTest, AFolderNamedLikeACharacterIsListedOnceAsAFolder) {
     ASSERT_TRUE(platform::createDirectories(characters + "x.xml"));
     writeCharacter(characters + "x.xml/", "inner.xml");
     writeCharacter(characters, "hero.xml");
-    GameUILoadFileDialog* dialog = openDialog();
+    GameUILoadFileDialog* dialog = openLoadDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(platform::resolvePath(dialog->currentPath), platform::resolvePath(characters));
     const auto rowTexts = [&] {
