@@ -103,6 +103,12 @@ std::optional<std::string> fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+// A text as a failure shows it: a long one by its length and start.
+std::string shortened(const std::string& text) {
+    return text.size() <= 200 ? "\"" + text + "\""
+                              : std::to_string(text.size()) + " characters \"" + text.substr(0, 80) + "...\"";
+}
+
 std::string joined(const std::set<std::string>& names) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : ",") + name;
@@ -135,6 +141,10 @@ std::string SoakChecks::Coverage::text() const {
 
 void SoakChecks::onAnswer(UIEvent::Data& event) { answer_ = event.name; }
 
+void SoakChecks::onSaveClicked(UIEvent::Data& event) {
+    if (event.type == UIEvent::Click) ++saveClicks_;
+}
+
 std::optional<RecordText> SoakChecks::fileText(const std::string& path) const {
     if (path.empty()) return std::nullopt;
     const RulesCatalogues& rules = *session_.menu().catalogues;
@@ -159,6 +169,12 @@ void SoakChecks::beforeStep() {
     if (menu.saveQuitDialog) {
         menu.saveQuitDialog->eventSignal.disconnect(this);
         menu.saveQuitDialog->eventSignal.connect(this, &SoakChecks::onAnswer);
+    }
+    // The Saves clicked, however the click came (a click anywhere may land on the button).
+    saveClicks_ = 0;
+    if (menu.saveButton) {
+        menu.saveButton->clickSignal.disconnect(this);
+        menu.saveButton->clickSignal.connect(this, &SoakChecks::onSaveClicked);
     }
     before_.writing = session_.writing();
     before_.writesEnded = session_.writesEnded();
@@ -220,7 +236,14 @@ RecordText SoakChecks::expectedFile() const {
 std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     std::vector<std::string> failures;
     if (session_.quit()) {
-        checkQuit(failures);
+        // A close that waited for a write is carried out when it ends: after a New or a Load
+        // of the same step, for the character they opened.
+        if (before_.character && session_.menu().characterGeneration != before_.generation) {
+            checkGivenUp(failures);
+            checkQuitOfOpened(failures);
+        } else {
+            checkQuit(failures);
+        }
         countOverlaps(done);
         owe(done);
         checkFilesWritten(failures);
@@ -246,7 +269,8 @@ std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     checkSaved(failures);
     checkWindows(failures);
     checkLeftWindow(failures);
-    checkPasted(failures);
+    checkEntered(failures);
+    checkHandedOff(failures);
     checkFilesWritten(failures);
     checkLastSaved(failures);
     if (!session_.writing() || menu.characterGeneration != before_.generation) editedDuringWrite_ = false;
@@ -263,12 +287,10 @@ void SoakChecks::countOverlaps(const std::string& done) {
         editedDuringWrite_ = true;
     }
     auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
-    if (did("'saveButton'")) ++overlapped["Save"];
+    if (saveClicks_ > 0) ++overlapped["Save"];
     if (did("'newButton'")) ++overlapped["New"];
     if (did("'loadButton'") || did("'okButton' in 'loadFileDialog'")) ++overlapped["Load"];
     if (did("close the window")) ++overlapped["close"];
-    if (answer_ == "okButton") ++overlapped["Save & Quit"];
-    if (answer_ == "cancelButton") ++overlapped["Just Quit"];
 }
 
 void SoakChecks::owe(const std::string& done) {
@@ -280,12 +302,17 @@ void SoakChecks::owe(const std::string& done) {
         if (!path.empty()) ++owed_[path];
     };
     auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
-    // Save and Save & Quit are for the open character; New and Load give it up into its file.
-    if (before_.character && (did("'saveButton'") || answer_ == "okButton" || did("'newButton'") ||
-                              did("'okButton' in 'loadFileDialog'"))) {
+    // Save and Save & Quit are for the open character; New and Load (by any of the dialog's ways
+    // to open a file) give it up into its file.
+    const bool givenUp = before_.character && menu.characterGeneration != before_.generation;
+    if (before_.character && (saveClicks_ > 0 || answer_ == "okButton" || did("'newButton'") ||
+                              did("'okButton' in 'loadFileDialog'") || givenUp)) {
         add(before_.path);
         if (now != before_.path) add(now);
     }
+    // A Save clicked while a write runs (or a second in one step) waits for it, and then writes
+    // its character where that character's file is by then (the wizard's end names it anew).
+    if (before_.character) savesWaiting_[before_.generation] += saveClicks_;
     // The wizard's end saves the new character.
     if (before_.creating && !menu.creation) add(now);
 }
@@ -332,13 +359,18 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
     for (const auto& [path, written] : now) {
         const auto seen = files_.find(path);
         if (!filesSeen_ || (seen != files_.end() && seen->second == written)) continue;
-        const auto owed = owed_.find(path);
-        if (owed != owed_.end() && owed->second > 0) {
-            --owed->second;
+        // Written for a Save, Save & Quit, give-up or wizard's end that was for it.
+        const GameStateMainMenu& menu = session_.menu();
+        int* owed = owed_.count(path) && owed_[path] > 0 ? &owed_[path] : nullptr;
+        if (!owed && menu.character && menu.character->filePath == path && savesWaiting_[menu.characterGeneration] > 0) {
+            owed = &savesWaiting_[menu.characterGeneration];
+        }
+        if (owed) {
+            --*owed;
             savedOrLoaded_.insert(path);
             // A write held while the record changed on holds the record as it was when its turn
             // came, and the character stays unsaved: that file is what a restart reopens.
-            if (path == session_.menu().config.LastSavedFilePath) {
+            if (path == menu.config.LastSavedFilePath) {
                 if (std::optional<RecordText> record = fileText(path)) {
                     lastSavedPath_ = path;
                     lastSaved_ = std::move(record);
@@ -357,7 +389,10 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
     files_ = std::move(now);
     filesSeen_ = true;
     // Nothing asked for is left to write.
-    if (!session_.writing() && !session_.menu().savePending) owed_.clear();
+    if (!session_.writing() && !session_.menu().savePending) {
+        owed_.clear();
+        savesWaiting_.clear();
+    }
 }
 
 void SoakChecks::checkLastSaved(std::vector<std::string>& failures) const {
@@ -444,6 +479,18 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
     } else if (!(expected.withoutViewState() == written->withoutViewState())) {
         failures.push_back("the program quit unasked, losing edits the file lacks: " +
                            expected.withoutViewState().differences(written->withoutViewState(), "the file"));
+    }
+}
+
+void SoakChecks::checkQuitOfOpened(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    if (answer_ == "okButton" || answer_ == "cancelButton") {
+        failures.push_back("the save question was answered for a character that was given up in the same step");
+        return;
+    }
+    ++coverage_.quitsUnasked;
+    if (menu.character && !menu.character->saved) {
+        failures.push_back("the program quit unasked with unsaved edits of the character opened in the same step");
     }
 }
 
@@ -680,30 +727,44 @@ void SoakChecks::checkWindows(std::vector<std::string>& failures) const {
     }
 }
 
-void SoakChecks::checkPasted(std::vector<std::string>& failures) const {
-    const SoakPlayer::Pasted& pasted = player_.pasted();
+void SoakChecks::checkEntered(std::vector<std::string>& failures) const {
+    const SoakPlayer::Entered& entered = player_.entered();
     // Judged while the box still has the keys (a window it was in may have closed since).
-    if (!pasted.box || session_.menu().windowManager->focusElement != pasted.box) return;
-    const std::string* text = boxText(pasted.box);
+    if (!entered.box || session_.menu().windowManager->focusElement != entered.box) return;
+    const std::string* text = boxText(entered.box);
+    const bool lines = dynamic_cast<const GameUIScrollableTextBox*>(entered.box) != nullptr;
+    const std::string kept = keptOf(entered.text, lines);
+    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
+        failures.push_back(std::string(entered.pasted ? "pasting " : "typing at full speed ") + shortened(entered.text) +
+                           " into '" + entered.box->name + "' left it holding " + shortened(*text) + ", not " +
+                           shortened(kept));
+    }
+}
+
+void SoakChecks::checkHandedOff(std::vector<std::string>& failures) const {
+    const SoakPlayer::HandedOff& handedOff = player_.handedOff();
+    const GameStateMainMenu& menu = session_.menu();
+    if (handedOff.place.empty() || !menu.character || menu.characterGeneration != before_.generation) return;
+    const std::string& held = handedOff.place == "notes" ? menu.character->notes : menu.character->biography;
+    const std::string kept = keptOf(handedOff.text, true);
+    if (!kept.empty() && held.find(kept) == std::string::npos) {
+        failures.push_back("typing " + shortened(handedOff.text) + " into the " + handedOff.place +
+                           " box in the poll that clicked '" + handedOff.tab + "' left the record's " + handedOff.place +
+                           " without it: it holds " + shortened(held));
+    }
+}
+
+std::string SoakChecks::keptOf(const std::string& entered, bool lines) const {
     // Taken as typed: a "\" as "/" (never the start of a line break), characters the font lacks
-    // left out.
+    // left out; a line break as the text boxes write one, and a line box's space.
     const std::string& glyphs = session_.harness().renderInterface().glyphCharacterSet();
-    // A line break pasted is kept as the text boxes write one, and a line box's space.
-    const bool lines = dynamic_cast<const GameUIScrollableTextBox*>(pasted.box) != nullptr;
     std::string kept;
-    for (char c : pasted.text) {
+    for (char c : entered) {
         if (c == '\\') kept += '/';
         else if (c == '\n') kept += lines ? "\\n" : " ";
         else if (glyphs.find(c) != std::string::npos) kept += c;
     }
-    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
-        // A long text by its length and start.
-        auto shown = [](const std::string& t) {
-            return t.size() <= 200 ? "\"" + t + "\"" : std::to_string(t.size()) + " characters \"" + t.substr(0, 80) + "...\"";
-        };
-        failures.push_back("pasting " + shown(pasted.text) + " into '" + pasted.box->name + "' left it holding " +
-                           shown(*text) + ", not " + shown(kept));
-    }
+    return kept;
 }
 
 void SoakChecks::checkLeftWindow(std::vector<std::string>& failures) const {

@@ -58,9 +58,10 @@ public:
         int packings = 0;
         int payments = 0;
         int filesCompared = 0;
-        // The steps taken while a write was held, by what they did (overlapKinds).
+        // The steps taken while a write was held, by what they did (overlapKinds). A close's
+        // question waits for the write, so its answers never overlap one.
         std::map<std::string, int> overlapped;
-        static constexpr const char* overlapKinds[] = {"edit", "Save", "New", "Load", "close", "Save & Quit", "Just Quit"};
+        static constexpr const char* overlapKinds[] = {"edit", "Save", "New", "Load", "close"};
         // The writes that failed (a full disk, an unwritable folder).
         int failedWrites = 0;
         // The longest notes and biography a file was found holding after a save.
@@ -73,6 +74,8 @@ public:
 
     // The answer the save question gave, seen on its own signal.
     void onAnswer(UIEvent::Data& event);
+    // A click of the strip's Save, seen on its own signal.
+    void onSaveClicked(UIEvent::Data& event);
 
 private:
     // What the record's file must hold: the record as it stood before the step, with what the
@@ -81,13 +84,20 @@ private:
     // The record in path as the soak writes it, or nothing when the file does not load.
     std::optional<RecordText> fileText(const std::string& path) const;
     void checkQuit(std::vector<std::string>& failures);
+    // A quit in the step that gave the character up (a close carried out after a New or Load).
+    void checkQuitOfOpened(std::vector<std::string>& failures);
     void checkGivenUp(std::vector<std::string>& failures);
     void checkSheet(std::vector<std::string>& failures) const;
     void checkShown(std::vector<std::string>& failures) const;
     void checkSaved(std::vector<std::string>& failures);
     void checkWindows(std::vector<std::string>& failures) const;
     void checkLeftWindow(std::vector<std::string>& failures) const;
-    void checkPasted(std::vector<std::string>& failures) const;
+    // A text pasted, or typed at full speed, is in its box whole.
+    void checkEntered(std::vector<std::string>& failures) const;
+    // A text typed in the poll that clicked another tab is in the record whole.
+    void checkHandedOff(std::vector<std::string>& failures) const;
+    // What a box keeps of the text entered into it.
+    std::string keptOf(const std::string& entered, bool lines) const;
     // What the step did while a write was held, counted by kind.
     void countOverlaps(const std::string& done);
     void checkFailedWrite(std::vector<std::string>& failures);
@@ -130,12 +140,15 @@ private:
     bool editedDuringWrite_ = false;
     // The saves asked for and not yet seen written, by file.
     std::map<std::string, int> owed_;
+    // The Saves clicked while a write ran, by the generation of the character each is for.
+    std::map<std::uint32_t, int> savesWaiting_;
     // Each character file seen, by what tells a new write: inode, change time, size.
     std::map<std::string, std::string> files_;
     bool filesSeen_ = false;
     // The files the player saved or loaded.
     std::set<std::string> savedOrLoaded_;
     std::string answer_;
+    int saveClicks_ = 0;
 
     // What the last check found saved, so that a restart can be judged.
     std::string lastSavedPath_;

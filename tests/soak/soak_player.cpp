@@ -113,7 +113,8 @@ bool SoakPlayer::isLeavingControl(const std::string& name) {
 std::string SoakPlayer::step() {
     GameStateMainMenu& menu = session_.menu();
     left_ = Left{};
-    pasted_ = Pasted{};
+    entered_ = Entered{};
+    handedOff_ = HandedOff{};
     struct Action {
         double weight;
         std::string (SoakPlayer::*play)();
@@ -299,7 +300,7 @@ void SoakPlayer::paste(const std::string& text) {
     // The keys go to the active window: a question opened over the box takes them instead.
     const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
     const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
-    if (anyText && plain && reached && !text.empty()) pasted_ = Pasted{focus, text};
+    if (anyText && plain && reached && !text.empty()) entered_ = Entered{focus, text, true};
     session_.harness().paste(text);
     ++pastes_;
 }
@@ -414,7 +415,7 @@ std::string SoakPlayer::moveWizard() {
         if (which < 3) return fillBox(*step->nameBox, pick(names));
         if (which == 3) return fillBox(*step->ageBox, pick(numbers));
         if (which == 4) return fillBox(*step->beliefBox, pick(texts));
-        if (which == 5) return writeLongText("bioTextBox");
+        if (which == 5) return writeLongText(*step->bioBox);
         return click(*step->nextStepButton);
     }
     session_.frame();
@@ -497,14 +498,26 @@ std::string SoakPlayer::moveSheet() {
         if (which < 7 && !boxes.empty()) return fillBox(*boxes[below(boxes.size())], pick(amounts));
         return leaveWindow();
     }
-    const std::size_t which = below(22);
+    const std::size_t which = below(26);
     if (which < 3) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
     if (which >= 20) {
-        // A long note or biography, pasted or typed into its box.
-        const bool notes = which == 20;
+        // A long note or biography, pasted or typed into its box, often saved at once; or typed
+        // in the hand-off that clicks another tab.
+        const bool handOff = which >= 24;
+        const bool notes = handOff ? chance(0.3) : which % 2 == 0;
         const auto tab = notes ? BRAVUITabbedFullCharacterSheet::NotesTab : BRAVUITabbedFullCharacterSheet::BioTab;
         if (sheet->shownTab != tab) return click(*sheet->tabButtons[tab]);
-        return writeLongText(notes ? "notesTextBox" : "bioTextBox");
+        GameUIBaseElement* box = nullptr;
+        for (GameUIBaseElement* element : session_.elements()) {
+            if (SoakSession::windowOf(element) == sheet && element->name == (notes ? "notesTextBox" : "bioTextBox")) {
+                box = element;
+            }
+        }
+        if (!box) return "look for the " + std::string(notes ? "notes" : "biography") + " box (none)";
+        if (handOff) return typeThenClickTab(*box, notes ? "notes" : "biography");
+        std::string done = writeLongText(*box);
+        if (chance(0.6)) done += ", then " + clickNamed("saveButton");
+        return done;
     }
     if (which < 7) {
         // A row of the tab shown: what the inventory's buttons act on.
@@ -541,23 +554,46 @@ std::string SoakPlayer::moveSheet() {
     return clickNamed(action.button);
 }
 
-std::string SoakPlayer::writeLongText(const std::string& boxName) {
-    std::vector<GameUIBaseElement*> found;
-    for (GameUIBaseElement* element : session_.elements()) {
-        if (element->name == boxName) found.push_back(element);
-    }
-    if (found.empty()) return "look for '" + boxName + "' (none)";
-    std::string done = click(*found.front());
+std::string SoakPlayer::writeLongText(GameUIBaseElement& box) {
+    std::string done = click(box);
+    // The box takes the keys from the frame after the click's.
+    session_.frame();
     const bool pasted = chance(0.6);
     const std::string text = longText(pasted);
     if (pasted) {
         paste(text);
     } else {
-        session_.harness().typeQuickly(text);
+        typeAtFullSpeed(text);
     }
     session_.frame();
     return done + (pasted ? ", paste " : ", type ") + std::to_string(text.size()) + " characters in " +
            std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + " lines";
+}
+
+std::string SoakPlayer::typeThenClickTab(GameUIBaseElement& box, const std::string& place) {
+    BRAVUITabbedFullCharacterSheet& sheet = *session_.menu().characterSheet;
+    std::string done = click(box);
+    session_.frame();
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    GameUIBaseElement& tab = *sheet.tabButtons[below(BRAVUITabbedFullCharacterSheet::BioTab)];
+    const std::string text = longText(false);
+    UIHarness& harness = session_.harness();
+    harness.hoverElement(tab);
+    // Every key of the text, then the press on the tab, in one poll: before any frame has taken
+    // the keys, the box goes with its tab.
+    harness.typeQuicklyThenClick(text);
+    if (focus == &box) handedOff_ = HandedOff{place, text, tab.name};
+    session_.frame();
+    return done + ", type " + std::to_string(text.size()) + " characters and click '" + tab.name +
+           "' in one hand-off";
+}
+
+void SoakPlayer::typeAtFullSpeed(const std::string& text) {
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
+    session_.harness().typeQuickly(text);
+    if (reached && dynamic_cast<const GameUIScrollableTextBox*>(focus)) entered_ = Entered{focus, text, false};
 }
 
 std::string SoakPlayer::endWrite() {
