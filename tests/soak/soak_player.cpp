@@ -582,7 +582,10 @@ std::string SoakPlayer::typeThenClickTab(GameUIBaseElement& box, const std::stri
     // Every key of the text, then the press on the tab, in one poll: before any frame has taken
     // the keys, the box goes with its tab.
     harness.typeQuicklyThenClick(text);
-    if (focus == &box) handedOff_ = HandedOff{place, text, tab.name};
+    if (focus == &box) {
+        handedOff_ = HandedOff{place, text, tab.name};
+        ++handOffs_;
+    }
     session_.frame();
     return done + ", type " + std::to_string(text.size()) + " characters and click '" + tab.name +
            "' in one hand-off";

@@ -48,6 +48,8 @@ public:
     };
     const HandedOff& handedOff() const { return handedOff_; }
     int pastes() const { return pastes_; }
+    // The texts typed in the poll that clicked a tab.
+    int handOffs() const { return handOffs_; }
 
 private:
     std::size_t below(std::size_t count) { return count ? std::uniform_int_distribution<std::size_t>(0, count - 1)(random_) : 0; }
@@ -103,4 +105,5 @@ private:
     Entered entered_;
     HandedOff handedOff_;
     int pastes_ = 0;
+    int handOffs_ = 0;
 };

@@ -112,6 +112,7 @@ struct PlayedRun {
     std::uint64_t digest = 1469598103934665603ull;
     int restarts = 0;
     int pastes = 0;
+    int handOffs = 0;
     SoakChecks::Coverage coverage;
 };
 
@@ -158,6 +159,7 @@ PlayedRun play(RunLog& run, int count) {
         }
         played.coverage = checks.coverage();
         played.pastes = player.pastes();
+        played.handOffs = player.handOffs();
     }
     RandomSource::useSystemEntropy();
     currentRun = nullptr;
@@ -172,8 +174,8 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     const PlayedRun played = play(run, steps());
     if (std::getenv("ZODERUD_SOAK_PRINT")) std::fputs(run.text().c_str(), stdout);
     const SoakChecks::Coverage& coverage = played.coverage;
-    std::printf("soak seed %llu: %zu steps, %d restarts, %d pastes; %s; digest %016llx\n",
-                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, played.pastes,
+    std::printf("soak seed %llu: %zu steps, %d restarts, %d pastes, %d texts typed as a tab is clicked; %s; digest %016llx\n",
+                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, played.pastes, played.handOffs,
                 coverage.text().c_str(), static_cast<unsigned long long>(played.digest));
     if (!ciRun()) return;
     // The fixed seeds hold their coverage: a change that keeps the player from a screen, a step
@@ -190,6 +192,10 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     // The least each fixed seed does of each thing, about half of the least any of them did when
     // these were set; one of the rarest (a Save & Quit with spell picks pending, in the wizard and
     // on the sheet).
+    auto overlapped = [&](const char* kind) {
+        const auto found = coverage.overlapped.find(kind);
+        return found == coverage.overlapped.end() ? 0 : found->second;
+    };
     struct Floor {
         const char* what;
         int done;
@@ -206,6 +212,16 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
         {"buys", coverage.buys, 1},                 {"sales", coverage.sales, 3},
         {"packings", coverage.packings, 1},         {"payments", coverage.payments, 8},
         {"files compared", coverage.filesCompared, 80},
+        {"texts typed as a tab is clicked", played.handOffs, 4},
+        {"saves overlapped by an edit", overlapped("edit"), 40},
+        {"saves overlapped by a Save", overlapped("Save"), 35},
+        {"saves overlapped by New", overlapped("New"), 15},
+        {"saves overlapped by Load", overlapped("Load"), 40},
+        {"saves overlapped by a close", overlapped("close"), 4},
+        {"failed writes", coverage.failedWrites, 8},
+        // Far past the 100 characters a save that cut them would keep.
+        {"longest notes saved", static_cast<int>(coverage.longestNotesSaved), 1000},
+        {"longest biography saved", static_cast<int>(coverage.longestBiographySaved), 2000},
     };
     for (const auto& [what, done, floor] : floors) {
         EXPECT_GE(done, floor) << "seed " << run.seed << ": " << what << " " << done << ", fewer than " << floor;
