@@ -8,7 +8,9 @@
 // that run across the steps: a failed one shows "Save Error", keeps the old file byte for byte and
 // the character unsaved; no character file changes but one a Save, a Save & Quit, a give-up or the
 // wizard's end was for; the settings name as the last saved file only one the player saved or
-// loaded. Also counts what the run went through, to show and hold its coverage.
+// loaded. A text pasted, or typed with every key in one poll, is in its box whole, and one typed
+// in the poll that clicked another tab is in the record. Also counts what the run went through,
+// to show and hold its coverage.
 #include <cstdint>
 #include <map>
 #include <optional>
