@@ -1,6 +1,7 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,8 @@
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_standard_element_list.h"
 #include "ui/window_manager.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,12 @@ std::optional<std::string> fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+// A text as a failure shows it: a long one by its length and start.
+std::string shortened(const std::string& text) {
+    return text.size() <= 200 ? "\"" + text + "\""
+                              : std::to_string(text.size()) + " characters \"" + text.substr(0, 80) + "...\"";
+}
+
 std::string joined(const std::set<std::string>& names) {
     std::string out;
     for (const std::string& name : names) out += (out.empty() ? "" : ",") + name;
@@ -109,6 +118,12 @@ std::string joined(const std::set<std::string>& names) {
 } // namespace
 
 std::string SoakChecks::Coverage::text() const {
+    std::string overlaps;
+    for (const char* kind : overlapKinds) {
+        const auto found = overlapped.find(kind);
+        overlaps += std::string(overlaps.empty() ? "" : ", ") + kind + " " +
+                    std::to_string(found == overlapped.end() ? 0 : found->second);
+    }
     return "screens " + std::to_string(screens.size()) + " [" + joined(screens) + "]; tabs " +
            std::to_string(tabs.size()) + " [" + joined(tabs) + "]; wizard steps " + std::to_string(wizardSteps.size()) +
            " [" + joined(wizardSteps) + "]; New " + std::to_string(newCharacters) + ", created " +
@@ -118,10 +133,17 @@ std::string SoakChecks::Coverage::text() const {
            " on the sheet), Just Quit " + std::to_string(justQuits) +
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
-           ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared);
+           ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared) +
+           ", saves overlapped by " + overlaps + ", failed writes " + std::to_string(failedWrites) +
+           ", longest notes saved " + std::to_string(longestNotesSaved) + ", longest biography saved " +
+           std::to_string(longestBiographySaved);
 }
 
 void SoakChecks::onAnswer(UIEvent::Data& event) { answer_ = event.name; }
+
+void SoakChecks::onSaveClicked(UIEvent::Data& event) {
+    if (event.type == UIEvent::Click) ++saveClicks_;
+}
 
 std::optional<RecordText> SoakChecks::fileText(const std::string& path) const {
     if (path.empty()) return std::nullopt;
@@ -148,6 +170,23 @@ void SoakChecks::beforeStep() {
         menu.saveQuitDialog->eventSignal.disconnect(this);
         menu.saveQuitDialog->eventSignal.connect(this, &SoakChecks::onAnswer);
     }
+    // The Saves clicked, however the click came (a click anywhere may land on the button).
+    saveClicks_ = 0;
+    if (menu.saveButton) {
+        menu.saveButton->clickSignal.disconnect(this);
+        menu.saveButton->clickSignal.connect(this, &SoakChecks::onSaveClicked);
+    }
+    before_.writing = session_.writing();
+    before_.writesEnded = session_.writesEnded();
+    before_.diskFull = session_.diskFull();
+    before_.lockedFolder = session_.lockedFolder();
+    before_.errorShown = menu.errorPopup != nullptr;
+    if (!filesSeen_) {
+        // The start: the files as they lie, and the character the settings name.
+        std::vector<std::string> ignored;
+        checkFilesWritten(ignored);
+        savedOrLoaded_.insert(menu.config.LastSavedFilePath);
+    }
     if (!character) return;
     before_.path = character->filePath;
     before_.unsaved = !character->saved;
@@ -162,7 +201,7 @@ void SoakChecks::beforeStep() {
     before_.payments = character->wealth.history.size();
     before_.packing = packingOf(*character);
     // Only what an answer may change needs the file's bytes.
-    if (before_.asked) before_.fileBytes = fileBytes(before_.path);
+    if (before_.asked || before_.diskFull || !before_.lockedFolder.empty()) before_.fileBytes = fileBytes(before_.path);
     // What the wizard's open biography step shows is what a save at that step writes.
     if (menu.creation && menu.creation->bioWindow && !menu.creation->bioWindow->copied) {
         const BRAVUICreateBioInformation& step = *menu.creation->bioWindow;
@@ -194,10 +233,20 @@ RecordText SoakChecks::expectedFile() const {
     return expected;
 }
 
-std::vector<std::string> SoakChecks::afterStep() {
+std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     std::vector<std::string> failures;
     if (session_.quit()) {
-        checkQuit(failures);
+        // A close that waited for a write is carried out when it ends: after a New or a Load
+        // of the same step, for the character they opened.
+        if (before_.character && session_.menu().characterGeneration != before_.generation) {
+            checkGivenUp(failures);
+            checkQuitOfOpened(failures);
+        } else {
+            checkQuit(failures);
+        }
+        countOverlaps(done);
+        owe(done);
+        checkFilesWritten(failures);
         return failures;
     }
     checkGivenUp(failures);
@@ -209,13 +258,149 @@ std::vector<std::string> SoakChecks::afterStep() {
         afterRecord_ = menu.character;
     }
     count();
+    countOverlaps(done);
+    owe(done);
+    if (menu.character && menu.characterGeneration != before_.generation && !menu.creation) {
+        savedOrLoaded_.insert(menu.character->filePath);
+    }
+    checkFailedWrite(failures);
     checkSheet(failures);
     checkShown(failures);
     checkSaved(failures);
     checkWindows(failures);
     checkLeftWindow(failures);
-    checkPasted(failures);
+    checkEntered(failures);
+    checkHandedOff(failures);
+    checkFilesWritten(failures);
+    checkLastSaved(failures);
+    if (!session_.writing() || menu.characterGeneration != before_.generation) editedDuringWrite_ = false;
     return failures;
+}
+
+void SoakChecks::countOverlaps(const std::string& done) {
+    if (!before_.writing) return;
+    std::map<std::string, int>& overlapped = coverage_.overlapped;
+    const GameStateMainMenu& menu = session_.menu();
+    if (!session_.quit() && after_ && menu.characterGeneration == before_.generation &&
+        !(after_->withoutViewState() == before_.record.withoutViewState())) {
+        ++overlapped["edit"];
+        editedDuringWrite_ = true;
+    }
+    auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
+    if (saveClicks_ > 0) ++overlapped["Save"];
+    if (did("'newButton'")) ++overlapped["New"];
+    if (did("'loadButton'") || did("'okButton' in 'loadFileDialog'")) ++overlapped["Load"];
+    if (did("close the window")) ++overlapped["close"];
+}
+
+void SoakChecks::owe(const std::string& done) {
+    const GameStateMainMenu& menu = session_.menu();
+    const bool same = menu.character && menu.characterGeneration == before_.generation;
+    // A character still being created gets its file at its first save.
+    const std::string now = same ? menu.character->filePath : std::string();
+    auto add = [&](const std::string& path) {
+        if (!path.empty()) ++owed_[path];
+    };
+    auto did = [&](const char* what) { return done.find(what) != std::string::npos; };
+    // Save and Save & Quit are for the open character; New and Load (by any of the dialog's ways
+    // to open a file) give it up into its file.
+    const bool givenUp = before_.character && menu.characterGeneration != before_.generation;
+    if (before_.character && (saveClicks_ > 0 || answer_ == "okButton" || did("'newButton'") ||
+                              did("'okButton' in 'loadFileDialog'") || givenUp)) {
+        add(before_.path);
+        if (now != before_.path) add(now);
+    }
+    // A Save clicked while a write runs (or a second in one step) waits for it, and then writes
+    // its character where that character's file is by then (the wizard's end names it anew).
+    if (before_.character) savesWaiting_[before_.generation] += saveClicks_;
+    // The wizard's end saves the new character.
+    if (before_.creating && !menu.creation) add(now);
+}
+
+void SoakChecks::checkFailedWrite(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    if (session_.writesEnded() == before_.writesEnded || before_.path.empty() ||
+        menu.characterGeneration != before_.generation) {
+        return;
+    }
+    const std::string folder = before_.path.substr(0, before_.path.find_last_of('/') + 1);
+    const bool locked = !before_.lockedFolder.empty() && folder == before_.lockedFolder;
+    if (!before_.diskFull && !locked) return;
+    ++coverage_.failedWrites;
+    const std::string what = "a write of \"" + before_.path + "\" failed (" +
+                             (before_.diskFull ? "the disk is full" : "its folder is read-only") + ")";
+    if (!before_.errorShown && !(menu.errorPopup && menu.errorPopup->title == GameStateMainMenu::saveErrorTitle)) {
+        failures.push_back(what + " but no \"" + GameStateMainMenu::saveErrorTitle + "\" shows");
+    }
+    if (fileBytes(before_.path) != before_.fileBytes) failures.push_back(what + " but its old file was not kept as it was");
+    if (before_.unsaved && menu.character && menu.character->saved) {
+        const std::optional<RecordText> written = fileText(before_.path);
+        failures.push_back(what + " but the character is marked saved" +
+                           (written ? ", though its file lacks: " +
+                                          after_->withoutViewState().differences(written->withoutViewState(), "the file")
+                                    : std::string()));
+    }
+}
+
+void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
+    std::map<std::string, std::string> now;
+    for (const std::string& folder : session_.characterFolders()) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || name[0] == '.' || entry.path().extension() != ".xml") continue;
+            struct stat status {};
+            if (::stat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+            now[entry.path().string()] = std::to_string(status.st_ino) + ":" + std::to_string(status.st_ctim.tv_sec) +
+                                         "." + std::to_string(status.st_ctim.tv_nsec) + ":" +
+                                         std::to_string(status.st_size);
+        }
+    }
+    for (const auto& [path, written] : now) {
+        const auto seen = files_.find(path);
+        if (!filesSeen_ || (seen != files_.end() && seen->second == written)) continue;
+        // Written for a Save, Save & Quit, give-up or wizard's end that was for it.
+        const GameStateMainMenu& menu = session_.menu();
+        int* owed = owed_.count(path) && owed_[path] > 0 ? &owed_[path] : nullptr;
+        if (!owed && menu.character && menu.character->filePath == path && savesWaiting_[menu.characterGeneration] > 0) {
+            owed = &savesWaiting_[menu.characterGeneration];
+        }
+        if (owed) {
+            --*owed;
+            savedOrLoaded_.insert(path);
+            // A write held while the record changed on holds the record as it was when its turn
+            // came, and the character stays unsaved: that file is what a restart reopens.
+            if (path == menu.config.LastSavedFilePath) {
+                if (std::optional<RecordText> record = fileText(path)) {
+                    lastSavedPath_ = path;
+                    lastSaved_ = std::move(record);
+                }
+            }
+            continue;
+        }
+        const std::optional<RecordText> record = fileText(path);
+        std::string name;
+        for (const auto& [place, text] : record ? record->lines : RecordText{}.lines) {
+            if (place == "name") name = text;
+        }
+        failures.push_back("the file \"" + session_.withoutFolders(path) + "\" was written (holding \"" + name +
+                           "\") though no Save, Save & Quit, New, Load or the wizard's end was for it");
+    }
+    files_ = std::move(now);
+    filesSeen_ = true;
+    // Nothing asked for is left to write.
+    if (!session_.writing() && !session_.menu().savePending) {
+        owed_.clear();
+        savesWaiting_.clear();
+    }
+}
+
+void SoakChecks::checkLastSaved(std::vector<std::string>& failures) const {
+    const std::string& last = session_.menu().config.LastSavedFilePath;
+    if (!last.empty() && !savedOrLoaded_.count(last)) {
+        failures.push_back("the settings name \"" + session_.withoutFolders(last) +
+                           "\" as the last saved file, which the player never saved nor loaded");
+    }
 }
 
 void SoakChecks::count() {
@@ -280,18 +465,32 @@ void SoakChecks::checkQuit(std::vector<std::string>& failures) {
         return;
     }
     ++coverage_.quitsUnasked;
-    // Unasked: nothing may be lost, not even text typed into a box.
+    // Unasked: nothing may be lost, not even text typed into a box. The wizard's end in the same
+    // step (a quit waits for a write the wizard's end lets go) gives the character its own file.
     const RecordText expected = expectedFile();
-    if (before_.path.empty()) {
+    const std::string path = menu.character ? menu.character->filePath : before_.path;
+    if (path.empty()) {
         if (before_.unsaved) failures.push_back("the program quit unasked with a character that was never saved");
         return;
     }
-    const std::optional<RecordText> written = fileText(before_.path);
+    const std::optional<RecordText> written = fileText(path);
     if (!written) {
-        failures.push_back("the program quit unasked and the character's file \"" + before_.path + "\" does not load");
+        failures.push_back("the program quit unasked and the character's file \"" + path + "\" does not load");
     } else if (!(expected.withoutViewState() == written->withoutViewState())) {
         failures.push_back("the program quit unasked, losing edits the file lacks: " +
                            expected.withoutViewState().differences(written->withoutViewState(), "the file"));
+    }
+}
+
+void SoakChecks::checkQuitOfOpened(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    if (answer_ == "okButton" || answer_ == "cancelButton") {
+        failures.push_back("the save question was answered for a character that was given up in the same step");
+        return;
+    }
+    ++coverage_.quitsUnasked;
+    if (menu.character && !menu.character->saved) {
+        failures.push_back("the program quit unasked with unsaved edits of the character opened in the same step");
     }
 }
 
@@ -425,12 +624,19 @@ void SoakChecks::checkSaved(std::vector<std::string>& failures) {
                            "\" does not load");
         return;
     }
-    // The view state only a save brings to the file is compared when this step saved.
-    const bool savedNow = before_.unsaved && menu.characterGeneration == before_.generation;
+    for (const auto& [place, text] : written->lines) {
+        if (place == "notes") coverage_.longestNotesSaved = std::max(coverage_.longestNotesSaved, text.size());
+        if (place == "biography") coverage_.longestBiographySaved = std::max(coverage_.longestBiographySaved, text.size());
+    }
+    // The view state only a save brings to the file is compared when this step saved, with a
+    // write that began in the step: one held across steps wrote the folds as they stood when it
+    // began, and a fold since does not mark the record unsaved.
+    const bool savedNow = before_.unsaved && !before_.writing && menu.characterGeneration == before_.generation;
     const RecordText compared = savedNow ? held : held.withoutViewState();
     const RecordText file = savedNow ? *written : written->withoutViewState();
     if (!(compared == file)) {
-        failures.push_back("the open character is marked saved but its file differs: " +
+        failures.push_back(std::string(editedDuringWrite_ ? "after an edit made while its write ran, " : "") +
+                           "the open character is marked saved but its file differs: " +
                            compared.differences(file, "the file"));
     }
     if (menu.config.LastSavedFilePath == menu.character->filePath) {
@@ -443,6 +649,9 @@ std::vector<std::string> SoakChecks::afterRestart() {
     std::vector<std::string> failures;
     after_.reset();
     const GameStateMainMenu& menu = session_.menu();
+    // A write still held at the quit ended with the state: what it wrote is what reopens.
+    checkFilesWritten(failures);
+    if (menu.character) savedOrLoaded_.insert(menu.character->filePath);
     if (!lastSaved_ || menu.config.LastSavedFilePath != lastSavedPath_) return failures;
     const std::optional<RecordText> written = fileText(lastSavedPath_);
     if (!menu.character) {
@@ -518,23 +727,44 @@ void SoakChecks::checkWindows(std::vector<std::string>& failures) const {
     }
 }
 
-void SoakChecks::checkPasted(std::vector<std::string>& failures) const {
-    const SoakPlayer::Pasted& pasted = player_.pasted();
+void SoakChecks::checkEntered(std::vector<std::string>& failures) const {
+    const SoakPlayer::Entered& entered = player_.entered();
     // Judged while the box still has the keys (a window it was in may have closed since).
-    if (!pasted.box || session_.menu().windowManager->focusElement != pasted.box) return;
-    const std::string* text = boxText(pasted.box);
+    if (!entered.box || session_.menu().windowManager->focusElement != entered.box) return;
+    const std::string* text = boxText(entered.box);
+    const bool lines = dynamic_cast<const GameUIScrollableTextBox*>(entered.box) != nullptr;
+    const std::string kept = keptOf(entered.text, lines);
+    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
+        failures.push_back(std::string(entered.pasted ? "pasting " : "typing at full speed ") + shortened(entered.text) +
+                           " into '" + entered.box->name + "' left it holding " + shortened(*text) + ", not " +
+                           shortened(kept));
+    }
+}
+
+void SoakChecks::checkHandedOff(std::vector<std::string>& failures) const {
+    const SoakPlayer::HandedOff& handedOff = player_.handedOff();
+    const GameStateMainMenu& menu = session_.menu();
+    if (handedOff.place.empty() || !menu.character || menu.characterGeneration != before_.generation) return;
+    const std::string& held = handedOff.place == "notes" ? menu.character->notes : menu.character->biography;
+    const std::string kept = keptOf(handedOff.text, true);
+    if (!kept.empty() && held.find(kept) == std::string::npos) {
+        failures.push_back("typing " + shortened(handedOff.text) + " into the " + handedOff.place +
+                           " box in the poll that clicked '" + handedOff.tab + "' left the record's " + handedOff.place +
+                           " without it: it holds " + shortened(held));
+    }
+}
+
+std::string SoakChecks::keptOf(const std::string& entered, bool lines) const {
     // Taken as typed: a "\" as "/" (never the start of a line break), characters the font lacks
-    // left out.
+    // left out; a line break as the text boxes write one, and a line box's space.
     const std::string& glyphs = session_.harness().renderInterface().glyphCharacterSet();
     std::string kept;
-    for (char c : pasted.text) {
+    for (char c : entered) {
         if (c == '\\') kept += '/';
+        else if (c == '\n') kept += lines ? "\\n" : " ";
         else if (glyphs.find(c) != std::string::npos) kept += c;
     }
-    if (text && !kept.empty() && text->find(kept) == std::string::npos) {
-        failures.push_back("pasting \"" + pasted.text + "\" into '" + pasted.box->name + "' left it holding \"" + *text +
-                           "\", not \"" + kept + "\"");
-    }
+    return kept;
 }
 
 void SoakChecks::checkLeftWindow(std::vector<std::string>& failures) const {

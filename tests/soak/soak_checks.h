@@ -4,8 +4,13 @@
 // marked saved its file holds the whole record; a character with unsaved edits is never given
 // up unasked, and given up by New or Load only into its file; "Save & Quit" ends the program only
 // with the file holding what the screens showed, "Just Quit" leaves the file as it was; the last
-// saved character reopens after a restart; a window's own close or cancel closes it. Also counts
-// what the run went through, to show and hold its coverage.
+// saved character reopens after a restart; a window's own close or cancel closes it. Of the writes
+// that run across the steps: a failed one shows "Save Error", keeps the old file byte for byte and
+// the character unsaved; no character file changes but one a Save, a Save & Quit, a give-up or the
+// wizard's end was for; the settings name as the last saved file only one the player saved or
+// loaded. A text pasted, or typed with every key in one poll, is in its box whole, and one typed
+// in the poll that clicked another tab is in the record. Also counts what the run went through,
+// to show and hold its coverage.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,8 +32,8 @@ public:
 
     // Taken before each step.
     void beforeStep();
-    // Every failure found after the step; empty when all holds.
-    std::vector<std::string> afterStep();
+    // Every failure found after the step the player described as done; empty when all holds.
+    std::vector<std::string> afterStep(const std::string& done);
     // After the state quit and was started again: the character reopened is the one last saved.
     std::vector<std::string> afterRestart();
 
@@ -55,6 +60,15 @@ public:
         int packings = 0;
         int payments = 0;
         int filesCompared = 0;
+        // The steps taken while a write was held, by what they did (overlapKinds). A close's
+        // question waits for the write, so its answers never overlap one.
+        std::map<std::string, int> overlapped;
+        static constexpr const char* overlapKinds[] = {"edit", "Save", "New", "Load", "close"};
+        // The writes that failed (a full disk, an unwritable folder).
+        int failedWrites = 0;
+        // The longest notes and biography a file was found holding after a save.
+        std::size_t longestNotesSaved = 0;
+        std::size_t longestBiographySaved = 0;
         // One line for the run's summary.
         std::string text() const;
     };
@@ -62,6 +76,8 @@ public:
 
     // The answer the save question gave, seen on its own signal.
     void onAnswer(UIEvent::Data& event);
+    // A click of the strip's Save, seen on its own signal.
+    void onSaveClicked(UIEvent::Data& event);
 
 private:
     // What the record's file must hold: the record as it stood before the step, with what the
@@ -70,13 +86,27 @@ private:
     // The record in path as the soak writes it, or nothing when the file does not load.
     std::optional<RecordText> fileText(const std::string& path) const;
     void checkQuit(std::vector<std::string>& failures);
+    // A quit in the step that gave the character up (a close carried out after a New or Load).
+    void checkQuitOfOpened(std::vector<std::string>& failures);
     void checkGivenUp(std::vector<std::string>& failures);
     void checkSheet(std::vector<std::string>& failures) const;
     void checkShown(std::vector<std::string>& failures) const;
     void checkSaved(std::vector<std::string>& failures);
     void checkWindows(std::vector<std::string>& failures) const;
     void checkLeftWindow(std::vector<std::string>& failures) const;
-    void checkPasted(std::vector<std::string>& failures) const;
+    // A text pasted, or typed at full speed, is in its box whole.
+    void checkEntered(std::vector<std::string>& failures) const;
+    // A text typed in the poll that clicked another tab is in the record whole.
+    void checkHandedOff(std::vector<std::string>& failures) const;
+    // What a box keeps of the text entered into it.
+    std::string keptOf(const std::string& entered, bool lines) const;
+    // What the step did while a write was held, counted by kind.
+    void countOverlaps(const std::string& done);
+    void checkFailedWrite(std::vector<std::string>& failures);
+    // The saves the step asked for, by the file each is for.
+    void owe(const std::string& done);
+    void checkFilesWritten(std::vector<std::string>& failures);
+    void checkLastSaved(std::vector<std::string>& failures) const;
     void count();
 
     SoakSession& session_;
@@ -102,8 +132,25 @@ private:
         std::size_t items = 0;
         std::size_t payments = 0;
         std::string packing;
+        bool writing = false;
+        int writesEnded = 0;
+        bool diskFull = false;
+        std::string lockedFolder;
+        bool errorShown = false;
     } before_;
+    // Whether an edit was made to the open record while a write of it was held.
+    bool editedDuringWrite_ = false;
+    // The saves asked for and not yet seen written, by file.
+    std::map<std::string, int> owed_;
+    // The Saves clicked while a write ran, by the generation of the character each is for.
+    std::map<std::uint32_t, int> savesWaiting_;
+    // Each character file seen, by what tells a new write: inode, change time, size.
+    std::map<std::string, std::string> files_;
+    bool filesSeen_ = false;
+    // The files the player saved or loaded.
+    std::set<std::string> savedOrLoaded_;
     std::string answer_;
+    int saveClicks_ = 0;
 
     // What the last check found saved, so that a restart can be judged.
     std::string lastSavedPath_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/key_codes.h"
+#include "rules/character_sheet.h"
 #include "tracker/bravui_create_attributes.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/ui_attribute_entry_line.h"
@@ -52,6 +53,12 @@ const char* const texts[] = {
     "12",
     "-3",
 };
+
+// The words of the long texts (notes and biographies of many lines), the careless typist's
+// starters among them.
+const char* const words[] = {"the",   "campaign", "of",     "Aldra", "crossed", "river",  "\\", "<r", "[*",
+                             "gold:", "12",     "-3",    "&amp;",   "%s",     "notes", "and",
+                             "bookkeeper", "Mississippi", "zz", "\"quoted\"", "]", "{g", "1100"};
 
 const char* const numbers[] = {"0", "1", "7", "18", "3", "250", "99999", "-5", "2147483647", "2147483648",
                                "4294967295", "99999999999", "1e3", "", "12abc", " 5"};
@@ -106,7 +113,8 @@ bool SoakPlayer::isLeavingControl(const std::string& name) {
 std::string SoakPlayer::step() {
     GameStateMainMenu& menu = session_.menu();
     left_ = Left{};
-    pasted_ = Pasted{};
+    entered_ = Entered{};
+    handedOff_ = HandedOff{};
     struct Action {
         double weight;
         std::string (SoakPlayer::*play)();
@@ -129,6 +137,11 @@ std::string SoakPlayer::step() {
         {menu.characterSheet ? 40.0 : 0.0, &SoakPlayer::moveSheet},
         {question ? (session_.spellPicksPending() ? 30.0 : 8.0) : 0.0, &SoakPlayer::answerQuestion},
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
+        // A write is held for some twenty steps on the average, the player acting meanwhile.
+        {session_.writing() ? 6.0 : 0.0, &SoakPlayer::endWrite},
+        // Short spells of a full disk and an unwritable folder.
+        {session_.diskFull() ? 8.0 : 0.7, &SoakPlayer::fillOrFreeDisk},
+        {!session_.lockedFolder().empty() ? 8.0 : 0.7, &SoakPlayer::lockOrUnlockFolder},
     };
     std::vector<double> weights;
     for (const Action& action : actions) weights.push_back(action.weight);
@@ -261,6 +274,20 @@ std::string SoakPlayer::pasteText() {
     return "paste " + quoted(text);
 }
 
+std::string SoakPlayer::longText(bool lines) {
+    // Up to some thousands of characters, on many lines when pasted (a typist's Return between
+    // lines is a key of its own).
+    const std::size_t count = 20 + below(lines ? 80 : 30);
+    std::string text;
+    for (std::size_t line = 0; line < count; ++line) {
+        const std::size_t length = 3 + below(20);
+        for (std::size_t word = 0; word < length; ++word) text += std::string(word ? " " : "") + pick(words);
+        if (lines && line + 1 < count) text += '\n';
+        else if (line + 1 < count) text += ' ';
+    }
+    return text;
+}
+
 void SoakPlayer::paste(const std::string& text) {
     const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
     const bool anyText = (dynamic_cast<const GameUIEditableTextLineBox*>(focus) &&
@@ -268,11 +295,12 @@ void SoakPlayer::paste(const std::string& text) {
                          (dynamic_cast<const GameUIScrollableTextBox*>(focus) &&
                           !static_cast<const GameUIScrollableTextBox*>(focus)->numericOnly);
     // Text of one byte per character, which every box keeps as it came.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\n'; });
     // The keys go to the active window: a question opened over the box takes them instead.
     const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
     const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
-    if (anyText && plain && reached && !text.empty()) pasted_ = Pasted{focus, text};
+    if (anyText && plain && reached && !text.empty()) entered_ = Entered{focus, text, true};
     session_.harness().paste(text);
     ++pastes_;
 }
@@ -383,10 +411,11 @@ std::string SoakPlayer::moveWizard() {
     }
     if (BRAVUIArcaneSpellPicker* step = wizard->spellWindow) return moveSpellPicker(*step);
     if (BRAVUICreateBioInformation* step = wizard->bioWindow) {
-        const std::size_t which = below(6);
+        const std::size_t which = below(7);
         if (which < 3) return fillBox(*step->nameBox, pick(names));
         if (which == 3) return fillBox(*step->ageBox, pick(numbers));
         if (which == 4) return fillBox(*step->beliefBox, pick(texts));
+        if (which == 5) return writeLongText(*step->bioBox);
         return click(*step->nextStepButton);
     }
     session_.frame();
@@ -469,8 +498,27 @@ std::string SoakPlayer::moveSheet() {
         if (which < 7 && !boxes.empty()) return fillBox(*boxes[below(boxes.size())], pick(amounts));
         return leaveWindow();
     }
-    const std::size_t which = below(20);
+    const std::size_t which = below(26);
     if (which < 3) return click(*sheet->tabButtons[below(sheet->tabButtons.size())]);
+    if (which >= 20) {
+        // A long note or biography, pasted or typed into its box, often saved at once; or typed
+        // in the hand-off that clicks another tab.
+        const bool handOff = which >= 24;
+        const bool notes = handOff ? chance(0.3) : which % 2 == 0;
+        const auto tab = notes ? BRAVUITabbedFullCharacterSheet::NotesTab : BRAVUITabbedFullCharacterSheet::BioTab;
+        if (sheet->shownTab != tab) return click(*sheet->tabButtons[tab]);
+        GameUIBaseElement* box = nullptr;
+        for (GameUIBaseElement* element : session_.elements()) {
+            if (SoakSession::windowOf(element) == sheet && element->name == (notes ? "notesTextBox" : "bioTextBox")) {
+                box = element;
+            }
+        }
+        if (!box) return "look for the " + std::string(notes ? "notes" : "biography") + " box (none)";
+        if (handOff) return typeThenClickTab(*box, notes ? "notes" : "biography");
+        std::string done = writeLongText(*box);
+        if (chance(0.6)) done += ", then " + clickNamed("saveButton");
+        return done;
+    }
     if (which < 7) {
         // A row of the tab shown: what the inventory's buttons act on.
         std::vector<GameUIBaseElement*> rows;
@@ -504,6 +552,85 @@ std::string SoakPlayer::moveSheet() {
     const Action& action = chance(0.45) ? pick(core) : pick(inventory);
     if (sheet->shownTab != action.tab) return click(*sheet->tabButtons[action.tab]);
     return clickNamed(action.button);
+}
+
+std::string SoakPlayer::writeLongText(GameUIBaseElement& box) {
+    std::string done = click(box);
+    // The box takes the keys from the frame after the click's.
+    session_.frame();
+    const bool pasted = chance(0.6);
+    const std::string text = longText(pasted);
+    if (pasted) {
+        paste(text);
+    } else {
+        typeAtFullSpeed(text);
+    }
+    session_.frame();
+    return done + (pasted ? ", paste " : ", type ") + std::to_string(text.size()) + " characters in " +
+           std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + " lines";
+}
+
+std::string SoakPlayer::typeThenClickTab(GameUIBaseElement& box, const std::string& place) {
+    BRAVUITabbedFullCharacterSheet& sheet = *session_.menu().characterSheet;
+    std::string done = click(box);
+    session_.frame();
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    GameUIBaseElement& tab = *sheet.tabButtons[below(BRAVUITabbedFullCharacterSheet::BioTab)];
+    const std::string text = longText(false);
+    UIHarness& harness = session_.harness();
+    harness.hoverElement(tab);
+    // Every key of the text, then the press on the tab, in one poll: before any frame has taken
+    // the keys, the box goes with its tab.
+    harness.typeQuicklyThenClick(text);
+    if (focus == &box) {
+        handedOff_ = HandedOff{place, text, tab.name};
+        ++handOffs_;
+    }
+    session_.frame();
+    return done + ", type " + std::to_string(text.size()) + " characters and click '" + tab.name +
+           "' in one hand-off";
+}
+
+void SoakPlayer::typeAtFullSpeed(const std::string& text) {
+    const GameUIBaseElement* focus = session_.menu().windowManager->focusElement;
+    const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
+    const bool reached = focus && (!active || active == SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)));
+    session_.harness().typeQuickly(text);
+    if (reached && dynamic_cast<const GameUIScrollableTextBox*>(focus)) entered_ = Entered{focus, text, false};
+}
+
+std::string SoakPlayer::endWrite() {
+    session_.endWrite();
+    session_.frame();
+    return session_.diskFull() ? "the write ends (the disk is full)" : "the write ends";
+}
+
+std::string SoakPlayer::fillOrFreeDisk() {
+    session_.setDiskFull(!session_.diskFull());
+    session_.frame();
+    return session_.diskFull() ? "the disk fills" : "space is freed on the disk";
+}
+
+std::string SoakPlayer::lockOrUnlockFolder() {
+    if (!session_.lockedFolder().empty()) {
+        const std::string folder = session_.withoutFolders(session_.lockedFolder());
+        session_.unlockFolder();
+        session_.frame();
+        return "the folder " + folder + " is made writable again";
+    }
+    // Mostly the open character's own folder.
+    const CharacterSheet* character = session_.menu().character;
+    std::string folder;
+    if (character && !character->filePath.empty() && chance(0.8)) {
+        folder = character->filePath.substr(0, character->filePath.find_last_of('/') + 1);
+    } else {
+        const std::vector<std::string> folders = session_.characterFolders();
+        folder = folders[below(folders.size())];
+    }
+    session_.lockFolder(folder);
+    session_.frame();
+    return "the folder " + session_.withoutFolders(folder) + " is made read-only" +
+           (session_.lockedFolder().empty() ? " (not there, or written all the same by this user)" : "");
 }
 
 std::string SoakPlayer::leaveWindow() {

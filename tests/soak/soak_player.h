@@ -31,13 +31,25 @@ public:
         std::string control;
     };
     const Left& left() const { return left_; }
-    // The box the last step pasted plain text into (one that takes any text) and the text.
-    struct Pasted {
+    // The box the last step pasted plain text into (one that takes any text), or typed a long
+    // text into at full speed (every key in one poll), and the text.
+    struct Entered {
         const GameUIBaseElement* box = nullptr;
         std::string text;
+        bool pasted = false;
     };
-    const Pasted& pasted() const { return pasted_; }
+    const Entered& entered() const { return entered_; }
+    // The text the last step typed into the sheet's box for place ("notes", "biography") in the
+    // poll that clicked the tab named tab; the record must hold it once the box is gone.
+    struct HandedOff {
+        std::string place;
+        std::string text;
+        std::string tab;
+    };
+    const HandedOff& handedOff() const { return handedOff_; }
     int pastes() const { return pastes_; }
+    // The texts typed in the poll that clicked a tab.
+    int handOffs() const { return handOffs_; }
 
 private:
     std::size_t below(std::size_t count) { return count ? std::uniform_int_distribution<std::size_t>(0, count - 1)(random_) : 0; }
@@ -47,6 +59,14 @@ private:
         return options[below(N)];
     }
 
+    // A text of some thousands of characters: many lines when lines, else one.
+    std::string longText(bool lines);
+    // Clicks box and pastes a long text into it or types one at full speed.
+    std::string writeLongText(GameUIBaseElement& box);
+    // Clicks the sheet's box for place, then types a long text and clicks a tab in one poll.
+    std::string typeThenClickTab(GameUIBaseElement& box, const std::string& place);
+    // Every key of text in one poll, as a typing tool or a password manager's paste sends them.
+    void typeAtFullSpeed(const std::string& text);
     // Pastes text into whatever has the keys.
     void paste(const std::string& text);
     std::string clickSomething();
@@ -68,6 +88,11 @@ private:
     std::string answerQuestion();
     // A button that ends the active window: close, cancel, OK, done.
     std::string leaveWindow();
+    // The held write ends; the disk fills or is freed; the open character's folder is made
+    // unwritable or writable again.
+    std::string endWrite();
+    std::string fillOrFreeDisk();
+    std::string lockOrUnlockFolder();
 
     std::string click(GameUIBaseElement& element);
     std::string clickNamed(const std::string& name);
@@ -77,6 +102,8 @@ private:
     SoakSession& session_;
     std::mt19937_64 random_;
     Left left_;
-    Pasted pasted_;
+    Entered entered_;
+    HandedOff handedOff_;
     int pastes_ = 0;
+    int handOffs_ = 0;
 };

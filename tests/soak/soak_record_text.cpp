@@ -181,10 +181,21 @@ std::string RecordText::differences(const RecordText& found, const std::string& 
     std::map<std::string, std::string> other(found.lines.begin(), found.lines.end());
     std::string out;
     int shown = 0;
+    // A long value (a note of thousands of characters) is shown by its length and around the
+    // first character where the two part.
+    auto value = [](const std::string& text, std::size_t parting) {
+        constexpr std::size_t shownAround = 40;
+        if (text.size() <= 3 * shownAround) return "\"" + text + "\"";
+        const std::size_t from = parting > shownAround ? parting - shownAround : 0;
+        return std::to_string(text.size()) + " characters, from character " + std::to_string(from) + " \"" +
+               text.substr(from, 2 * shownAround) + "...\"";
+    };
     auto note = [&](const std::string& place, const std::string* a, const std::string* b) {
         if (++shown > 6) return;
-        out += place + ": " + (a ? "expected \"" + *a + "\"" : std::string("none expected")) + " but " + foundName +
-               (b ? " holds \"" + *b + "\"" : std::string(" has none")) + "; ";
+        std::size_t parting = 0;
+        if (a && b) parting = std::mismatch(a->begin(), a->end(), b->begin(), b->end()).first - a->begin();
+        out += place + ": " + (a ? "expected " + value(*a, parting) : std::string("none expected")) + " but " +
+               foundName + (b ? " holds " + value(*b, parting) : std::string(" has none")) + "; ";
     };
     for (const auto& [place, value] : lines) {
         auto at = other.find(place);

@@ -1,7 +1,12 @@
 #include "soak/soak_session.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "rules/character_class.h"
 #include "rules/character_sheet.h"
@@ -33,7 +38,10 @@ SoakSession::SoakSession() : harness_(harnessOptions()) {
     settings.save();
 }
 
-SoakSession::~SoakSession() { stop(); }
+SoakSession::~SoakSession() {
+    stop();
+    unlockFolder();
+}
 
 void SoakSession::writeShelf() const {
     auto rules = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
@@ -85,6 +93,8 @@ bool SoakSession::start() {
     menu_ = static_cast<GameStateMainMenu*>(manager_->findState("mainMenuState"));
     if (!menu_) return false;
     menu_->updaterFolder = updaterFolder_.path();
+    gate_ = std::make_unique<JobGate>(menu_->saveJob);
+    gate_->setFailing(diskFull_);
     harness_.renderInterface().publishRenderStateStatus(BaseState::Loaded);
     harness_.renderInterface().swapFrame();
     for (int i = 0; i < 5 && menu_->status() != BaseState::Running; ++i) frame();
@@ -93,6 +103,13 @@ bool SoakSession::start() {
 
 void SoakSession::stop() {
     if (!manager_) return;
+    // The state's end takes a write still held: let go as the disk stands.
+    if (gate_) {
+        gate_->setHolding(false);
+        if (menu_) menu_->saveJob.wait();
+        writesEndedBefore_ += gate_->jobsLetThrough();
+        gate_.reset();
+    }
     manager_->clearStates();
     manager_.reset();
     menu_ = nullptr;
@@ -102,9 +119,6 @@ bool SoakSession::quit() const { return menu_ && menu_->status() == BaseState::Q
 
 void SoakSession::frame() {
     if (manager_) manager_->update(UIHarness::frameTime);
-    // A file the update began writing beside the frames is written before the hand-off, so the
-    // next update takes its result on every run of a seed, whatever the machine's load.
-    if (menu_) menu_->saveJob.wait();
     harness_.step();
     // Input is taken at every hand-off, as the program does: held keys repeat, the pointer reports.
     harness_.poll();
@@ -112,6 +126,45 @@ void SoakSession::frame() {
 
 void SoakSession::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
+}
+
+void SoakSession::endWrite() {
+    if (!writing() || !gate_) return;
+    gate_->release();
+    // Ended before the next update, so that update takes its result on every run of a seed,
+    // whatever the machine's load.
+    menu_->saveJob.wait();
+}
+
+void SoakSession::setDiskFull(bool full) {
+    diskFull_ = full;
+    if (gate_) gate_->setFailing(full);
+}
+
+void SoakSession::lockFolder(const std::string& folder) {
+    unlockFolder();
+    if (::chmod(folder.c_str(), 0555) != 0) return;
+    // A user the permissions do not bind (root) writes there all the same: no write fails then.
+    const std::string probe = folder + ".zoderud-soak-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.c_str());
+        ::chmod(folder.c_str(), 0755);
+        return;
+    }
+    lockedFolder_ = folder;
+}
+
+void SoakSession::unlockFolder() {
+    if (lockedFolder_.empty()) return;
+    ::chmod(lockedFolder_.c_str(), 0755);
+    lockedFolder_.clear();
+}
+
+std::vector<std::string> SoakSession::characterFolders() const {
+    const char* home = std::getenv("XDG_DATA_HOME");
+    return {shelf_.path(), std::string(home ? home : "") + "BRAV Zoderud/characters/"};
 }
 
 std::size_t SoakSession::spellPicksPending() const {
@@ -130,6 +183,19 @@ std::string SoakSession::withoutFolders(std::string text) const {
         if (folder.empty()) continue;
         for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
             text.replace(at, folder.size(), name);
+        }
+    }
+    // A folder cut short (a path box emptied only in part, a Back pressed in it) shows some of its
+    // random letters: they go with any letters and digits typed after them, which leaves the
+    // same text whatever the folder's name and however many of its letters were left.
+    for (const auto& [folder, name] : folders) {
+        const std::size_t dash = folder.find_last_of('-');
+        if (folder.empty() || dash == std::string::npos || folder.find('/', dash) != folder.size() - 1) continue;
+        const std::string named = folder.substr(0, dash + 1);
+        for (std::size_t at = text.find(named); at != std::string::npos; at = text.find(named, at + 1)) {
+            std::size_t end = at + named.size();
+            while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+            text.replace(at, end - at, "<a folder cut short>");
         }
     }
     return text;

@@ -9,6 +9,7 @@
 
 #include "app/game_state_manager.h"
 #include "app/user_folder_guard.h"
+#include "support/job_gate.h"
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/game_state_main_menu.h"
@@ -27,9 +28,28 @@ public:
     bool running() const { return menu_ != nullptr; }
     bool quit() const;
 
-    // One update of the state, then the hand-off.
+    // One update of the state, then the hand-off. A save's write runs across the frames: it is
+    // held until endWrite lets it go (or the state itself waits for it), so a seed's steps meet it
+    // at the same points on every run.
     void frame();
     void frames(int count);
+    // A write is held, or has ended and its result is not yet taken.
+    bool writing() const { return menu_ && menu_->saveJob.pending(); }
+    // Lets the held write go (failing while the disk is full) and waits for its end; the next
+    // update takes its result.
+    void endWrite();
+    // Whether the writes let go from now fail as on a full disk (the state's own waits included).
+    void setDiskFull(bool full);
+    bool diskFull() const { return diskFull_; }
+    // The writes the gate let go, failed or not.
+    int writesEnded() const { return gate_ ? gate_->jobsLetThrough() + writesEndedBefore_ : writesEndedBefore_; }
+    // Makes folder unwritable (no file can be made in it) or writable again; one at a time. Not
+    // for a user whom permissions do not bind (root): lockedFolder() stays empty then.
+    void lockFolder(const std::string& folder);
+    void unlockFolder();
+    const std::string& lockedFolder() const { return lockedFolder_; }
+    // The folders where characters are saved: the shelf and the per-user characters folder.
+    std::vector<std::string> characterFolders() const;
 
     GameStateMainMenu& menu() const { return *menu_; }
     UIHarness& harness() { return harness_; }
@@ -58,4 +78,8 @@ private:
     UIHarness harness_;
     std::unique_ptr<GameStateManager> manager_;
     GameStateMainMenu* menu_ = nullptr;
+    std::unique_ptr<JobGate> gate_;
+    bool diskFull_ = false;
+    int writesEndedBefore_ = 0;
+    std::string lockedFolder_;
 };

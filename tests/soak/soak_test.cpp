@@ -36,6 +36,8 @@ namespace {
 constexpr std::uint64_t ciSeeds[] = {20261212, 1, 77, 4242};
 // About two minutes in all under the sanitizers.
 constexpr int ciSteps = 16000;
+// Each fixed seed is played twice for these steps, to see it replay.
+constexpr int replaySteps = 1500;
 
 // Every window each fixed seed shows, by name (some kinds share one): the sheet and each of its
 // windows (experience, hit points, buying and packing, the buy's confirmations, custom names,
@@ -110,6 +112,7 @@ struct PlayedRun {
     std::uint64_t digest = 1469598103934665603ull;
     int restarts = 0;
     int pastes = 0;
+    int handOffs = 0;
     SoakChecks::Coverage coverage;
 };
 
@@ -128,7 +131,7 @@ PlayedRun play(RunLog& run, int count) {
         for (int i = 0; i < count && session.running(); ++i) {
             checks.beforeStep();
             run.steps.push_back(player.step());
-            std::vector<std::string> failures = checks.afterStep();
+            std::vector<std::string> failures = checks.afterStep(run.steps.back());
             if (failures.empty() && session.quit()) {
                 run.steps.back() += " (the program quit; started again)";
                 session.stop();
@@ -156,6 +159,7 @@ PlayedRun play(RunLog& run, int count) {
         }
         played.coverage = checks.coverage();
         played.pastes = player.pastes();
+        played.handOffs = player.handOffs();
     }
     RandomSource::useSystemEntropy();
     currentRun = nullptr;
@@ -170,8 +174,8 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     const PlayedRun played = play(run, steps());
     if (std::getenv("ZODERUD_SOAK_PRINT")) std::fputs(run.text().c_str(), stdout);
     const SoakChecks::Coverage& coverage = played.coverage;
-    std::printf("soak seed %llu: %zu steps, %d restarts, %d pastes; %s; digest %016llx\n",
-                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, played.pastes,
+    std::printf("soak seed %llu: %zu steps, %d restarts, %d pastes, %d texts typed as a tab is clicked; %s; digest %016llx\n",
+                static_cast<unsigned long long>(run.seed), run.steps.size(), played.restarts, played.pastes, played.handOffs,
                 coverage.text().c_str(), static_cast<unsigned long long>(played.digest));
     if (!ciRun()) return;
     // The fixed seeds hold their coverage: a change that keeps the player from a screen, a step
@@ -188,6 +192,10 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     // The least each fixed seed does of each thing, about half of the least any of them did when
     // these were set; one of the rarest (a Save & Quit with spell picks pending, in the wizard and
     // on the sheet).
+    auto overlapped = [&](const char* kind) {
+        const auto found = coverage.overlapped.find(kind);
+        return found == coverage.overlapped.end() ? 0 : found->second;
+    };
     struct Floor {
         const char* what;
         int done;
@@ -204,22 +212,54 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
         {"buys", coverage.buys, 1},                 {"sales", coverage.sales, 3},
         {"packings", coverage.packings, 1},         {"payments", coverage.payments, 8},
         {"files compared", coverage.filesCompared, 80},
+        {"texts typed as a tab is clicked", played.handOffs, 4},
+        {"saves overlapped by an edit", overlapped("edit"), 40},
+        {"saves overlapped by a Save", overlapped("Save"), 35},
+        {"saves overlapped by New", overlapped("New"), 15},
+        {"saves overlapped by Load", overlapped("Load"), 40},
+        {"saves overlapped by a close", overlapped("close"), 4},
+        {"failed writes", coverage.failedWrites, 8},
+        // Far past the 100 characters a save that cut them would keep.
+        {"longest notes saved", static_cast<int>(coverage.longestNotesSaved), 1000},
+        {"longest biography saved", static_cast<int>(coverage.longestBiographySaved), 2000},
     };
     for (const auto& [what, done, floor] : floors) {
         EXPECT_GE(done, floor) << "seed " << run.seed << ": " << what << " " << done << ", fewer than " << floor;
     }
 }
 
-// A seed replays exactly: the same steps, and the same texts on the screen after each, dice and
-// hit-point rolls included.
-TEST(TrackerSoakReplay, ASeedPlaysTheSameRunTwice) {
+// Each fixed seed replays exactly: the same steps, and the same texts on the screen after each,
+// dice and hit-point rolls included, though each run's folders have other names.
+class TrackerSoakReplay : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(TrackerSoakReplay, ASeedPlaysTheSameRunTwice) {
     RunLog first, second;
-    first.seed = second.seed = 20261212;
-    const PlayedRun once = play(first, 1500);
-    const PlayedRun again = play(second, 1500);
+    first.seed = second.seed = GetParam();
+    const PlayedRun once = play(first, replaySteps);
+    const PlayedRun again = play(second, replaySteps);
     EXPECT_EQ(first.steps, second.steps);
     EXPECT_EQ(once.digest, again.digest);
 }
+
+// What a path box shows of a session's folder cut short after any number of its letters, with
+// text typed after it, reads the same in two sessions, whose folders have other names.
+TEST(TrackerSoakFolders, AFolderCutShortReadsTheSameInEverySession) {
+    SoakSession one, other;
+    ASSERT_EQ(one.shelf().size(), other.shelf().size());
+    ASSERT_NE(one.shelf(), other.shelf());
+    for (std::size_t kept = 0; kept <= one.shelf().size(); ++kept) {
+        for (const char* typed : {"", "250", "Sir Bob 2", "/hero.xml"}) {
+            EXPECT_EQ(one.withoutFolders(one.shelf().substr(0, kept) + typed),
+                      other.withoutFolders(other.shelf().substr(0, kept) + typed))
+                << "the shelf's folder cut after " << kept << " characters, then \"" << typed << "\"";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CiSeeds, TrackerSoakReplay, ::testing::ValuesIn(ciSeeds),
+                         [](const ::testing::TestParamInfo<std::uint64_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TrackerSoak, ::testing::ValuesIn(seeds()),
                          [](const ::testing::TestParamInfo<std::uint64_t>& info) {

@@ -211,7 +211,11 @@ void UIHarness::typeString(const std::string& text) {
     }
 }
 
-void UIHarness::typeQuickly(const std::string& text) {
+void UIHarness::typeQuickly(const std::string& text) { typeInOnePoll(text, std::nullopt); }
+
+void UIHarness::typeQuicklyThenClick(const std::string& text, std::uint32_t button) { typeInOnePoll(text, button); }
+
+void UIHarness::typeInOnePoll(const std::string& text, std::optional<std::uint32_t> button) {
     std::vector<std::uint8_t> codes;
     for (char c : text) {
         const std::uint8_t code = codeForCharacter(static_cast<unsigned char>(c));
@@ -220,9 +224,11 @@ void UIHarness::typeQuickly(const std::string& text) {
         devices_.strokes.push_back({code, c, false, std::isupper(static_cast<unsigned char>(c)) != 0, false});
         codes.push_back(code);
     }
+    if (button) devices_.mouse.buttons[*button] = 0x80;
     poll();
     step();
     for (std::uint8_t code : codes) devices_.keys[code] = 0;
+    if (button) devices_.mouse.buttons[*button] = 0;
     poll();
     step();
 }

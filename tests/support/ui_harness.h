@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,10 @@ public:
     // The whole text typed between two polls, as a fast typist does: every press in one poll in
     // typed order, the releases at the next.
     void typeQuickly(const std::string& text);
+    // The same, with the button pressed after the last key in the same poll (a click at the
+    // pointer's place as the typing ends), and let go at the next with the keys. The input manager
+    // hands on a poll's keys before its buttons, so only this order can be said in one poll.
+    void typeQuicklyThenClick(const std::string& text, std::uint32_t button = 0);
     // Ctrl+V as a typist presses it, with text on the clipboard.
     void paste(const std::string& text);
     // SDL events as the window's pump hands them to the real keyboard and mouse devices, all
@@ -196,6 +201,8 @@ public:
 
 private:
     void registerDescriptions();
+    // Every press of text in one poll, then the button's when given; the releases at the next.
+    void typeInOnePoll(const std::string& text, std::optional<std::uint32_t> button);
     void onEvent(UIEvent::Data& event);
     void onKeyEvent(KeyEvent::Data& event) { windowManager_->dispatchKey(event); }
     void onMouseMoveEvent(MouseEvent::Data& event) { windowManager_->dispatchMouseMove(event); }
