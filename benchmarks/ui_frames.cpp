@@ -64,154 +64,156 @@ void quadLayout(int i, float corners[8], float colour[4]) {
     std::memcpy(colour, rgba, sizeof rgba);
 }
 
-gfx::Effect* makeEffect(gfx::Device* device, const char* text, const char* name) {
-    std::string errors;
-    gfx::EffectDescription* description = nullptr;
-    gfx::compileEffectFromText(text, name, {}, &description, &errors);
-    if (!description) return nullptr;
-    gfx::Effect* effect = nullptr;
-    gfx::Effect::create(device, description, &effect, &errors);
-    description->release();
-    return effect;
-}
-
-// Vertex and index buffers filled with the given data.
-template <class Vertex, class Index>
-void makeBuffers(gfx::Device* device, const std::vector<Vertex>& vertices, const std::vector<Index>& indices,
-                 gfx::VertexBuffer** vertexBuffer, gfx::IndexBuffer** indexBuffer) {
-    const auto vertexBytes = uint32_t(vertices.size() * sizeof(Vertex));
-    const auto indexBytes = uint32_t(indices.size() * sizeof(Index));
-    device->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, vertexBuffer);
-    device->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16, gfx::Pool::Managed,
-                              indexBuffer);
-    void* data = nullptr;
-    (*vertexBuffer)->lock(0, 0, &data, 0);
-    std::memcpy(data, vertices.data(), vertexBytes);
-    (*vertexBuffer)->unlock();
-    (*indexBuffer)->lock(0, 0, &data, 0);
-    std::memcpy(data, indices.data(), indexBytes);
-    (*indexBuffer)->unlock();
-}
-
-// A frame of quads blended over a cleared target: draw() between the states set and reset.
-template <class Draw>
-void blendedFrame(gfx::Device* device, gfx::Effect* effect, Draw&& draw) {
-    device->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
-    device->beginScene();
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
-    device->setRenderState(gfx::RenderState::SrcBlend, uint32_t(gfx::Blend::One));
-    device->setRenderState(gfx::RenderState::DestBlend, uint32_t(gfx::Blend::InvSrcAlpha));
-    uint32_t passes = 0;
-    effect->begin(&passes, 0);
-    effect->beginPass(0);
-    draw();
-    effect->endPass();
-    effect->end();
-    device->setRenderState(gfx::RenderState::AlphaBlendEnable, 0);
-    device->endScene();
-    device->present();
-}
-
-// The 2,000 quads, each with its own effect parameters and draw.
-class QuadsOneByOne {
+// One effect over one vertex and index buffer of quads: what both ways of drawing the 2,000 quads
+// set up and release alike.
+class QuadDrawing {
 public:
-    explicit QuadsOneByOne(gfx::Device* device) : device_(device), effect_(makeEffect(device, kSimpleUi, "SimpleUI.fx")) {
+    QuadDrawing(gfx::Device* device, const char* effectText, const char* effectName, const std::vector<float>& vertices,
+                const std::vector<uint16_t>& indices, const std::vector<gfx::VertexElement>& elements,
+                uint32_t stride)
+        : device_(device), stride_(stride) {
+        std::string errors;
+        gfx::EffectDescription* description = nullptr;
+        gfx::compileEffectFromText(effectText, effectName, {}, &description, &errors);
+        if (!description) return;
+        gfx::Effect::create(device, description, &effect_, &errors);
+        description->release();
         if (!effect_) return;
-        makeBuffers(device, std::vector<float>{1, 1, 0, 1, 1, 1, 1, 1, 2, 1, 1, 3},
-                    std::vector<uint16_t>{0, 1, 2, 2, 3, 0}, &vertexBuffer_, &indexBuffer_);
-        device->createVertexDeclaration({{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0}},
-                                        &declaration_);
-        corners_.resize(size_t(quadCount) * 8);
-        colours_.resize(size_t(quadCount) * 4);
-        for (int i = 0; i < quadCount; ++i) quadLayout(i, &corners_[size_t(i) * 8], &colours_[size_t(i) * 4]);
-        positions_ = effect_->getParameterByName("gVertPositions");
-        colour_ = effect_->getParameterByName("gColour");
+        const auto vertexBytes = uint32_t(vertices.size() * sizeof(float));
+        const auto indexBytes = uint32_t(indices.size() * sizeof(uint16_t));
+        device->createVertexBuffer(vertexBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertexBuffer_);
+        device->createIndexBuffer(indexBytes, gfx::Usage::WriteOnly, gfx::Format::Index16, gfx::Pool::Managed,
+                                  &indexBuffer_);
+        void* data = nullptr;
+        vertexBuffer_->lock(0, 0, &data, 0);
+        std::memcpy(data, vertices.data(), vertexBytes);
+        vertexBuffer_->unlock();
+        indexBuffer_->lock(0, 0, &data, 0);
+        std::memcpy(data, indices.data(), indexBytes);
+        indexBuffer_->unlock();
+        device->createVertexDeclaration(elements, &declaration_);
     }
-    ~QuadsOneByOne() {
+    ~QuadDrawing() {
         if (declaration_) declaration_->release();
         if (indexBuffer_) indexBuffer_->release();
         if (vertexBuffer_) vertexBuffer_->release();
         if (effect_) effect_->release();
     }
-    QuadsOneByOne(const QuadsOneByOne&) = delete;
-    QuadsOneByOne& operator=(const QuadsOneByOne&) = delete;
+    QuadDrawing(const QuadDrawing&) = delete;
+    QuadDrawing& operator=(const QuadDrawing&) = delete;
 
     bool ready() const { return declaration_ != nullptr; }
+    gfx::Effect& effect() { return *effect_; }
+
+    // A frame of the quads blended over a cleared target: draw() with the buffers and the
+    // effect's pass set.
+    template <class Draw>
+    void frame(Draw&& draw) {
+        device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+        device_->beginScene();
+        device_->setRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+        device_->setRenderState(gfx::RenderState::SrcBlend, uint32_t(gfx::Blend::One));
+        device_->setRenderState(gfx::RenderState::DestBlend, uint32_t(gfx::Blend::InvSrcAlpha));
+        device_->setStreamSource(0, vertexBuffer_, 0, stride_);
+        device_->setIndices(indexBuffer_);
+        device_->setVertexDeclaration(declaration_);
+        uint32_t passes = 0;
+        effect_->begin(&passes, 0);
+        effect_->beginPass(0);
+        draw(*device_);
+        effect_->endPass();
+        effect_->end();
+        device_->setRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+        device_->endScene();
+        device_->present();
+    }
+
+private:
+    gfx::Device* device_;
+    const uint32_t stride_;
+    gfx::Effect* effect_ = nullptr;
+    gfx::VertexBuffer* vertexBuffer_ = nullptr;
+    gfx::IndexBuffer* indexBuffer_ = nullptr;
+    gfx::VertexDeclaration* declaration_ = nullptr;
+};
+
+// The 2,000 quads, each with its own effect parameters and draw.
+class QuadsOneByOne {
+public:
+    explicit QuadsOneByOne(gfx::Device* device)
+        : drawing_(device, kSimpleUi, "SimpleUI.fx", {1, 1, 0, 1, 1, 1, 1, 1, 2, 1, 1, 3}, {0, 1, 2, 2, 3, 0},
+                   {{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0}}, 12) {
+        if (!drawing_.ready()) return;
+        corners_.resize(size_t(quadCount) * 8);
+        colours_.resize(size_t(quadCount) * 4);
+        for (int i = 0; i < quadCount; ++i) quadLayout(i, &corners_[size_t(i) * 8], &colours_[size_t(i) * 4]);
+        positions_ = drawing_.effect().getParameterByName("gVertPositions");
+        colour_ = drawing_.effect().getParameterByName("gColour");
+    }
+
+    bool ready() const { return drawing_.ready(); }
 
     void frame() {
-        blendedFrame(device_, effect_, [&] {
-            device_->setStreamSource(0, vertexBuffer_, 0, 12);
-            device_->setIndices(indexBuffer_);
-            device_->setVertexDeclaration(declaration_);
+        drawing_.frame([&](gfx::Device& device) {
+            gfx::Effect& effect = drawing_.effect();
             for (int i = 0; i < quadCount; ++i) {
-                effect_->setFloatArray(positions_, &corners_[size_t(i) * 8], 8);
-                effect_->setVector(colour_, &colours_[size_t(i) * 4]);
-                effect_->commitChanges();
-                device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
+                effect.setFloatArray(positions_, &corners_[size_t(i) * 8], 8);
+                effect.setVector(colour_, &colours_[size_t(i) * 4]);
+                effect.commitChanges();
+                device.drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 4, 0, 2);
             }
         });
     }
 
 private:
-    gfx::Device* device_;
-    gfx::Effect* effect_ = nullptr;
-    gfx::VertexBuffer* vertexBuffer_ = nullptr;
-    gfx::IndexBuffer* indexBuffer_ = nullptr;
-    gfx::VertexDeclaration* declaration_ = nullptr;
+    QuadDrawing drawing_;
     std::vector<float> corners_;
     std::vector<float> colours_;
     gfx::EffectHandle positions_{};
     gfx::EffectHandle colour_{};
 };
 
-// The same 2,000 quads, their corners and colours in one vertex buffer, drawn at once.
+// The same 2,000 quads' corners and colours in one vertex buffer (x, y, 0, then r, g, b, a).
+std::vector<float> batchedVertices() {
+    std::vector<float> vertices;
+    for (int i = 0; i < quadCount; ++i) {
+        float corners[8], colour[4];
+        quadLayout(i, corners, colour);
+        for (int c = 0; c < 4; ++c) {
+            vertices.insert(vertices.end(), {corners[c * 2], corners[c * 2 + 1], 0.0f});
+            vertices.insert(vertices.end(), colour, colour + 4);
+        }
+    }
+    return vertices;
+}
+
+std::vector<uint16_t> batchedIndices() {
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < quadCount; ++i) {
+        for (int corner : {0, 1, 2, 2, 3, 0}) indices.push_back(uint16_t(i * 4 + corner));
+    }
+    return indices;
+}
+
+// The same 2,000 quads drawn at once.
 class QuadsInOneBatch {
 public:
-    explicit QuadsInOneBatch(gfx::Device* device) : device_(device), effect_(makeEffect(device, kBatchedUi, "BatchedUI.fx")) {
-        if (!effect_) return;
-        std::vector<float> vertices;
-        std::vector<uint16_t> indices;
-        for (int i = 0; i < quadCount; ++i) {
-            float corners[8], colour[4];
-            quadLayout(i, corners, colour);
-            for (int c = 0; c < 4; ++c) {
-                vertices.insert(vertices.end(), {corners[c * 2], corners[c * 2 + 1], 0.0f});
-                vertices.insert(vertices.end(), colour, colour + 4);
-            }
-            const auto first = uint16_t(i * 4);
-            for (int corner : {0, 1, 2, 2, 3, 0}) indices.push_back(uint16_t(first + corner));
-        }
-        makeBuffers(device, vertices, indices, &vertexBuffer_, &indexBuffer_);
-        device->createVertexDeclaration({{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0},
-                                         {0, 12, gfx::DeclType::Float4, 0, gfx::DeclUsage::Color, 0}},
-                                        &declaration_);
-    }
-    ~QuadsInOneBatch() {
-        if (declaration_) declaration_->release();
-        if (indexBuffer_) indexBuffer_->release();
-        if (vertexBuffer_) vertexBuffer_->release();
-        if (effect_) effect_->release();
-    }
-    QuadsInOneBatch(const QuadsInOneBatch&) = delete;
-    QuadsInOneBatch& operator=(const QuadsInOneBatch&) = delete;
+    explicit QuadsInOneBatch(gfx::Device* device)
+        : drawing_(device, kBatchedUi, "BatchedUI.fx", batchedVertices(), batchedIndices(),
+                   {{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0},
+                    {0, 12, gfx::DeclType::Float4, 0, gfx::DeclUsage::Color, 0}},
+                   28) {}
 
-    bool ready() const { return declaration_ != nullptr; }
+    bool ready() const { return drawing_.ready(); }
 
     void frame() {
-        blendedFrame(device_, effect_, [&] {
-            device_->setStreamSource(0, vertexBuffer_, 0, 28);
-            device_->setIndices(indexBuffer_);
-            device_->setVertexDeclaration(declaration_);
-            device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, quadCount * 4, 0, quadCount * 2);
+        drawing_.frame([](gfx::Device& device) {
+            device.drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, quadCount * 4, 0, quadCount * 2);
         });
     }
 
 private:
-    gfx::Device* device_;
-    gfx::Effect* effect_ = nullptr;
-    gfx::VertexBuffer* vertexBuffer_ = nullptr;
-    gfx::IndexBuffer* indexBuffer_ = nullptr;
-    gfx::VertexDeclaration* declaration_ = nullptr;
+    QuadDrawing drawing_;
 };
 
 void BM_UIFrames(benchmark::State& state) {
