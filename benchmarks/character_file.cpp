@@ -2,7 +2,8 @@
 // tinyxml2 alone on the same file, its parse against the load and its print and fsync against the
 // save, with the ratios and the memory each load takes above what the program held before), and
 // to read every rules catalogue of a small tree, of one ten times its size and of the shipped
-// Data/ tree.
+// Data/ tree; and what stays resident after a long campaign's load and save with the program's
+// heap settings, against a trim of the heap.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,10 +17,12 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include <tinyxml2.h>
 
 #include "frame_cost.h"
+#include "offscreen_ui_bench.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 
@@ -360,5 +363,44 @@ BENCHMARK(BM_LoadCharacterWithManyAttributes)
 void BM_LoadCharacterOfTheSameSizeInOneValue(benchmark::State& state) { loadAttributeFile(state, false); }
 BENCHMARK(BM_LoadCharacterOfTheSameSizeInOneValue)
     ->Arg(50000)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// With the program's heap settings (set by the GL device: freed memory kept for the software
+// driver's per-frame allocations), the process's resident memory after loading the 100,000-payment
+// character and after saving it, each against the same right after one more trim of the heap: a
+// ratio near 1 when the load and the save gave their freed memory back themselves. Last in the
+// file, since the settings hold for the rest of the process.
+void BM_HeapGivenBackAfterLoadAndSave(benchmark::State& state) {
+    const PaymentsFile& file = PaymentsFile::get();
+    const RulesCatalogues& rules = file.rules();
+    OffscreenUIBench device;
+    if (!device.ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    ScratchFolder folder;
+    const std::string path = folder.path() + "saved.xml";
+    // Resident memory now and once the heap is trimmed, in MB.
+    const auto residentAndTrimmed = [] {
+        const double now = static_cast<double>(statusBytes("VmRSS:")) / 1e6;
+        ::malloc_trim(0);
+        return std::pair{now, static_cast<double>(statusBytes("VmRSS:")) / 1e6};
+    };
+    for (auto _ : state) {
+        CharacterSheet sheet(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
+        if (!sheet.load(file.path())) state.SkipWithError("load failed");
+        const auto [loaded, loadedTrimmed] = residentAndTrimmed();
+        if (!sheet.save(path)) state.SkipWithError("save failed");
+        const auto [saved, savedTrimmed] = residentAndTrimmed();
+        state.counters["after_load_MB"] = loaded;
+        state.counters["after_load_trimmed_MB"] = loadedTrimmed;
+        state.counters["after_save_MB"] = saved;
+        state.counters["after_save_trimmed_MB"] = savedTrimmed;
+        std::printf("100,000 payments, resident with the program's heap settings: after the load %.0f MB, trimmed "
+                    "again %.0f MB: ratio %.2f; after the save %.0f MB, trimmed again %.0f MB: ratio %.2f (goal at "
+                    "most 1.2 each)\n",
+                    loaded, loadedTrimmed, loaded / loadedTrimmed, saved, savedTrimmed, saved / savedTrimmed);
+    }
+}
+BENCHMARK(BM_HeapGivenBackAfterLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

@@ -5,8 +5,8 @@
 // - a frame of dragging its scroll bar (the pointer moved along the track, every frame a new
 //   page of rows) at 100,000 against 1,000;
 // - removing the older half of the rows of an open window at 100,000 against 10,000;
-// - the Notes tab with a 10 MB note: the process's memory once it is shown against the memory with
-//   the character loaded on the Core tab, and a drawn frame of it against one of a short note,
+// - the Notes tab with a 10 MB note: the memory that showing it adds to the character loaded on
+//   the Core tab, per byte of note, and a drawn frame of it against one of a short note,
 //   still and with a letter typed.
 // CPU is the process's over all threads; wall times are medians. ZODERUD_BENCH_SMOKE runs the
 // same with a tenth of the rows and of the note.
@@ -284,11 +284,18 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
         const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
         const NotesFigures tenMB = measureNotes(bench, longNote(noteBytes));
-        std::printf("Notes tab with a %.1f MB note: resident memory with the character loaded %.1f MiB, with the tab "
-                    "shown %.1f MiB (peak %.1f): ratio %.2f (goal at most 2); heap in use %.1f and %.1f MiB: ratio %.2f; "
-                    "showing the tab took %.1f CPU-ms\n",
-                    noteBytes / 1.0e6, tenMB.loadedMiB, tenMB.shownMiB, tenMB.peakMiB, tenMB.shownMiB / tenMB.loadedMiB,
-                    tenMB.heapLoadedMiB, tenMB.heapShownMiB, tenMB.heapShownMiB / tenMB.heapLoadedMiB, tenMB.showCpuMs);
+        // Both whole-process figures hold the GL driver's memory: what showing the tab added is read
+        // per byte of the note.
+        const double mebibyte = 1024.0 * 1024.0;
+        const auto perNoteByte = [&](double addedMiB) { return addedMiB * mebibyte / double(noteBytes); };
+        const double residentPerByte = perNoteByte(tenMB.shownMiB - tenMB.loadedMiB);
+        std::printf("Notes tab with a %.1f MB note (already in the loaded character), showing the tab added per byte "
+                    "of note: %.2f bytes resident (%.1f to %.1f MiB), %.2f at the peak (%.1f MiB), %.2f of heap in use "
+                    "(%.1f to %.1f MiB); showing the tab took %.1f CPU-ms\n",
+                    noteBytes / 1.0e6, residentPerByte, tenMB.loadedMiB, tenMB.shownMiB,
+                    perNoteByte(tenMB.peakMiB - tenMB.loadedMiB), tenMB.peakMiB,
+                    perNoteByte(tenMB.heapShownMiB - tenMB.heapLoadedMiB), tenMB.heapLoadedMiB, tenMB.heapShownMiB,
+                    tenMB.showCpuMs);
         std::printf("Notes tab, a drawn frame, CPU-ms: short note %.3f, %.1f MB note %.3f: ratio %.2f (goal at most 2); "
                     "wall ms %.3f and %.3f\n",
                     shortNote.frame.cpuMs, noteBytes / 1.0e6, tenMB.frame.cpuMs,
@@ -329,7 +336,7 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         state.counters["still_ratio"] = many.still.cpuMs / stillFew;
         state.counters["drag_ratio"] = many.dragged.cpuMs / draggedFew;
         state.counters["remove_half_ratio"] = removeMany / removeSomeMean;
-        state.counters["notes_memory_ratio"] = tenMB.shownMiB / tenMB.loadedMiB;
+        state.counters["notes_resident_per_note_byte"] = residentPerByte;
         state.counters["notes_frame_ratio"] = tenMB.frame.cpuMs / shortNote.frame.cpuMs;
     }
 }

@@ -1,10 +1,12 @@
 // Start-up to the first frame, on the offscreen driver, in turns with a bare program: from exec of
-// the real program (every rules catalogue of the shipped Data/ loaded) to the hand-off that carries
-// the main menu's strip to be drawn, against exec of a bare SDL2 and OpenGL 3.3 program
-// (first_frame) to its one cleared frame presented. Wall time and the CPU time of the started
-// process over all its threads, each up to that frame; the medians of 5 starts of each (1 in CI's
+// the real program (every rules catalogue of the shipped Data/ loaded) to the first present of the
+// main menu's strip (its UI dump's ".shown" file), against exec of a bare SDL2 and OpenGL 3.3
+// program (first_frame) to its one cleared frame presented. Wall time and the CPU time of the
+// started process over all its threads (its nanosecond CPU clock, read within half a millisecond
+// of the frame being seen), each up to that frame; the medians of 5 starts of each (1 in CI's
 // smoke run) and their ratio.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,19 +26,13 @@
 
 namespace {
 
-// The CPU time a running process has taken so far over all its threads, in milliseconds.
+// The CPU time a running process has taken so far over all its threads (those ended among them),
+// in milliseconds, from its nanosecond CPU clock.
 double processCpuMsOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos) return 0.0;
-    // After the name: state, then fields 4 to 13, then utime and stime (clock ticks).
-    std::istringstream fields(stat.substr(afterName + 2));
-    std::string field;
-    for (int i = 3; i <= 13; ++i) fields >> field;
-    double user = 0.0, system = 0.0;
-    fields >> user >> system;
-    return (user + system) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    clockid_t clock{};
+    timespec time{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return 0.0;
+    return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
 }
 
 struct StartCost {
@@ -69,8 +63,9 @@ StartCost timeStart(const std::string& program, const std::vector<std::string>& 
     return cost;
 }
 
-// The program's UI dump holds every caption of the strip once its objects reached the hand-off.
-bool stripDumped(const std::string& dumpPath) {
+// The program's UI dump of the first present after the hand-off holds every caption of the strip
+// once the menu is on screen.
+bool stripShown(const std::string& dumpPath) {
     std::string text;
     if (!platform::readWholeFile(dumpPath, text)) return false;
     for (const char* caption : {"\tLoad\n", "\tSave\n", "\tNew\n", "\tRoll Dice\n"}) {
@@ -105,7 +100,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
             setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
             const std::string dumpPath = folder.path() + "/ui.tsv";
             setenv("ZODERUD_UI_DUMP", dumpPath.c_str(), 1);
-            const StartCost menu = timeStart(program, {}, [&] { return stripDumped(dumpPath); });
+            const StartCost menu = timeStart(program, {}, [&] { return stripShown(dumpPath + ".shown"); });
             unsetenv("ZODERUD_UI_DUMP");
             if (!floor.ok || !menu.ok) {
                 state.SkipWithError(floor.ok ? "the program ended before showing the main menu"
@@ -123,7 +118,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         state.counters["program_cpu_ms"] = cpu;
         state.counters["bare_ms"] = floorWall;
         state.counters["bare_cpu_ms"] = floorCpu;
-        std::printf("exec to the main menu's first frame: %.0f ms wall, %.0f ms CPU; bare SDL2 and OpenGL 3.3 "
+        std::printf("exec to the main menu's first presented frame: %.0f ms wall, %.0f ms CPU; bare SDL2 and OpenGL 3.3 "
                     "program to its first cleared frame: %.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall "
                     "(medians of %d starts each, in turns; CPU: the started process's over all threads)\n",
                     wall, cpu, floorWall, floorCpu, cpu / floorCpu, wall / floorWall, starts);

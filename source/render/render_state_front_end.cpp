@@ -10,6 +10,7 @@
 #include "render/device_global.h"
 #include "render/render_interface.h"
 #include "render/ui_draw_interface.h"
+#include "render/ui_dump.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void RenderStateFrontEnd::drawFrame() {
     if (uiManager_) uiManager_->draw();
     device->endScene();
     device->present();
+    uidump::atPresent();
 }
 
 void RenderStateFrontEnd::setDrawEveryFrame(bool every) { drawEveryFrame = every; }

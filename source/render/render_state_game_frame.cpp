@@ -12,6 +12,7 @@
 #include "render/render_target.h"
 #include "render/renderable_manager.h"
 #include "render/ui_draw_interface.h"
+#include "render/ui_dump.h"
 #include "render/view_frustum.h"
 
 namespace {
@@ -236,5 +237,6 @@ void RenderStateGame::renderFrame(float dt) {
     device->setDepthStencilSurface(nullptr);
     device->setRenderState(gfx::RenderState::ZEnable, 0);
     device->present();
+    uidump::atPresent();
     gfx::endPerfEvent();
 }

@@ -24,6 +24,17 @@ std::string& dumpPath() {
     return path;
 }
 
+// The dump written at the last hand-off and not yet presented; empty when none is waiting.
+struct Unshown {
+    std::mutex mutex;
+    std::string path;
+    std::string text;
+};
+Unshown& unshown() {
+    static Unshown waiting;
+    return waiting;
+}
+
 template <class P>
 const P* parameter(const SimpleParameterGroup* group, const char* name, ParameterKind kind) {
     const BaseParameter* found = group->getParameter(name);
@@ -100,7 +111,21 @@ void setDumpPath(const std::string& path) { dumpPath() = path; }
 void atHandOff(const RenderInterface& renderInterface) {
     const std::string& path = dumpPath();
     if (path.empty()) return;
-    writeIfChanged(path, describeUIObjects(renderInterface));
+    std::string text = describeUIObjects(renderInterface);
+    if (!writeIfChanged(path, text)) return;
+    Unshown& waiting = unshown();
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    waiting.path = path + ".shown";
+    waiting.text = std::move(text);
+}
+
+void atPresent() {
+    Unshown& waiting = unshown();
+    std::lock_guard<std::mutex> lock(waiting.mutex);
+    if (waiting.path.empty()) return;
+    writeIfChanged(waiting.path, waiting.text);
+    waiting.path.clear();
+    waiting.text.clear();
 }
 
 } // namespace uidump

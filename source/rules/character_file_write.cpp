@@ -1,15 +1,28 @@
 #include "rules/character_file_write.h"
 
 #include <utility>
+#include <vector>
 
 #include "app/log.h"
 #include "app/xml_file.h"
+#include "platform/heap.h"
 #include "rules/character_sheet.h"
 
 CharacterFileWrite::CharacterFileWrite(std::string path, Wealth wealth, std::uint64_t changesWhenTaken)
     : path_(std::move(path)), wealth_(std::move(wealth)), changesWhenTaken_(changesWhenTaken) {}
 
 bool CharacterFileWrite::write(std::size_t sizeLimit) {
+    const bool written = printAndWrite(sizeLimit);
+    // Freed here, the tree with its pools: for a long campaign that takes over a tenth of a
+    // second, which the frame loop must not wait for. Then the freed tree and printed text go
+    // back to the system, here too.
+    document_.reset();
+    std::vector<Transaction>().swap(wealth_.history);
+    platform::giveBackFreedHeap();
+    return written;
+}
+
+bool CharacterFileWrite::printAndWrite(std::size_t sizeLimit) {
     wealth_.writeWealth(*document_->RootElement());
     // The text is judged as a load would judge the file, so nothing is written that would not
     // open again.
@@ -30,9 +43,5 @@ bool CharacterFileWrite::write(std::size_t sizeLimit) {
                         refusal.c_str());
         }
     }
-    // Freed here, the tree with its pools: for a long campaign that takes over a tenth of a
-    // second, which the frame loop must not wait for.
-    document_.reset();
-    std::vector<Transaction>().swap(wealth_.history);
     return written;
 }

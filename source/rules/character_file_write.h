@@ -23,12 +23,15 @@ public:
     // The record's count of changes when it was read (SavedFlag::clears).
     std::uint64_t changesWhenTaken() const { return changesWhenTaken_; }
 
-    // Completes the tree, prints it and replaces the file atomically, then frees the tree and the
-    // copied history where it ran; false (logged, the old file kept) when it fails or the file
+    // Completes the tree, prints it and replaces the file atomically, then frees the tree, the
+    // text and the copied history where it ran and gives the heap back; false (logged, the old file kept) when it fails or the file
     // would pass `sizeLimit`. Called once.
     bool write(std::size_t sizeLimit);
 
 private:
+    // The tree completed, printed, judged as a load would judge it and written.
+    bool printAndWrite(std::size_t sizeLimit);
+
     std::unique_ptr<tinyxml2::XMLDocument> document_ = std::make_unique<tinyxml2::XMLDocument>();
     const std::string path_;
     Wealth wealth_;

@@ -344,6 +344,8 @@ private:
     // 0, 1, 2 for "Lawful", "Neutral", "Chaotic"; -1 for any other name.
     static std::int32_t alignmentCodeOf(const std::string& name);
     void bindToPath(const std::string& path);
+    // load() but giving the freed heap back.
+    bool loadFile(const std::string& path);
     // The saved file's tree but its last section, "Loot" (the purse and its history), which
     // the write adds.
     void buildDocumentUpToLoot(tinyxml2::XMLDocument& document) const;

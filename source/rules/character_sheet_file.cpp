@@ -10,6 +10,7 @@
 
 #include "app/log.h"
 #include "app/xml_file.h"
+#include "platform/heap.h"
 #include "rules/catalogue_reader.h"
 #include "rules/character_file_bounds.h"
 #include "rules/character_file_write.h"
@@ -393,6 +394,13 @@ std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const XMLElemen
 }
 
 bool CharacterSheet::load(const std::string& path) {
+    const bool loaded = loadFile(path);
+    // The file's bytes and tree, freed, go back to the system.
+    platform::giveBackFreedHeap();
+    return loaded;
+}
+
+bool CharacterSheet::loadFile(const std::string& path) {
     // Parsed where it stands, so the tree is built once. While it is parsed the file's bytes
     // are held twice; after that once, beside the tree and the record.
     XMLDocument document(false);

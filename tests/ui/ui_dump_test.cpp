@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "render/ui_dump.h"
+#include "support/offscreen_ui_render_side.h"
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_label.h"
@@ -30,6 +31,7 @@ TEST_F(UIDumpTest, EachHandOffThatChangedTheUIRewritesTheFile) {
     // Pixels from the top-left corner of the 1280 x 720 screen.
     EXPECT_NE(first.find("TextBox\t0\t320\t180\t960\t360\tFirst line\\nsecond\n"), std::string::npos) << first;
     EXPECT_EQ(first.rfind("type\tlayer\tleft\ttop\tright\tbottom\tstring\n", 0), 0u);
+    EXPECT_FALSE(platform::pathExists(path + ".shown")) << "nothing was presented";
 
     ASSERT_TRUE(platform::removeFile(path));
     ui.step();
@@ -43,6 +45,30 @@ TEST_F(UIDumpTest, EachHandOffThatChangedTheUIRewritesTheFile) {
     ui.step();
     ui.step();
     EXPECT_EQ(readFile(path).find("Changed"), std::string::npos) << "destroyed objects leave the dump";
+}
+
+TEST_F(UIDumpTest, TheFirstPresentAfterAChangeWritesTheShownFile) {
+    UIHarness ui;
+    OffscreenUIRenderSide renderSide(ui);
+    ASSERT_NO_FATAL_FAILURE(
+        renderSide.start("Data/graphics/ui/render_paths.xml", OffscreenUIRenderSide::Frames::renderState));
+    const std::string shown = path + ".shown";
+    const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, 0.0f};
+    auto* label = ui.addWindow(new GameUILabel(&ui.context(), ui.theme(), "note", "First", "", tl, br, nullptr,
+                                               labelflag::notRightAligned, labelflag::notCentred, labelflag::atTop));
+    ui.step();
+    ASSERT_TRUE(platform::pathExists(shown));
+    EXPECT_NE(readFile(shown).find("\tFirst\n"), std::string::npos) << readFile(shown);
+    EXPECT_EQ(readFile(shown), readFile(path));
+
+    ASSERT_TRUE(platform::removeFile(shown));
+    ui.step();
+    EXPECT_FALSE(platform::pathExists(shown)) << "nothing changed, nothing written";
+
+    label->setText("Changed");
+    ui.step();
+    EXPECT_NE(readFile(shown).find("\tChanged\n"), std::string::npos) << readFile(shown);
+    renderSide.stop();
 }
 
 TEST_F(UIDumpTest, ThePointerIsDumpedAtItsPixel) {
