@@ -139,6 +139,15 @@ std::string SoakChecks::Coverage::text() const {
            std::to_string(longestBiographySaved);
 }
 
+SoakChecks::~SoakChecks() {
+    // From the signal's side, in the order every connection takes its locks (signal, then these
+    // slots); the slots' own end would take them the other way round.
+    if (!session_.running()) return;
+    GameStateMainMenu& menu = session_.menu();
+    if (menu.saveButton) menu.saveButton->clickSignal.disconnect(this);
+    if (menu.saveQuitDialog) menu.saveQuitDialog->eventSignal.disconnect(this);
+}
+
 void SoakChecks::onAnswer(UIEvent::Data& event) { answer_ = event.name; }
 
 void SoakChecks::onSaveClicked(UIEvent::Data& event) {

@@ -29,6 +29,8 @@ class SoakPlayer;
 class SoakChecks : public sigslot::has_slots<> {
 public:
     SoakChecks(SoakSession& session, const SoakPlayer& player) : session_(session), player_(player) {}
+    // Leaves the signals of the state's buttons and question while they last.
+    ~SoakChecks() override;
 
     // Taken before each step.
     void beforeStep();
