@@ -309,8 +309,12 @@ void GameStateMainMenu::update(float dt) {
         errorPopupClosedPending = 0;
         if (errorPopup && windowManager) windowManager->removeWindow(errorPopup);
         errorPopup = nullptr;
-        // An error of the load dialog hands the clicks back to it, not to the windows below.
-        if (loadDialog && windowManager) windowManager->setActiveWindow(loadDialog);
+        // An error over the load dialog hands the clicks back to it, not to the windows below; or
+        // to its own error popup while that is up, which the dialog must not be closed under.
+        if (loadDialog && windowManager) {
+            GameUIBaseElement* front = loadDialog->errorPopup;
+            windowManager->setActiveWindow(front ? front : loadDialog);
+        }
     }
 }
 

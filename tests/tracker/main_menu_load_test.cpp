@@ -124,6 +124,44 @@ TEST_F(MainMenuLoadTest, AFileThatIsNotACharacterChangesNothing) {
     }
 }
 
+TEST_F(MainMenuLoadTest, ASaveErrorOverTheDialogsOwnErrorHandsTheClicksBackToThatError) {
+    writeSettings("");
+    start();
+    giveCharacter(files.path() + "hero.xml", false);
+    holdWrites();
+    click(*menu->saveButton);
+    frame();
+    GameUILoadFileDialog* dialog = openLoadDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentPath(files.path());
+    dialog->currentFileTextBox->setText("missing.xml");
+    click(*dialog->okButton);
+    frame();
+    frame();
+    ASSERT_EQ(windowsNamed("errorPopupDialog"), 1u);
+    // The held write ends on a full disk while the dialog's error is up: the save's error comes over it.
+    saveGate->setFailing(true);
+    saveGate->release();
+    menu->saveJob.wait();
+    frame();
+    ASSERT_NE(menu->errorPopup, nullptr);
+    click(*menu->errorPopup->okButton);
+    frame();
+    frame();
+    EXPECT_EQ(menu->errorPopup, nullptr);
+    // The dialog's error still holds the clicks: Cancel under it closes nothing, its OK closes it.
+    click(*dialog->cancelButton);
+    frame();
+    frame();
+    ASSERT_EQ(menu->loadDialog, dialog);
+    ASSERT_NE(dialog->errorPopup, nullptr);
+    click(*dialog->errorPopup->okButton);
+    frame();
+    frame();
+    EXPECT_EQ(windowsNamed("errorPopupDialog"), 0u);
+    EXPECT_EQ(menu->windowManager->activeWindow, dialog);
+}
+
 TEST_F(MainMenuLoadTest, TheDialogAndItsErrorOverTheSheetHideTheSheetsText) {
     writeSettings("");
     start();
