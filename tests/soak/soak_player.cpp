@@ -7,6 +7,7 @@
 #include "platform/input/key_codes.h"
 #include "rules/character_sheet.h"
 #include "tracker/bravui_create_attributes.h"
+#include "tracker/sheet/bravui_equipment_buy_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/ui_attribute_entry_line.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -139,8 +140,9 @@ std::string SoakPlayer::step() {
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
         // A write is held for some twenty steps on the average, the player acting meanwhile.
         {session_.writing() ? 6.0 : 0.0, &SoakPlayer::endWrite},
-        // Short spells of a full disk and an unwritable folder.
-        {session_.diskFull() ? 8.0 : 0.7, &SoakPlayer::fillOrFreeDisk},
+        // Short spells of a full disk and an unwritable folder; the disk's long enough for a held
+        // write to end in it on every fixed seed.
+        {session_.diskFull() ? 4.0 : 0.7, &SoakPlayer::fillOrFreeDisk},
         {!session_.lockedFolder().empty() ? 8.0 : 0.7, &SoakPlayer::lockOrUnlockFolder},
     };
     std::vector<double> weights;
@@ -489,7 +491,15 @@ std::string SoakPlayer::moveSheet() {
         if (which < 3 && !rows.empty()) return click(*rows[below(rows.size())]);
         // In the shop mostly Acquire or Buy for the row chosen, and the price or details mostly
         // confirmed, so that characters gain items over a run.
-        if (active->name == "equipmentBuyWindow" && which < 6) return clickNamed(chance(0.5) ? "acquireButton" : "buyButton");
+        if (auto* shop = dynamic_cast<BRAVUIEquipmentBuyWindow*>(active); shop && which < 6) {
+            // An item picked first, as a player does: with no row chosen Acquire and Buy do nothing.
+            std::vector<GameUIBaseElement*> items;
+            if (shop->equipmentList) SoakSession::collect(shop->equipmentList, items);
+            items.erase(std::remove_if(items.begin(), items.end(), [](GameUIBaseElement* e) { return !isRow(e); }),
+                        items.end());
+            if (!shop->selectedRecord() && !items.empty()) return click(*items[below(items.size())]);
+            return clickNamed(chance(0.5) ? "acquireButton" : "buyButton");
+        }
         if ((active->name == "confirmEquipmentPriceAndNameWindow" || active->name == "confirmAcquireEquipmentDetailsWindow") &&
             which < 6) {
             return clickNamed("doneButton");
