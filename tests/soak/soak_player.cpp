@@ -130,7 +130,7 @@ std::string SoakPlayer::step() {
         {7, &SoakPlayer::typeText},
         {5, &SoakPlayer::pasteText},
         // Oftener with spells picked and not yet committed, whose save a close's question tests.
-        {session_.spellPicksPending() ? 25.0 : 0.6, &SoakPlayer::closeWindow},
+        {session_.spellPicksPending() ? 40.0 : 0.6, &SoakPlayer::closeWindow},
         {7, &SoakPlayer::stripButton},
         {8, &SoakPlayer::numberIntoBox},
         {menu.creation ? 40.0 : 0.0, &SoakPlayer::moveWizard},
