@@ -67,6 +67,12 @@ BRAVUIDiceRollerLine::BRAVUIDiceRollerLine(std::uint32_t tag, UIContext* owner, 
                                               this, true);
     addChild(resultBox);
 
+    // The count and the modifier are counts: the minus toggle, not the box, subtracts the modifier,
+    // and a sign or a point typed would only be replaced. Too large a value is cut as it is checked.
+    countBox->takeNumbersOnly({.maxDigits = textentry::NumberShape::anyLength});
+    modifierBox->takeNumbersOnly({.maxDigits = textentry::NumberShape::anyLength});
+    // The total of the last roll, never typed: the history keeps the roll as rolled.
+    resultBox->editable = 0;
     countBox->eventSignal.connect(this, &BRAVUIDiceRollerLine::onEntryEvent);
     modifierBox->eventSignal.connect(this, &BRAVUIDiceRollerLine::onEntryEvent);
     rollButton->clickSignal.connect(this, &BRAVUIDiceRollerLine::onRollButton);

@@ -41,6 +41,9 @@ UIAttributeEntryLine::UIAttributeEntryLine(std::uint32_t tag, UIContext* owner, 
                         modifierBottomRight, this, labelflag::notRightAligned, labelflag::notCentred, labelflag::atTop);
     depth = valueBox->depth;
     topDepth = valueBox->topDepth;
+    // A score is a count: a sign or a point would only be turned into "0". Too high a score is cut
+    // to the highest as it is checked.
+    valueBox->takeNumbersOnly({.maxDigits = textentry::NumberShape::anyLength});
     valueBox->eventSignal.connect(this, &UIAttributeEntryLine::onValueBoxEvent);
 }
 

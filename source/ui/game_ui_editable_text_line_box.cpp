@@ -234,16 +234,15 @@ bool GameUIEditableTextLineBox::onKey(KeyEvent::Data& event) {
     return acted;
 }
 
-void GameUIEditableTextLineBox::takeCountsOnly(std::size_t maxDigits) { maxDigits_ = maxDigits; }
+void GameUIEditableTextLineBox::takeNumbersOnly(textentry::NumberShape shape) { numberShape_ = shape; }
 
 textentry::Accepted GameUIEditableTextLineBox::accepted() const {
-    if (maxDigits_ > 0) return textentry::Accepted::digits;
-    return numericOnly ? textentry::Accepted::numbers : textentry::Accepted::glyphs;
+    return numericOnly || numberShape_ ? textentry::Accepted::numbers : textentry::Accepted::glyphs;
 }
 
 std::string GameUIEditableTextLineBox::fitting(const std::string& inserted) const {
-    if (maxDigits_ == 0) return inserted;
-    return inserted.substr(0, maxDigits_ - std::min(text.size(), maxDigits_));
+    if (!numberShape_) return inserted;
+    return textentry::numberPart(text, static_cast<std::size_t>(cursorPosition), inserted, *numberShape_);
 }
 
 void GameUIEditableTextLineBox::emit() {

@@ -2,6 +2,7 @@
 // The one-line text entry: a framed line of text edited from the keyboard while it holds the edit
 // focus, showing a "..." window of a text too wide for it so that the cursor stays in view.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/sigslot.h"
@@ -17,9 +18,9 @@ public:
     ~GameUIEditableTextLineBox() override;
 
     void setText(const std::string& newText);
-    // From now on the box takes digits alone, at most maxDigits of them: a count its owner keeps
-    // whole, so that what the box shows is what is kept.
-    void takeCountsOnly(std::size_t maxDigits);
+    // From now on the box takes only what makes a number of the shape, as it is typed or pasted:
+    // a number its owner keeps whole, so that what the box shows is what is kept.
+    void takeNumbersOnly(textentry::NumberShape shape);
 
     bool onMouseButton(MouseEvent::Data& event) override;
     bool onMouseMove(MouseEvent::Data& event) override;
@@ -68,10 +69,10 @@ private:
     bool applyKey(const KeyEvent::Data& event);
     void insertAtCursor(const std::string& inserted);
     textentry::Accepted accepted() const;
-    // The part of inserted that fits the box's digit limit.
+    // The part of inserted that the box takes at the cursor (all of it unless it holds numbers).
     std::string fitting(const std::string& inserted) const;
     void emit();
 
-    // 0 when the box takes any length.
-    std::size_t maxDigits_ = 0;
+    // Set when the box holds numbers of this shape alone.
+    std::optional<textentry::NumberShape> numberShape_;
 };

@@ -56,4 +56,28 @@ std::string pastedText(const RenderInterface* renderInterface, const std::string
     return out;
 }
 
+std::string numberPart(const std::string& text, std::size_t at, const std::string& inserted, NumberShape shape) {
+    bool negative = !text.empty() && text.front() == '-';
+    std::size_t digits = 0;
+    for (const char c : text) digits += c >= '0' && c <= '9' ? 1 : 0;
+    std::string out;
+    for (const char c : inserted) {
+        const std::size_t position = at + out.size();
+        if (c == '-') {
+            // One sign, and only in front.
+            if (!shape.negativeAllowed || negative || position != 0) continue;
+            negative = true;
+            out += c;
+            continue;
+        }
+        if (c < '0' || c > '9') continue;
+        // Nothing goes before the sign.
+        if (negative && position == 0) continue;
+        if (shape.maxDigits != NumberShape::anyLength && digits >= shape.maxDigits) continue;
+        ++digits;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace textentry

@@ -28,6 +28,13 @@ constexpr unsigned char ctrlVCharacter = 0x16;
 // The characters a box takes: those the fonts have glyphs for, a number's (digits, '-' and '.'),
 // or digits alone.
 enum class Accepted { glyphs, numbers, digits };
+// The numbers a number box holds: digits, at most maxDigits of them (anyLength: no limit), led by
+// one minus sign when negative values are allowed. Nothing else is ever typed or pasted into it.
+struct NumberShape {
+    static constexpr std::size_t anyLength = 0;
+    std::size_t maxDigits = anyLength;
+    bool negativeAllowed = false;
+};
 // How a box takes the line breaks of a paste: as typed spaces (one-line boxes) or as the stored
 // line break "\n" that Return types (multi-line boxes).
 enum class PastedLineBreaks { asSpaces, stored };
@@ -43,6 +50,10 @@ std::string clipboardText(const UIContext* owner);
 // CR LF, LF and CR as lineBreaks says.
 std::string pastedText(const RenderInterface* renderInterface, const std::string& text, Accepted accepted,
                        PastedLineBreaks lineBreaks);
+
+// The part of inserted (already filtered by Accepted::numbers) that can go into text at the index
+// at and leave a number of the shape, or the start of one: a lone "-" is where a negative starts.
+std::string numberPart(const std::string& text, std::size_t at, const std::string& inserted, NumberShape shape);
 
 // A held key acts once at the press, again after the delay, then at the interval; the clock
 // runs only in update, so the frame time drives it.

@@ -240,13 +240,15 @@ TEST_F(DiceRollerTest, BoxesAreValidatedBeforeTheRoll) {
     };
     const Case cases[] = {
         {true, false, "0", "1"},           {true, true, "abc", ""},
-        {true, false, "-", "1"},           {true, false, ".", "1"},
+        {true, false, "-", ""},            {true, false, ".", ""},
+        {true, false, "-3", "3"},          {true, false, "2.5", "25"},
         {true, false, "1000", "999"},      {true, false, "99999999999", "999"},
         {true, true, "4294967297", "999"}, {true, false, "12", "12"},
         {true, true, "0", "1"},            {true, true, "7", "7"},
         {false, false, "1000", "999"},     {false, false, "99999999999", "999"},
-        {false, false, ".", "0"},          {false, true, "x1", "1"},
-        {false, false, "-2", "0"},         {false, false, "3", "3"},
+        {false, false, ".", ""},           {false, true, "x1", "1"},
+        {false, false, "-2", "2"},         {false, false, "3", "3"},
+        {false, true, "-1.5", "15"},
     };
     BRAVUIDiceRollerLine& d10 = row("D10");
     for (const Case& c : cases) {
@@ -258,6 +260,43 @@ TEST_F(DiceRollerTest, BoxesAreValidatedBeforeTheRoll) {
             typeInto(box, c.typed);
         }
         EXPECT_EQ(box.text, c.shown);
+    }
+}
+
+// The count and the modifier are typed as counts (the toggles give the sign), and a roll records the
+// numbers the boxes show; the result box shows the roll's total and takes no typing.
+TEST_F(DiceRollerTest, ARollRecordsTheNumbersTheBoxesShow) {
+    struct Case {
+        std::string count, modifier;
+        std::string countShown, modifierShown;
+        unsigned dice;
+        int modifierRolled;
+    };
+    const Case cases[] = {
+        {"-2", "-3", "2", "3", 2, 3},
+        {"1.5", "0.5", "15", "05", 15, 5},
+        {"-", "4", "", "4", 0, 4},
+        {"3", "-.", "3", "", 3, 0},
+    };
+    BRAVUIDiceRollerLine& d12 = row("D12");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count + " " + c.modifier);
+        typeInto(*d12.countBox, c.count);
+        typeInto(*d12.modifierBox, c.modifier);
+        EXPECT_EQ(d12.countBox->text, c.countShown);
+        EXPECT_EQ(d12.modifierBox->text, c.modifierShown);
+        roll(d12);
+        ASSERT_NE(d12.latestRoll, nullptr);
+        EXPECT_EQ(d12.latestRoll->count, c.dice);
+        EXPECT_EQ(d12.latestRoll->rolls.size(), c.dice);
+        EXPECT_EQ(d12.latestRoll->modifier, c.modifierRolled);
+        const std::string total = std::to_string(d12.latestRoll->total);
+        EXPECT_EQ(d12.resultBox->text, total);
+        ui.clickElement(*d12.resultBox);
+        ui.step();
+        ui.typeQuickly("7");
+        ui.step();
+        EXPECT_EQ(d12.resultBox->text, total);
     }
 }
 

@@ -61,9 +61,10 @@ TEST_F(AttributeRowTest, TypedTextEndsInTheBoxAsTheScoreTheRowHolds) {
         {"00", "00", "3", {3}},
         {"2", "2", "3", {3}},
         {"15", "15", "15", {15}},
-        // Not a score: the box shows the held score again, and nothing changes.
-        {"1.5", "12", "12", {}},
-        {"-3", "12", "12", {}},
+        // A sign or a point is refused as it is typed: the digits left are the score.
+        {"1.5", "15", "15", {15}},
+        {"-3", "3", "3", {3}},
+        {"-.", "", "12", {}},
         {"", "", "12", {}},
         {"12", "12", "12", {}},
         // Too long for a 32-bit number: must not wrap round to a small or negative score.

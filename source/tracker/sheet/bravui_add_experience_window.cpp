@@ -70,6 +70,9 @@ BRAVUIAddExperienceWindow::BRAVUIAddExperienceWindow(std::uint32_t tag, UIContex
             addChild(box);
             if (i == 0) {
                 baseBox = box;
+                // Experience earned is a count. Any number of digits may be typed: a base longer
+                // than nine digits becomes nine 9s, as the sum reads it.
+                baseBox->takeNumbersOnly({.maxDigits = textentry::NumberShape::anyLength});
                 baseBox->eventSignal.connect(this, &BRAVUIAddExperienceWindow::onBaseBoxEvent);
             } else {
                 // The result of the sum, never typed: Add XP reads it as it was computed.

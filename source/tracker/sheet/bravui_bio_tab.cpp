@@ -61,7 +61,7 @@ GameUIEditableTextLineBox* addLineBox(UIContext* owner, const Theme* theme, Game
     auto* box = new GameUIEditableTextLineBox(owner, theme, row.boxName, text, ri ? ri->mainFontName() : std::string(),
                                               row.toolTip, row.boxTopLeft, row.boxBottomRight, panel, numbersOnly);
     // Age and weight are counts: the box takes no sign, point or digit more than the record keeps.
-    if (numbersOnly) box->takeCountsOnly(typedcount::maxDigits);
+    if (numbersOnly) box->takeNumbersOnly({.maxDigits = typedcount::maxDigits});
     panel->addElement(box);
     return box;
 }

@@ -28,6 +28,8 @@ Window::BRAVUIConfirmAcquireEquipmentDetailsWindow(std::uint32_t tag, UIContext*
                                                 windowparts::mainFont(*this),
                                                 "Enter a quantity for this item'", boxTopLeft, boxBottomRight, this,
                                                 true);
+    // A quantity is a count: no sign or point that reading it would turn into 1.
+    quantityBox->takeNumbersOnly({.maxDigits = typedcount::maxDigits});
     quantityBox->eventSignal.connect(this, &Window::onQuantityBoxEvent);
     addChild(quantityBox);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "rules/character_sheet.h"
+#include "tracker/typed_count.h"
 #include "tracker/wizard/window_parts.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_push_button.h"
@@ -18,6 +19,9 @@ BRAVUISetHitPointsWindow::BRAVUISetHitPointsWindow(std::uint32_t tag, UIContext*
                                              character ? std::to_string(character->currentHitPoints) : "0",
                                              windowparts::mainFont(*this), "Set the current amount of hit points",
                                              entryTopLeft, entryBottomRight, this, true);
+    // Hit points fall below 0 when a character is dying: a minus in front is taken, a point is
+    // not, and nine digits keep every value inside the signed field.
+    entryBox->takeNumbersOnly({.maxDigits = typedcount::maxDigits, .negativeAllowed = true});
     entryBox->eventSignal.connect(this, &BRAVUISetHitPointsWindow::onEntryEvent);
     addChild(entryBox);
     doneButton = windowparts::addReportingButton(*this, "doneButton", "Done", "Finish setting current hit points", -0.4f,

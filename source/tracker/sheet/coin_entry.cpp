@@ -46,6 +46,8 @@ CoinBoxes addCoinBoxes(GameUIStandardElement* parent, UIContext* owner, const Th
         const float boxTopLeft[2] = {boxLeft, top}, boxBottomRight[2] = {boxLeft + boxWidth, bottom};
         boxes[i] = new GameUIEditableTextLineBox(owner, theme, coin.boxName, std::to_string(start.*coin.coin), font,
                                                  coin.boxToolTip, boxTopLeft, boxBottomRight, parent, true);
+        // A coin typed is a count: no sign, point or tenth digit that reading it would refuse.
+        boxes[i]->takeNumbersOnly({.maxDigits = typedcount::maxDigits});
         parent->addChild(boxes[i]);
     }
     return boxes;

@@ -86,7 +86,7 @@ GameUIEditableTextLineBox* BRAVUICreateBioInformation::addLine(const std::string
     auto* box = new GameUIEditableTextLineBox(owner, theme, name, text, windowparts::mainFont(*this), toolTip, topLeft,
                                               bottomRight, this, numericOnly);
     // Age and weight are counts: the box takes no sign, point or digit more than the record keeps.
-    if (numericOnly) box->takeCountsOnly(typedcount::maxDigits);
+    if (numericOnly) box->takeNumbersOnly({.maxDigits = typedcount::maxDigits});
     addChild(box);
     return box;
 }

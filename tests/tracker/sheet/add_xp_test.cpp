@@ -65,8 +65,9 @@ TEST_F(AddXPTest, TheFinalAmountAddsTheChosenBonuses) {
         {"999999999", 16, true, false, false, false, "1099999999"},
         {"999999999", 16, true, true, true, true, "1399999999"},
         {"1000", 9, true, false, false, false, "1000"},
-        {"-5", 16, true, true, false, false, "0"},
-        {"1.5", 16, false, true, false, false, "0"},
+        // The box takes no sign or point: what is left is the count shown and summed.
+        {"-5", 16, true, true, false, false, "6"},
+        {"1.5", 16, false, true, false, false, "16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base);
@@ -78,6 +79,8 @@ TEST_F(AddXPTest, TheFinalAmountAddsTheChosenBonuses) {
         }
         typeBase(c.base);
         EXPECT_EQ(window->finalBox->text, c.shown);
+        EXPECT_TRUE(window->baseBox->text.find_first_not_of("0123456789") == std::string::npos)
+            << window->baseBox->text;
         ui.windowManager().removeWindow(window);
         ui.step();
     }
@@ -111,7 +114,7 @@ TEST_F(AddXPTest, TheBaseBoxCutsLongTextAndClearsZeroOnLeaving) {
     EXPECT_EQ(window->baseBox->text, "0");
     typeBase("-7");
     leaveBase();
-    EXPECT_EQ(window->baseBox->text, "0");
+    EXPECT_EQ(window->baseBox->text, "7");
     typeBase("42");
     leaveBase();
     EXPECT_EQ(window->baseBox->text, "42");
@@ -176,6 +179,33 @@ TEST_F(AddXPTest, ExperienceAddedWithoutAClassReopensAsItWasShown) {
     CharacterSheet reopened(nullptr, rules.classes, rules.proficiencies, rules.equipment, rules.spells);
     ASSERT_TRUE(reopened.load(path));
     EXPECT_EQ(reopened.experience, character->experience);
+}
+
+// The base box takes digits alone as they are typed, and Add XP adds the amount the final box shows
+// for them: a sign or a point never shows in the box only to be read as 0.
+TEST_F(AddXPTest, TheBaseBoxShowsTheCountThatIsAdded) {
+    struct Case {
+        std::string typed;
+        std::string shown;
+        std::uint32_t added;
+    };
+    const Case cases[] = {
+        {"-5", "5", 5},    {"1.5", "15", 15},       {"+-.7", "7", 7}, {"abc", "", 0},
+        {"2-0", "20", 20}, {"0.5e3", "053", 53}, {"-", "", 0},      {"120", "120", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        character->experience = 100;
+        openWindow();
+        typeBase(c.typed);
+        EXPECT_EQ(window->baseBox->text, c.shown);
+        EXPECT_EQ(window->finalBox->text, std::to_string(c.added));
+        ui.clickElement(*window->finishButton);
+        ui.step();
+        EXPECT_EQ(character->experience, 100 + c.added);
+        ui.windowManager().removeWindow(window);
+        ui.step();
+    }
 }
 
 TEST_F(AddXPTest, APastedBaseAmountIsAddedAsATypedOne) {

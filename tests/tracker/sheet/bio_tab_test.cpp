@@ -194,7 +194,9 @@ TEST_F(BioTabTest, AgeKeepsOnlyCounts) {
         character.age = 30;
         bio.ageBox->setText("30");
         retype(*bio.ageBox, c.typed);
-        if (!bio.ageBox->text.empty()) EXPECT_EQ(std::stol(bio.ageBox->text), character.age);
+        if (!bio.ageBox->text.empty()) {
+            EXPECT_EQ(std::stol(bio.ageBox->text), character.age);
+        }
         focus(*bio.nameBox);
         step();
         EXPECT_EQ(character.age, c.age);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "rules/character_sheet.h"
@@ -111,7 +112,9 @@ protected:
 
     // Replaces a box's text as a user does: click into it, delete what is there, then type it
     // (pasting takes no more than typing does).
-    void enter(GameUIEditableTextLineBox* box, const std::string& text) {
+    // Clears the box with the keys and types text, which the box shows as shown (by default, as typed).
+    void enter(GameUIEditableTextLineBox* box, const std::string& text,
+               const std::optional<std::string>& shown = std::nullopt) {
         ui.clickElement(*box);
         ui.step();
         ASSERT_TRUE(box->active);
@@ -121,7 +124,7 @@ protected:
         ASSERT_EQ(box->text, "");
         ui.typeString(text);
         ui.step();
-        ASSERT_EQ(box->text, text);
+        ASSERT_EQ(box->text, shown.value_or(text));
     }
 
     // Clicks somewhere that holds no widget, so the box with the focus loses it.

@@ -268,15 +268,24 @@ TEST_F(BuyTest, CancelAndTheCloseButtonChangeNothingAndGiveTheFocusBack) {
 TEST_F(BuyTest, AcquiringReadsTheQuantityAsACountOfAtLeastOneAndMovesNoMoney) {
     struct Case {
         std::string typed;
+        // What the box takes of it as it is typed: a count, nine digits at most.
+        std::string taken;
         // Acquire pressed while the box still holds the focus.
         bool straightToAcquire;
         std::string shown;
         int quantity;
     };
     const Case cases[] = {
-        {"", false, "1", 1},   {"0", false, "1", 1},  {".", false, "1", 1},    {"30", false, "30", 30},
-        {"", true, "1", 1},    {"000", true, "1", 1}, {"-4", true, "1", 1},    {"1234567890", false, "1", 1},
-        {"12", true, "12", 12},
+        {"", "", false, "1", 1},
+        {"0", "0", false, "1", 1},
+        {".", "", false, "1", 1},
+        {"30", "30", false, "30", 30},
+        {"", "", true, "1", 1},
+        {"000", "000", true, "1", 1},
+        {"-4", "4", true, "4", 4},
+        {"2.5", "25", false, "25", 25},
+        {"1234567890", "123456789", false, "123456789", 123456789},
+        {"12", "12", true, "12", 12},
     };
     character->wealth.current = coins(0, 1, 0, 0, 0);
     openWindow();
@@ -288,7 +297,7 @@ TEST_F(BuyTest, AcquiringReadsTheQuantityAsACountOfAtLeastOneAndMovesNoMoney) {
         ASSERT_NE(acquire, nullptr);
         EXPECT_EQ(acquire->title, "Confirm details for: Arrows");
         EXPECT_EQ(acquire->quantityBox->text, "20");
-        enter(acquire->quantityBox, c.typed);
+        enter(acquire->quantityBox, c.typed, c.taken);
         if (!c.straightToAcquire) {
             clickAway();
             EXPECT_EQ(acquire->quantityBox->text, c.shown);

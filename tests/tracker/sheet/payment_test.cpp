@@ -9,6 +9,7 @@
 #include "tracker/sheet/coin_entry.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_push_button.h"
+#include "ui/text_entry.h"
 
 namespace {
 
@@ -68,6 +69,43 @@ TEST_F(PaymentTest, ConfirmAppliesTheAmountAndRecordsIt) {
         EXPECT_EQ(BRAVUITransactonHistoryListItem::amountText(character->wealth.history[0].amount), c.row);
         EXPECT_FALSE(character->saved);
         EXPECT_EQ(eventNames(), std::vector<std::string>{"confirmPayment"});
+        close();
+    }
+}
+
+// Typed into, each coin box takes only the digits of a count, nine at most, and Confirm earns
+// exactly the amounts the boxes show (an empty box is 0 coins).
+TEST_F(PaymentTest, TypedCoinsShowTheCountsThatConfirmEarns) {
+    struct Case {
+        std::array<std::string, 5> typed;
+        std::array<std::string, 5> shown;
+        Money earned;
+    };
+    const Case cases[] = {
+        {{"-1", "2.5", "+3", "1-0", "abc"}, {"1", "25", "3", "10", ""}, coins(1, 25, 3, 10, 0)},
+        {{"1234567890", "", "0", "-", "."}, {"123456789", "", "0", "", ""}, coins(123456789, 0, 0, 0, 0)},
+        {{"0.5", "-0", "9 9", "7", "1e3"}, {"05", "0", "99", "7", "13"}, coins(5, 0, 99, 7, 13)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed[0] + "|" + c.typed[1] + "|" + c.typed[2] + "|" + c.typed[3] + "|" + c.typed[4]);
+        character->wealth = Wealth{};
+        open(false);
+        for (std::size_t i = 0; i < c.typed.size(); ++i) {
+            GameUIEditableTextLineBox& box = *window->coinBoxes[i];
+            ui.clickElement(box);
+            ui.step();
+            ASSERT_TRUE(box.active);
+            // Over the "0" the box starts with, wherever the click put the cursor.
+            ui.tapKey(textentry::keyRight);
+            ui.tapKey(textentry::keyBack);
+            ASSERT_EQ(box.text, "");
+            ui.typeQuickly(c.typed[i]);
+            ui.step();
+            EXPECT_EQ(box.text, c.shown[i]) << i;
+        }
+        ASSERT_FALSE(window->confirmButton->disabled);
+        press(window->confirmButton);
+        EXPECT_EQ(character->wealth.current, c.earned);
         close();
     }
 }

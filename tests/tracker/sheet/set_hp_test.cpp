@@ -5,6 +5,7 @@
 #include "tracker/sheet/bravui_set_hit_points_window.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_push_button.h"
+#include "ui/text_entry.h"
 
 namespace {
 
@@ -86,6 +87,64 @@ TEST_F(SetHPTest, DoneChecksTheTextAsLeavingTheBoxDoes) {
         EXPECT_EQ(labelText("hpValuesLabel"), c.shown);
         EXPECT_EQ(character->saved, c.saved);
     }
+}
+
+// What typing leaves in the box is what Done keeps: digits, a minus only in front, no point or plus.
+TEST_F(SetHPTest, TheBoxTakesAsTypedOnlyWhatDoneKeeps) {
+    struct Case {
+        std::string typed;
+        std::string shown;
+        std::int32_t hitPoints;
+    };
+    const Case cases[] = {
+        {"-5", "-5", -5},   {"5-", "5", 5},        {"1.5", "15", 15},     {"--3", "-3", -3},
+        {"+7", "7", 7},     {"-0.5", "-05", -5},   {"abc", "", 15},       {"7-2", "72", 15},
+        {"-", "-", 15},     {"1234567890", "123456789", 15},              {"-1234567890", "-123456789", -123456789},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        character->currentHitPoints = 12;
+        ASSERT_NE(openWindow(), nullptr);
+        GameUIEditableTextLineBox& box = *window->entryBox;
+        ui.clickElement(box);
+        ui.step();
+        ASSERT_TRUE(box.active);
+        // From wherever the click put the cursor, over the "12" the box starts with.
+        for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyRight);
+        for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyBack);
+        ASSERT_EQ(box.text, "");
+        ui.typeQuickly(c.typed);
+        ui.step();
+        EXPECT_EQ(box.text, c.shown);
+        ui.clickElement(*window->doneButton);
+        closedAfter();
+        EXPECT_EQ(character->currentHitPoints, c.hitPoints);
+        EXPECT_EQ(labelText("hpValuesLabel"), std::to_string(c.hitPoints) + "/15");
+    }
+}
+
+TEST_F(SetHPTest, AMinusGoesInFrontOfTheDigitsAndNothingGoesInFrontOfIt) {
+    ASSERT_NE(openWindow(), nullptr);
+    GameUIEditableTextLineBox& box = *window->entryBox;
+    ui.clickElement(box);
+    ui.step();
+    for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyRight);
+    // "12": to its start, then a minus.
+    for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyLeft);
+    ui.typeQuickly("-");
+    ui.step();
+    EXPECT_EQ(box.text, "-12");
+    // Before the minus nothing more is taken, not even a digit.
+    ui.tapKey(textentry::keyLeft);
+    ui.typeQuickly("3-");
+    ui.step();
+    EXPECT_EQ(box.text, "-12");
+    ui.paste("-4");
+    ui.step();
+    EXPECT_EQ(box.text, "-12");
+    ui.clickElement(*window->doneButton);
+    closedAfter();
+    EXPECT_EQ(character->currentHitPoints, -12);
 }
 
 TEST_F(SetHPTest, TheCloseButtonChangesNothing) {
