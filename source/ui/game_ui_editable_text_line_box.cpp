@@ -33,7 +33,7 @@ GameUIEditableTextLineBox::GameUIEditableTextLineBox(UIContext* owner, const The
                                                      bool numericOnly)
     : GameUIBaseElement(owner, topLeft, bottomRight, theme, name, parent),
       toolTip(toolTip),
-      text(text),
+      text(textentry::heldText(text)),
       fontName(fontName),
       numericOnly(numericOnly ? 1 : 0) {
     const std::uint32_t frameLayer = parent ? childDepth(parent) : 0;
@@ -49,7 +49,7 @@ GameUIEditableTextLineBox::GameUIEditableTextLineBox(UIContext* owner, const The
     textObject = uiobject::create(ri, "TextBox", textLayer);
     uiobject::setVector2(textObject, TextBoxParameters::topLeft, left, absTopLeft[1]);
     uiobject::setVector2(textObject, TextBoxParameters::bottomRight, right, absBottomRight[1]);
-    uiobject::setString(textObject, TextBoxParameters::string, literalText(text));
+    uiobject::setString(textObject, TextBoxParameters::string, literalText(this->text));
     uiobject::setInt(textObject, TextBoxParameters::horizAlignment, -1);
     uiobject::setInt(textObject, TextBoxParameters::vertAlignment, 0);
     uiobject::setString(textObject, TextBoxParameters::font, fontName);
@@ -67,7 +67,7 @@ GameUIEditableTextLineBox::~GameUIEditableTextLineBox() {
 }
 
 void GameUIEditableTextLineBox::setText(const std::string& newText) {
-    if (&newText != &text) text = newText;
+    text = textentry::heldText(newText);
     // Keys can arrive before the next update places the cursor: keep it inside the new text.
     cursorPosition = clampIndex(cursorPosition, text.size());
     changed = 1;

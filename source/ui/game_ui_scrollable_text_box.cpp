@@ -43,7 +43,8 @@ GameUIScrollableTextBox::GameUIScrollableTextBox(std::uint32_t tag, UIContext* o
                                                  const std::string& toolTip, const float topLeft[2],
                                                  const float bottomRight[2], GameUIBaseElement* parent, std::uint32_t,
                                                  std::uint32_t, std::uint32_t)
-    : GameUIStandardElement(tag, owner, topLeft, bottomRight, theme, name, toolTip, parent), text(text), toolTip(toolTip) {
+    : GameUIStandardElement(tag, owner, topLeft, bottomRight, theme, name, toolTip, parent),
+      text(textentry::heldText(text)), toolTip(toolTip) {
     RenderInterface* ri = renderInterface();
     if (ri) fontName = ri->mainFontName();
     const float marginX = pixelWidth() * marginPixels;
@@ -231,7 +232,7 @@ void GameUIScrollableTextBox::makeScrollBar() {
 }
 
 void GameUIScrollableTextBox::setText(const std::string& newText) {
-    if (&newText != &text) text = newText;
+    text = textentry::heldText(newText);
     measure();
     scrollValue = clipTopLeft[1];
     textTop = clipTopLeft[1];

@@ -1,5 +1,7 @@
 #include "ui/text_entry.h"
 
+#include <algorithm>
+
 #include "app/os_interface_manager.h"
 #include "app/ui_context.h"
 #include "render/render_interface.h"
@@ -24,6 +26,11 @@ std::optional<char> typedCharacter(const RenderInterface* renderInterface, char 
     // A tab has no glyph of its own: it types a space, the same on screen and in the file.
     if (character == '\t') return ' ';
     return character == '\\' ? '/' : character;
+}
+
+std::string heldText(std::string text) {
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    return text;
 }
 
 bool isPaste(const KeyEvent::Data& event) {

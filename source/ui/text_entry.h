@@ -42,6 +42,10 @@ enum class PastedLineBreaks { asSpaces, stored };
 // What typing the character puts into a box: nothing when the box refuses it, '/' for '\', so
 // that no one can start the stored line break "\n" by hand, and a space for a tab.
 std::optional<char> typedCharacter(const RenderInterface* renderInterface, char character, Accepted accepted);
+// The text a box holds for a text it is given (a loaded file may carry tabs): each tab, which has
+// no glyph of its own, becomes the space typing one gives, so that the box shows what it holds and
+// writes back.
+std::string heldText(std::string text);
 // Whether the record asks for a paste.
 bool isPaste(const KeyEvent::Data& event);
 // The clipboard's text (already Windows-1252), empty without an OS interface.

@@ -3,6 +3,7 @@
 // edits made in the same poll as a tab switch.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,44 @@ TEST_F(BioTabTest, BiographyBoxTakesTyping) {
     step();
     EXPECT_EQ(character.biography, "Born");
     EXPECT_FALSE(character.saved);
+}
+
+// A tab written into a character file by hand shows as a space; the record keeps the file's text
+// until the box is edited, and then takes the spaces the box showed, which load again the same.
+TEST_F(BioTabTest, ATabInALoadedFileIsShownAndWrittenBackAsASpace) {
+    const std::string path = folder.path() + "tabbed.xml";
+    {
+        std::ofstream file(path);
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CharacterSheet>\n    <Biographical>\n"
+                "        <CharacterName value=\"Aldo\"/>\n"
+                "        <Biography value=\"Born\tat sea\"/>\n"
+                "        <Notes value=\"Owes&#9;the ferryman.\"/>\n"
+                "    </Biographical>\n</CharacterSheet>\n";
+    }
+    ASSERT_TRUE(character.load(path));
+    ASSERT_EQ(character.notes, "Owes\tthe ferryman.");
+    switchTo(Tab::Bio);
+    step();
+    // Written raw or as a character reference, the tab shows as a space.
+    EXPECT_EQ(bio.biographyBox->text, "Born at sea");
+    switchTo(Tab::Notes);
+    step();
+    EXPECT_EQ(notes.notesBox->text, "Owes the ferryman.");
+    EXPECT_EQ(character.notes, "Owes\tthe ferryman.") << "nothing is changed before it is edited";
+    EXPECT_TRUE(character.saved);
+    focus(*notes.notesBox);
+    ASSERT_TRUE(notes.notesBox->active);
+    type("!");
+    std::string kept = character.notes;
+    kept.erase(kept.find('!'), 1);
+    EXPECT_EQ(kept, "Owes the ferryman.");
+    const std::string saved = savedFile();
+    EXPECT_NE(saved.find("<Notes value=\"Owes the ferryman."), std::string::npos) << saved;
+    // The biography, never edited, is written back as the file had it.
+    EXPECT_NE(saved.find("<Biography value=\"Born&#9;at sea\"/>"), std::string::npos) << saved;
+    CharacterSheet again(nullptr, classes, proficiencies, equipment, spells);
+    ASSERT_TRUE(again.load(folder.path() + "aldo.xml"));
+    EXPECT_EQ(again.notes, character.notes);
 }
 
 // What the age becomes once typed into an emptied box and left for another box.
