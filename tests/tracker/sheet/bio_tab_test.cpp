@@ -250,6 +250,31 @@ TEST_F(BioTabTest, EmptiedAgeIsSavedAsZero) {
     EXPECT_NE(savedFile().find("<Age value=\"0\"/>"), std::string::npos);
 }
 
+// An emptied count box changes nothing while it is being edited (the next digits typed are the
+// count); left empty, it is 0 in the record and in the box.
+TEST_F(BioTabTest, EmptiedCountBoxesWaitUntilLeftThenHoldZero) {
+    struct Case {
+        GameUIEditableTextLineBox* BRAVUIBioTab::*box;
+        std::int32_t CharacterSheet::*field;
+        std::int32_t start;
+    };
+    const Case cases[] = {{&BRAVUIBioTab::ageBox, &CharacterSheet::age, 30},
+                          {&BRAVUIBioTab::weightBox, &CharacterSheet::weight, 180}};
+    for (const Case& c : cases) {
+        GameUIEditableTextLineBox& box = *(bio.*c.box);
+        SCOPED_TRACE(box.name);
+        character.saved = true;
+        retype(box, "");
+        EXPECT_EQ(box.text, "");
+        EXPECT_EQ(character.*c.field, c.start);
+        EXPECT_TRUE(character.saved);
+        focus(*bio.nameBox);
+        EXPECT_EQ(box.text, "0");
+        EXPECT_EQ(character.*c.field, 0);
+        EXPECT_FALSE(character.saved);
+    }
+}
+
 TEST_F(BioTabTest, EmptiedAgeLeftThroughATabSwitchIsZero) {
     retype(*bio.ageBox, "");
     EXPECT_EQ(character.age, 30) << "an empty box waits until it is left";
