@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "render/render_state_front_end.h"
 #include "support/failed_frame.h"
-#include "support/offscreen_ui_render_side.h"
-#include "support/ui_harness.h"
+#include "support/offscreen_ui_frame_test.h"
 #include "ui/game_ui_image_push_button.h"
 #include "ui/game_ui_scroll_bar.h"
 #include "ui/game_ui_scrollable_text_box.h"
@@ -25,27 +23,12 @@ bool near(std::uint32_t actual, std::uint32_t expected, int tolerance = 6) {
     return true;
 }
 
-class ScrollSliderFrame : public ::testing::Test {
+class ScrollSliderFrame : public OffscreenUIFrameTest {
 protected:
-    static UIHarness::Options options() {
-        UIHarness::Options o;
-        o.width = 640;
-        o.height = 480;
-        return o;
-    }
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(
-            renderSide.start("Data/graphics/ui/render_paths.xml", OffscreenUIRenderSide::Frames::renderState));
-        RenderStateFrontEnd::setDrawEveryFrame(true);
-    }
-
     void TearDown() override {
         saveFailedFrame(pixels_, ui.width(), ui.height());
-        RenderStateFrontEnd::setDrawEveryFrame(false);
         if (box) ui.windowManager().removeWindow(box);
-        ui.step();
-        renderSide.stop();
+        OffscreenUIFrameTest::TearDown();
     }
 
     // The frame last drawn, read back.
@@ -76,8 +59,6 @@ protected:
         return s;
     }
 
-    UIHarness ui{options()};
-    OffscreenUIRenderSide renderSide{ui};
     GameUIScrollableTextBox* box = nullptr;
 
 private:

@@ -8,36 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "render/render_state_front_end.h"
 #include "support/failed_frame.h"
-#include "support/offscreen_ui_render_side.h"
-#include "support/ui_harness.h"
+#include "support/offscreen_ui_frame_test.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_scrollable_text_box.h"
 
 namespace {
 
-class TabDrawing : public ::testing::Test {
+class TabDrawing : public OffscreenUIFrameTest {
 protected:
-    static UIHarness::Options options() {
-        UIHarness::Options o;
-        o.width = 640;
-        o.height = 480;
-        return o;
-    }
-
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(
-            renderSide.start("Data/graphics/ui/render_paths.xml", OffscreenUIRenderSide::Frames::renderState));
-        RenderStateFrontEnd::setDrawEveryFrame(true);
-    }
-
-    void TearDown() override {
-        RenderStateFrontEnd::setDrawEveryFrame(false);
-        ui.step();
-        renderSide.stop();
-    }
-
     // The frame drawn with the element make builds, which is then taken away again.
     std::vector<std::uint32_t> drawn(const std::function<GameUIBaseElement*()>& make) {
         GameUIBaseElement* element = ui.addWindow(make());
@@ -61,9 +40,6 @@ protected:
         }
         return count;
     }
-
-    UIHarness ui{options()};
-    OffscreenUIRenderSide renderSide{ui};
 };
 
 TEST_F(TabDrawing, ATabIsDrawnAsASpaceInBothKindsOfTextBox) {
