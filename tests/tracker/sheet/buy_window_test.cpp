@@ -103,9 +103,10 @@ TEST_F(BuyTest, PayingChargesThePriceInTheBoxesOnlyWhenThePurseCoversIt) {
         Money purseAfter;
         // The history's amount; none when nothing may be paid.
         std::optional<Money> stored;
+        // What the boxes take of the typing, where it is not all of it.
+        std::optional<std::array<std::string, 5>> taken = std::nullopt;
     };
     const std::string cannotPay = "The purse cannot pay this amount.";
-    const std::string invalid = "Enter each coin as a whole number from 0 to 999999999.";
     const Case cases[] = {
         {"1 pp buys 5 gp", coins(1, 0, 0, 0, 0), {"0", "5", "0", "0", "0"}, true, "", Money{}, coins(0, -5, 0, 0, 0)},
         {"1 pp can't buy 6 gp", coins(1, 0, 0, 0, 0), {"0", "6", "0", "0", "0"}, false, cannotPay,
@@ -121,14 +122,13 @@ TEST_F(BuyTest, PayingChargesThePriceInTheBoxesOnlyWhenThePurseCoversIt) {
          cannotPay, coins(0, 4, 0, 9, 0), std::nullopt},
         {"all zero with enough for the catalogue price", coins(0, 5, 0, 0, 0), {"0", "", "0", "0", ""}, true, "",
          Money{}, coins(0, -5, 0, 0, 0)},
-        {"a minus sign", coins(10, 0, 0, 0, 0), {"0", "-5", "0", "0", "0"}, false, invalid, coins(10, 0, 0, 0, 0),
-         std::nullopt},
-        {"a point", coins(10, 0, 0, 0, 0), {"0", "0", "1.5", "0", "0"}, false, invalid,
-         coins(10, 0, 0, 0, 0), std::nullopt},
-        {"ten digits", coins(10, 0, 0, 0, 0), {"0", "0", "0", "0", "1234567890"}, false, invalid,
-         coins(10, 0, 0, 0, 0), std::nullopt},
-        {"three thousand million", coins(10, 0, 0, 0, 0), {"3000000000", "0", "0", "0", "0"}, false, invalid,
-         coins(10, 0, 0, 0, 0), std::nullopt},
+        // The boxes take counts alone, as typed: what they show is what is paid.
+        {"a minus sign is not taken", coins(0, 5, 0, 0, 0), {"0", "-5", "0", "0", "0"}, true, "", Money{},
+         coins(0, -5, 0, 0, 0), std::array<std::string, 5>{"0", "5", "0", "0", "0"}},
+        {"a point is not taken", coins(0, 0, 15, 0, 0), {"0", "0", "1.5", "0", "0"}, true, "", Money{},
+         coins(0, 0, -15, 0, 0), std::array<std::string, 5>{"0", "0", "15", "0", "0"}},
+        {"a tenth digit is not taken", coins(10, 0, 0, 0, 0), {"0", "0", "0", "0", "1234567890"}, false, cannotPay,
+         coins(10, 0, 0, 0, 0), std::nullopt, std::array<std::string, 5>{"0", "0", "0", "0", "123456789"}},
         {"nine digits are a count, too many for the purse", coins(10, 0, 0, 0, 0), {"999999999", "0", "0", "0", "0"},
          false, cannotPay, coins(10, 0, 0, 0, 0), std::nullopt},
     };
@@ -145,7 +145,7 @@ TEST_F(BuyTest, PayingChargesThePriceInTheBoxesOnlyWhenThePurseCoversIt) {
         ASSERT_NE(purchase, nullptr);
         EXPECT_EQ(purchase->title, "Confirm details for: Cloak");
         EXPECT_EQ(ui.windowManager().activeWindow, purchase);
-        for (int i = 0; i < 5; ++i) enter(purchase->coinBoxes[i], c.boxes[i]);
+        for (int i = 0; i < 5; ++i) enter(purchase->coinBoxes[i], c.boxes[i], c.taken ? (*c.taken)[i] : c.boxes[i]);
         ui.step();
         EXPECT_EQ(purchase->confirmButton->disabled == 0, c.payEnabled);
         EXPECT_EQ(purchase->messageLabel->text, c.message);
