@@ -1,5 +1,9 @@
 # Project-wide compile flags: warnings always, sanitizers on request.
 add_compile_options(-Wall -Wextra)
+# Debug information is written compressed: every test and benchmark program links the whole
+# engine with its debug information, which is otherwise a quarter of each program on disk.
+add_compile_options(-gz)
+add_link_options(-gz)
 if(ZODERUD_SANITIZE AND ZODERUD_TSAN)
   message(FATAL_ERROR "ZODERUD_SANITIZE and ZODERUD_TSAN cannot be combined")
 endif()
@@ -9,6 +13,9 @@ if(ZODERUD_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Linked at a fixed address: a position-independent program carries a dynamic relocation for
+  # each of the sanitizers' check records, about as much again as its code and data.
+  add_link_options(-no-pie)
 endif()
 if(ZODERUD_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
