@@ -19,6 +19,9 @@ constexpr float scrollBarPixels = 16.0f;
 // How much of a typed text is measured at a time beyond what has been shown: a few pages' worth
 // of paragraphs, some milliseconds of layout.
 constexpr std::size_t measuredChunk = 64 * 1024;
+// The text object holds the view's lines and half a page more either way: every edit lays out
+// again what it holds, and scrolling cuts a new string about every half page.
+constexpr float heldPagesEachWay = 0.5f;
 
 // How many characters two strings share at their start, and then at their end (the two never
 // overlap); compared a block at a time, since long texts differ in a few characters.
@@ -319,10 +322,10 @@ void GameUIScrollableTextBox::showHeldLines() {
         viewEnd = std::min(static_cast<std::size_t>(std::ceil((scrolled + clipHeight) / lineHeight)) + 1, lines);
     }
     if (!held || viewFirst < heldFirst || viewEnd > heldEnd) {
-        // Two pages above and two below the view: scrolling cuts a new string every other page.
-        const std::size_t page = std::max<std::size_t>(viewEnd - viewFirst, 1);
-        heldFirst = viewFirst > 2 * page ? viewFirst - 2 * page : 0;
-        heldEnd = std::min(viewEnd + 2 * page, lines);
+        const auto margin = static_cast<std::size_t>(
+            std::ceil(static_cast<float>(std::max<std::size_t>(viewEnd - viewFirst, 1)) * heldPagesEachWay));
+        heldFirst = viewFirst > margin ? viewFirst - margin : 0;
+        heldEnd = std::min(viewEnd + margin, lines);
         heldStart = lineStarts[heldFirst];
         const std::size_t end = heldEnd < lines ? lineStarts[heldEnd] : measuredEnd;
         const std::string& all = drawn();
@@ -391,9 +394,9 @@ float GameUIScrollableTextBox::scrolledFraction() const {
 }
 
 std::size_t GameUIScrollableTextBox::linesAbout(float top) const {
-    // The view and two pages below it.
-    return lineHeight > 0.0f ? static_cast<std::size_t>(std::ceil((top - clipTopLeft[1] + 3.0f * clipHeight) / lineHeight)) + 1
-                             : 0;
+    // The view and the lines held below it, with a line to spare.
+    const float reach = top - clipTopLeft[1] + (1.0f + heldPagesEachWay) * clipHeight;
+    return lineHeight > 0.0f ? static_cast<std::size_t>(std::ceil(reach / lineHeight)) + 3 : 0;
 }
 
 void GameUIScrollableTextBox::placeText() {

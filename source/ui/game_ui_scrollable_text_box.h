@@ -1,7 +1,7 @@
 #pragma once
 // A framed block of wrapped text clipped to its box, with a scroll bar on its right edge; its
 // owner may switch editing on, and it then edits over several lines, keeping the cursor in view.
-// Its text object holds only the lines about the view (a few pages), so a long text costs what
+// Its text object holds only the lines about the view (two pages), so a long text costs what
 // those pages cost to draw; the box keeps where each wrapped line starts to cut them out. Typed
 // text is measured only as far as it has been shown (the rest of its height estimated), and an
 // edit wraps again only its paragraph, so a key costs about the same in a long text as in a short.
@@ -147,7 +147,7 @@ private:
     void onScrollBar(UIEvent::Data& event);
     // How far down its range the scroll bar stands, 0 to 1.
     float scrolledFraction() const;
-    // The lines from the top of the text to two pages below a view whose text stands at top.
+    // The lines from the top of the text to the last held below a view whose text stands at top.
     std::size_t linesAbout(float top) const;
     // Puts the text where the scroll value says.
     void placeText();
