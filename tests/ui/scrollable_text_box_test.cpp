@@ -464,8 +464,9 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
         ui.step();
     };
     clickAt((left + right) * 0.5f, (top + bottom) * 0.5f);
-    enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, Click, Drag, Actions };
-    const char* names[Actions] = {"type", "return", "back", "delete", "paste", "left", "right", "up", "down", "click", "drag"};
+    enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
+    const char* names[Actions] = {"type",  "return", "back",         "delete", "paste", "left",
+                                  "right", "up",     "down", "type then up", "click", "drag"};
     for (int round = 0; round < 80; ++round) {
         const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, Actions - 1)(random));
         SCOPED_TRACE(std::to_string(round) + " " + names[action]);
@@ -509,6 +510,14 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
                                         static_cast<std::uint32_t>(model.cursor), action == Up ? 1 : -1)),
                                     static_cast<std::int32_t>(model.text.size()));
             press(key(action == Up ? textentry::keyUp : textentry::keyDown));
+            break;
+        case TypeThenUp:
+            // In one poll: the line above is found in the text as the letter left it.
+            model.insert("y");
+            model.cursor = static_cast<std::int32_t>(ri.letterIndexAtPointWrapped(
+                model.text, box->fontName, box->textTopLeft, box->clipWidth, static_cast<std::uint32_t>(model.cursor), 1));
+            ui.sendKey(key(keyA, 'y'));
+            press(key(textentry::keyUp));
             break;
         case Click:
             clickAt(uniform(left, right), uniform(bottom, top));
