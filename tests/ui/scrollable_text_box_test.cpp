@@ -336,6 +336,13 @@ TEST_F(LongTextBoxTest, AVeryLongTextsSliderCanBeSeenAndDraggedToTheEnd) {
     ui.step();
     bar = box->scrollBar;
     EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f) << "on the bottom of the track";
+    // The whole text was measured on the way: in the frame after the slider is let go, the bar
+    // spans its height, and the view stays at the end.
+    ui.step();
+    bar = box->scrollBar;
+    const float wholeHeight = measureUIText(&ui.renderInterface(), box->fontName, box->text, false, box->clipWidth).height;
+    EXPECT_NEAR(bar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
+    EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f);
     EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
     // The last line stands inside the view, and the lines held for drawing end with the text.
     const std::string all = whole(), part = held();
@@ -466,7 +473,7 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
     clickAt((left + right) * 0.5f, (top + bottom) * 0.5f);
     enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
     const char* names[Actions] = {"type",  "return", "back",         "delete", "paste", "left",
-                                  "right", "up",     "down", "type then up", "click", "drag"};
+                                  "right", "up",     "down", "words then up", "click", "drag"};
     for (int round = 0; round < 80; ++round) {
         const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, Actions - 1)(random));
         SCOPED_TRACE(std::to_string(round) + " " + names[action]);
@@ -511,14 +518,16 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
                                     static_cast<std::int32_t>(model.text.size()));
             press(key(action == Up ? textentry::keyUp : textentry::keyDown));
             break;
-        case TypeThenUp:
-            // In one poll: the line above is found in the text as the letter left it.
-            model.insert("y");
+        case TypeThenUp: {
+            // In one poll: the line above is found in the text as the letters left it.
+            const std::string typed = "yonder lay the mill and the ferry ";
+            model.insert(typed);
             model.cursor = static_cast<std::int32_t>(ri.letterIndexAtPointWrapped(
                 model.text, box->fontName, box->textTopLeft, box->clipWidth, static_cast<std::uint32_t>(model.cursor), 1));
-            ui.sendKey(key(keyA, 'y'));
+            for (const char letter : typed) ui.sendKey(key(keyA, letter));
             press(key(textentry::keyUp));
             break;
+        }
         case Click:
             clickAt(uniform(left, right), uniform(bottom, top));
             break;
@@ -540,11 +549,13 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
         EXPECT_EQ(held().substr(drawnAt, 12), model.text.substr(static_cast<std::size_t>(model.cursor), 12));
         expectTheViewShowsTheWholeText();
     }
-    // At the end of the track the last line shows, and the height is the whole text's.
+    // At the end of the track the last line shows, and the height is the whole text's, the scroll
+    // bar's range too once the slider is let go.
     dragTo(1.0f);
     ui.step();
-    EXPECT_NEAR(box->textHeight, measureUIText(&ri, box->fontName, box->text, false, box->clipWidth).height,
-                lineHeight() * 0.01f);
+    const float wholeHeight = measureUIText(&ri, box->fontName, box->text, false, box->clipWidth).height;
+    EXPECT_NEAR(box->textHeight, wholeHeight, lineHeight() * 0.01f);
+    EXPECT_NEAR(box->scrollBar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
     EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
     const std::string all = whole(), part = held();
     EXPECT_EQ(part.substr(part.size() - 40), all.substr(all.size() - 40));

@@ -98,6 +98,7 @@ TEST_F(NotesTabTest, EveryPollsKeysInALongNoteReachTheCharacterAndItsFile) {
     };
     const std::vector<Poll> polls = {
         {"a letter", {letter('q')}, false},
+        {"that letter erased and typed again", {back, letter('q')}, true},
         {"letters, one erased", {letter('u'), letter('i'), back, letter('a')}, false},
         {"a letter typed and erased", {letter('z'), back}, true},
         {"a line break and the letter after the cursor erased", {ret, del}, false},
