@@ -6,8 +6,11 @@
 //   page of rows) at 100,000 against 1,000;
 // - removing the older half of the rows of an open window at 100,000 against 10,000;
 // - the Notes tab with a 10 MB note: the memory that showing it adds to the character loaded on
-//   the Core tab, per byte of note, and a drawn frame of it against one of a short note,
-//   still and with a letter typed.
+//   the Core tab, per byte of note, the update that shows it, and a drawn frame of it against one
+//   of a short note, still and with a letter typed; the frame typing a letter also in a note of a
+//   few pages, and the floor of the typing ratio: the same frame in the short note plus the work
+//   no layout spares a key in the long one, moving what follows the letter in the box's text and
+//   in the character's notes, timed in plain strings.
 // CPU is the process's over all threads; wall times are medians. ZODERUD_BENCH_SMOKE runs the
 // same with a tenth of the rows and of the note.
 #include <benchmark/benchmark.h>
@@ -225,6 +228,8 @@ struct NotesFigures {
     double showCpuMs = 0.0;
     FrameCost frame;
     FrameCost typing;
+    // Where the letters were typed.
+    std::size_t typedAt = 0;
 };
 
 NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
@@ -260,6 +265,7 @@ NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
         screen.button(MouseEvent::Release, x, y);
         for (int i = 0; i < 3; ++i) screen.frame();
         if (!box->active) std::abort();
+        figures.typedAt = static_cast<std::size_t>(box->cursorPosition);
         figures.typing = measureFrames([&] {
             KeyEvent::Data typed;
             typed.action = KeyEvent::Pressed;
@@ -270,6 +276,23 @@ NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
         });
     }
     return figures;
+}
+
+// CPU-ms per key of what typing a letter every frame at that index of the note must do however
+// the box lays it out: the letter put into a copy of the note for the box and into another for
+// the character, each moving the rest of its string.
+double movedTailsCpuMs(const std::string& note, std::size_t at) {
+    std::string boxText = note, notes = note;
+    const int keys = framesMeasured();
+    const double start = processCpuMs();
+    for (int i = 0; i < keys; ++i) {
+        const std::size_t index = at + static_cast<std::size_t>(i);
+        boxText.insert(index, 1, 'a');
+        notes.replace(index, 0, boxText, index, 1);
+    }
+    const double perKey = (processCpuMs() - start) / keys;
+    if (notes != boxText) std::abort();
+    return perKey;
 }
 
 void BM_LongHistoryAndNotes(benchmark::State& state) {
@@ -283,7 +306,10 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         // The notes first, while the process holds no memory freed by the long lists.
         const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
         const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
-        const NotesFigures tenMB = measureNotes(bench, longNote(noteBytes));
+        const std::string note = longNote(noteBytes);
+        const NotesFigures tenMB = measureNotes(bench, note);
+        const NotesFigures fewPages = measureNotes(bench, longNote(20000));
+        const double movedTails = movedTailsCpuMs(note, tenMB.typedAt);
         // Both whole-process figures hold the GL driver's memory: what showing the tab added is read
         // per byte of the note.
         const double mebibyte = 1024.0 * 1024.0;
@@ -291,7 +317,8 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         const double residentPerByte = perNoteByte(tenMB.shownMiB - tenMB.loadedMiB);
         std::printf("Notes tab with a %.1f MB note (already in the loaded character), showing the tab added per byte "
                     "of note: %.2f bytes resident (%.1f to %.1f MiB), %.2f at the peak (%.1f MiB), %.2f of heap in use "
-                    "(%.1f to %.1f MiB); showing the tab took %.1f CPU-ms\n",
+                    "(%.1f to %.1f MiB); showing the tab took %.1f CPU-ms in one update and its frame (goal at most "
+                    "50)\n",
                     noteBytes / 1.0e6, residentPerByte, tenMB.loadedMiB, tenMB.shownMiB,
                     perNoteByte(tenMB.peakMiB - tenMB.loadedMiB), tenMB.peakMiB,
                     perNoteByte(tenMB.heapShownMiB - tenMB.heapLoadedMiB), tenMB.heapLoadedMiB, tenMB.heapShownMiB,
@@ -301,9 +328,14 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
                     shortNote.frame.cpuMs, noteBytes / 1.0e6, tenMB.frame.cpuMs,
                     tenMB.frame.cpuMs / shortNote.frame.cpuMs, shortNote.frame.wallMs, tenMB.frame.wallMs);
         std::printf("Notes tab, a frame typing a letter in the middle of the view, CPU-ms: short note %.3f, %.1f MB "
-                    "note %.3f: ratio %.2f; wall ms %.3f and %.3f\n",
+                    "note %.3f: ratio %.2f (goal at most 1.5); wall ms %.3f and %.3f\n",
                     shortNote.typing.cpuMs, noteBytes / 1.0e6, tenMB.typing.cpuMs,
                     tenMB.typing.cpuMs / shortNote.typing.cpuMs, shortNote.typing.wallMs, tenMB.typing.wallMs);
+        std::printf("Notes tab, typing a letter: the same frame in a 20 KB note (pages of lines held and drawn) %.3f "
+                    "CPU-ms, ratio %.2f; moving the text after the letter in the box and in the character at 10 MB, "
+                    "in plain strings, %.3f CPU-ms: the floor of the 10 MB ratio is %.2f (goal at most 1.5)\n",
+                    fewPages.typing.cpuMs, fewPages.typing.cpuMs / shortNote.typing.cpuMs, movedTails,
+                    (shortNote.typing.cpuMs + movedTails) / shortNote.typing.cpuMs);
         // The short case before and after the long one: the ratio is to their mean.
         const AccountsFigures fewBefore = measureAccounts(bench, fewRows);
         const AccountsFigures many = measureAccounts(bench, manyRows);
@@ -338,6 +370,8 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         state.counters["remove_half_ratio"] = removeMany / removeSomeMean;
         state.counters["notes_resident_per_note_byte"] = residentPerByte;
         state.counters["notes_frame_ratio"] = tenMB.frame.cpuMs / shortNote.frame.cpuMs;
+        state.counters["notes_typing_ratio"] = tenMB.typing.cpuMs / shortNote.typing.cpuMs;
+        state.counters["notes_show_cpu_ms"] = tenMB.showCpuMs;
     }
 }
 

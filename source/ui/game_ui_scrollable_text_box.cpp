@@ -16,6 +16,12 @@ namespace {
 
 constexpr float marginPixels = 8.0f;
 constexpr float scrollBarPixels = 16.0f;
+// How much of a typed text is measured at a time beyond what has been shown: a few pages' worth
+// of paragraphs, some milliseconds of layout.
+constexpr std::size_t measuredChunk = 64 * 1024;
+// The text object holds the view's lines and half a page more either way: every edit lays out
+// again what it holds, and scrolling cuts a new string about every half page.
+constexpr float heldPagesEachWay = 0.5f;
 
 // How many characters two strings share at their start, and then at their end (the two never
 // overlap); compared a block at a time, since long texts differ in a few characters.
@@ -36,6 +42,20 @@ CommonEnds commonEnds(std::string_view a, std::string_view b) {
     return ends;
 }
 
+// Where the paragraph holding index ends: after its line break (a newline or a stored "\\n"
+// pair) and the spaces that follow it, where the next paragraph's first line starts; or the
+// text's end.
+std::size_t paragraphEnd(std::string_view text, std::size_t index) {
+    // The newline is looked for only up to the first stored pair, which a long note holds often.
+    const std::size_t pair = std::min(text.find(GameUIScrollableTextBox::lineBreak, index), text.size());
+    std::size_t end = index < pair ? text.substr(index, pair - index).find('\n') : std::string_view::npos;
+    end = end == std::string_view::npos ? pair : index + end;
+    if (end >= text.size()) return text.size();
+    end += text[end] == '\n' ? 1 : 2;
+    while (end < text.size() && text[end] == ' ') ++end;
+    return end;
+}
+
 } // namespace
 
 GameUIScrollableTextBox::GameUIScrollableTextBox(std::uint32_t tag, UIContext* owner, const Theme* theme,
@@ -44,7 +64,7 @@ GameUIScrollableTextBox::GameUIScrollableTextBox(std::uint32_t tag, UIContext* o
                                                  const float bottomRight[2], GameUIBaseElement* parent, std::uint32_t,
                                                  std::uint32_t, std::uint32_t)
     : GameUIStandardElement(tag, owner, topLeft, bottomRight, theme, name, toolTip, parent),
-      text(textentry::heldText(text)), toolTip(toolTip) {
+      text(textentry::heldText(text)), toolTip(toolTip), takenSize(text.size()) {
     RenderInterface* ri = renderInterface();
     if (ri) fontName = ri->mainFontName();
     const float marginX = pixelWidth() * marginPixels;
@@ -89,96 +109,208 @@ GameUIScrollableTextBox::~GameUIScrollableTextBox() {
     uiobject::destroy(renderInterface(), textObject);
 }
 
-std::string GameUIScrollableTextBox::shownText() const {
-    // An editable box holds what the player typed: shown as it is, only its line breaks kept.
-    return editable ? literalLines(text) : text;
-}
-
 std::uint32_t GameUIScrollableTextBox::shownIndex(std::int32_t index) const {
     const auto i = static_cast<std::size_t>(std::max(index, 0));
-    // Typed text without markup characters is drawn as it is: the indices are the same.
-    if (!editable || (plainText && text.size() == plainTextSize)) return static_cast<std::uint32_t>(i);
+    // Text drawn as it is spelt: the indices are the same.
+    if (shownIsText) return static_cast<std::uint32_t>(i);
     return static_cast<std::uint32_t>(literalIndex(text, i, true));
 }
 
-std::int32_t GameUIScrollableTextBox::indexOfShown(const std::string& drawn, std::uint32_t index) const {
-    if (!editable || drawn.size() == text.size()) return static_cast<std::int32_t>(index);
-    return static_cast<std::int32_t>(indexInText(drawn, index));
+std::int32_t GameUIScrollableTextBox::indexOfShown(std::uint32_t index) const {
+    if (shownIsText) return static_cast<std::int32_t>(index);
+    return static_cast<std::int32_t>(indexInText(shown, index));
 }
 
 void GameUIScrollableTextBox::measure() {
     const bool wasEditable = shownEditable;
     shownEditable = editable;
     held = false;
-    std::string drawn;
-    std::optional<CommonEnds> edit;
-    if (measured && wasEditable && editable && plainText && shown.size() == plainTextSize) {
-        // Drawn as it was spelt before the edit, the text still is when what the edit brought in
-        // needs no mark: only that part is looked at.
-        edit = commonEnds(shown, text);
-        const std::string_view brought(text.data() + edit->start, text.size() - edit->end - edit->start);
-        if (literalLines(brought).size() == brought.size()) drawn = text;
-        else edit.reset();
+    if (measured && wasEditable == editable) {
+        // Measured as it is shown now, the text is measured again only where it was edited.
+        if (!unmeasuredEdit) return;
+        const CommonEnds edit = *unmeasuredEdit;
+        const std::size_t previousSize = measuredSize;
+        unmeasuredEdit.reset();
+        measuredSize = text.size();
+        if (editable && shownIsText) {
+            // Drawn as it was spelt before the edit, the text still is when what the edit brought in
+            // needs no mark: only that part is looked at.
+            const std::string_view brought(text.data() + edit.start, text.size() - edit.end - edit.start);
+            const bool asSpelt = literalLines(brought).size() == brought.size();
+            if (!asSpelt) {
+                shown = literalLines(text);
+                shownIsText = false;
+            }
+            // Marks stand before the characters they mark, so the parts before and after the edit
+            // are drawn as they were, unless a stored line break's first half now stands alone.
+            const bool pairSplit = !asSpelt && edit.start > 0 && text[edit.start - 1] == lineBreak[0];
+            if (!pairSplit && rewrapEdit(previousSize, edit)) return;
+        } else if (editable) {
+            std::string next = literalLines(text);
+            const CommonEnds ends = commonEnds(shown, next);
+            const std::size_t shownSize = shown.size();
+            shownIsText = next.size() == text.size();
+            shown = shownIsText ? std::string() : std::move(next);
+            if (rewrapEdit(shownSize, ends)) return;
+        }
     }
-    if (!edit) drawn = shownText();
-    plainText = drawn.size() == text.size();
-    plainTextSize = text.size();
-    // Switched to editing, a text without markup characters is drawn as it was: measured already.
-    if (measured && drawn == shown) return;
-    if (measured && wasEditable && editable && rewrapEdit(drawn, edit ? *edit : commonEnds(shown, drawn))) {
-        shown = std::move(drawn);
-        return;
-    }
-    measured = true;
-    shown = std::move(drawn);
-    TextMeasure size;
-    lineStarts.assign(1, 0);
-    if (const RenderInterface* ri = renderInterface()) ri->measureWrappedLines(size, lineStarts, fontName, shown, clipWidth);
-    textHeight = size.height;
-    lineHeight = textHeight / static_cast<float>(lineStarts.size());
+    measureAnew();
 }
 
-bool GameUIScrollableTextBox::rewrapEdit(const std::string& next, const CommonEnds& edit) {
+void GameUIScrollableTextBox::measureAnew() {
+    measured = true;
+    unmeasuredEdit.reset();
+    measuredSize = text.size();
+    // An editable box holds what the player typed: shown as it is, only its line breaks kept.
+    shownIsText = !editable || literalIndex(text, text.size(), true) == text.size();
+    shown = shownIsText ? std::string() : literalLines(text);
+    lineStarts.clear();
+    measuredEnd = 0;
     const RenderInterface* ri = renderInterface();
-    if (!ri || lineHeight <= 0.0f) return false;
-    const std::size_t same = edit.start;
-    const std::size_t sameAtEnd = edit.end;
-    const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(next.size()) - static_cast<std::ptrdiff_t>(shown.size());
+    if (!ri) {
+        lineStarts.assign(1, 0);
+        measuredEnd = drawn().size();
+        textHeight = 0.0f;
+        lineHeight = 0.0f;
+        return;
+    }
+    if (!editable) {
+        // Read-only text may open colour and bold spans anywhere: it is measured whole.
+        TextMeasure size;
+        ri->measureWrappedLines(size, lineStarts, fontName, drawn(), clipWidth);
+        measuredEnd = drawn().size();
+        lineHeight = size.height / static_cast<float>(lineStarts.size());
+        setTextHeight();
+        return;
+    }
+    // Typed text opens no spans: its first paragraphs now, the rest as the view reaches them.
+    measureMore();
+}
+
+bool GameUIScrollableTextBox::measureMore() {
+    const RenderInterface* ri = renderInterface();
+    const std::string& all = drawn();
+    if (!ri || (!lineStarts.empty() && measuredAll())) return false;
+    const std::size_t from = measuredEnd;
+    std::size_t to = paragraphEnd(all, std::min(from + measuredChunk, all.size()));
+    std::vector<std::uint32_t> starts;
+    TextMeasure size;
+    for (;;) {
+        ri->measureWrappedLines(size, starts, fontName, std::string_view(all).substr(from, to - from), clipWidth);
+        lineHeight = size.height / static_cast<float>(starts.size());
+        if (to == all.size()) break;
+        // The next paragraph's first line starts where the part measured ends: it is measured with
+        // the next part. Should the lines not end there, the rest is measured at once.
+        if (starts.back() == to - from) {
+            starts.pop_back();
+            break;
+        }
+        to = all.size();
+    }
+    for (const std::uint32_t start : starts) lineStarts.push_back(start + static_cast<std::uint32_t>(from));
+    measuredEnd = to;
+    setTextHeight();
+    return true;
+}
+
+void GameUIScrollableTextBox::measureThroughLine(std::size_t line) {
+    while (lineStarts.size() <= line && measureMore()) {
+    }
+}
+
+void GameUIScrollableTextBox::measureThroughIndex(std::size_t index) {
+    while (measuredEnd <= index && measureMore()) {
+    }
+}
+
+void GameUIScrollableTextBox::setTextHeight() {
+    double lines = static_cast<double>(lineStarts.size());
+    // The lines not yet measured, as many per character as those measured.
+    if (!measuredAll() && measuredEnd > 0) {
+        lines += std::ceil(static_cast<double>(drawn().size() - measuredEnd) * lines / static_cast<double>(measuredEnd));
+    }
+    textHeight = static_cast<float>(lines) * lineHeight;
+}
+
+std::size_t GameUIScrollableTextBox::lineEnd(std::size_t line) const {
+    return line + 1 < lineStarts.size() ? lineStarts[line + 1] : measuredEnd;
+}
+
+std::size_t GameUIScrollableTextBox::lineOfIndex(std::size_t index) const {
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::uint32_t>(index));
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - lineStarts.begin() - 1, 0));
+}
+
+bool GameUIScrollableTextBox::rewrapEdit(std::size_t previousSize, const CommonEnds& edit) {
+    const RenderInterface* ri = renderInterface();
+    if (!ri || lineHeight <= 0.0f || lineStarts.empty()) return false;
+    const std::string& next = drawn();
+    const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(next.size()) - static_cast<std::ptrdiff_t>(previousSize);
+    const std::size_t wasMeasured = measuredEnd;
+    // An edit past the lines measured so far changes none of them.
+    if (edit.start > wasMeasured) {
+        setTextHeight();
+        return true;
+    }
     // From the line before the edit's (where a line wraps depends on the next line's first word)...
-    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), static_cast<std::uint32_t>(same));
-    const std::size_t first = static_cast<std::size_t>(std::max<std::ptrdiff_t>(after - lineStarts.begin() - 2, 0));
+    const std::size_t line = lineOfIndex(edit.start);
+    const std::size_t first = line > 0 ? line - 1 : 0;
     const std::size_t from = lineStarts[first];
     // ...to the line break that ends the edited paragraph, after which the lines are as they were.
-    const std::size_t editEnd = next.size() - sameAtEnd;
-    std::size_t to = std::min(next.find('\n', editEnd), next.find(lineBreak, editEnd));
-    if (to != std::string::npos) {
-        to += next[to] == '\n' ? 1 : 2;
-        while (to < next.size() && next[to] == ' ') ++to;
-    } else {
-        to = next.size();
-    }
+    const std::size_t to = paragraphEnd(next, next.size() - edit.end);
     std::vector<std::uint32_t> rewrapped;
     TextMeasure size;
     ri->measureWrappedLines(size, rewrapped, fontName, std::string_view(next).substr(from, to - from), clipWidth);
     for (std::uint32_t& start : rewrapped) start += static_cast<std::uint32_t>(from);
     auto kept = lineStarts.end();
     if (to < next.size()) {
-        // The paragraph must end with its break, and the old lines must have had one there too.
+        // The paragraph must end with its break, and the old lines must have had one there too
+        // (unless the edited paragraph reached past the lines measured: those are measured now).
         if (rewrapped.back() != to) return false;
         rewrapped.pop_back();
-        const auto oldTo = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(to) - grown);
-        kept = std::lower_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(first), lineStarts.end(), oldTo);
-        if (kept == lineStarts.end() || *kept != oldTo) return false;
+        const auto oldTo = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(to) - grown);
+        if (oldTo < wasMeasured) {
+            kept = std::lower_bound(lineStarts.begin() + static_cast<std::ptrdiff_t>(first), lineStarts.end(),
+                                    static_cast<std::uint32_t>(oldTo));
+            if (kept == lineStarts.end() || *kept != oldTo) return false;
+        }
     }
-    std::vector<std::uint32_t> lines(lineStarts.begin(), lineStarts.begin() + static_cast<std::ptrdiff_t>(first));
-    lines.reserve(first + rewrapped.size() + static_cast<std::size_t>(lineStarts.end() - kept));
-    lines.insert(lines.end(), rewrapped.begin(), rewrapped.end());
+    measuredEnd = kept != lineStarts.end() ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(wasMeasured) + grown) : to;
+    // The lines after the paragraph move by what it grew; its own lines are put in place of the
+    // old ones, the vector changed in place.
     for (auto start = kept; start != lineStarts.end(); ++start) {
-        lines.push_back(static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(*start) + grown));
+        *start = static_cast<std::uint32_t>(static_cast<std::ptrdiff_t>(*start) + grown);
     }
-    lineStarts = std::move(lines);
-    textHeight = static_cast<float>(lineStarts.size()) * lineHeight;
+    const auto at = lineStarts.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto replaced = static_cast<std::size_t>(kept - at);
+    const std::size_t common = std::min(replaced, rewrapped.size());
+    std::copy_n(rewrapped.begin(), common, at);
+    if (rewrapped.size() > replaced) {
+        lineStarts.insert(at + static_cast<std::ptrdiff_t>(common), rewrapped.begin() + static_cast<std::ptrdiff_t>(common),
+                          rewrapped.end());
+    } else {
+        lineStarts.erase(at + static_cast<std::ptrdiff_t>(common), kept);
+    }
+    setTextHeight();
     return true;
+}
+
+void GameUIScrollableTextBox::noteEdit(std::size_t index, std::size_t inserted) {
+    const std::size_t untouched = text.size() - inserted - index;
+    for (std::optional<CommonEnds>* edit : {&unmeasuredEdit, &untakenEdit}) {
+        *edit = *edit ? CommonEnds{std::min((*edit)->start, index), std::min((*edit)->end, untouched)}
+                      : CommonEnds{index, untouched};
+    }
+}
+
+std::optional<TextChange> GameUIScrollableTextBox::takeChange() {
+    if (!untakenEdit) return std::nullopt;
+    const CommonEnds edit = *untakenEdit;
+    untakenEdit.reset();
+    const TextChange change{edit.start, takenSize - edit.start - edit.end, text.size() - edit.start - edit.end};
+    takenSize = text.size();
+    if (change.erased == 0 && change.inserted == 0) return std::nullopt;
+    return change;
 }
 
 void GameUIScrollableTextBox::showHeldLines() {
@@ -190,22 +322,24 @@ void GameUIScrollableTextBox::showHeldLines() {
         viewEnd = std::min(static_cast<std::size_t>(std::ceil((scrolled + clipHeight) / lineHeight)) + 1, lines);
     }
     if (!held || viewFirst < heldFirst || viewEnd > heldEnd) {
-        // Two pages above and two below the view: scrolling cuts a new string every other page.
-        const std::size_t page = std::max<std::size_t>(viewEnd - viewFirst, 1);
-        heldFirst = viewFirst > 2 * page ? viewFirst - 2 * page : 0;
-        heldEnd = std::min(viewEnd + 2 * page, lines);
+        const auto margin = static_cast<std::size_t>(
+            std::ceil(static_cast<float>(std::max<std::size_t>(viewEnd - viewFirst, 1)) * heldPagesEachWay));
+        heldFirst = viewFirst > margin ? viewFirst - margin : 0;
+        heldEnd = std::min(viewEnd + margin, lines);
         heldStart = lineStarts[heldFirst];
-        const std::size_t end = heldEnd < lines ? lineStarts[heldEnd] : shown.size();
-        std::string string = heldFirst > 0 && !shownEditable ? openSpansAt(shown, heldStart) : std::string();
+        const std::size_t end = heldEnd < lines ? lineStarts[heldEnd] : measuredEnd;
+        const std::string& all = drawn();
+        std::string string = heldFirst > 0 && !shownEditable ? openSpansAt(all, heldStart) : std::string();
         prefixLength = string.size();
-        string.append(shown, heldStart, end - heldStart);
+        string.append(all, heldStart, end - heldStart);
         uiobject::setString(textObject, TextBoxParameters::string, string);
         held = true;
     }
     // The held lines stand where they stand in the whole text.
     const float top = textTopLeft[1] - static_cast<float>(heldFirst) * lineHeight;
-    const float bottom = textBottomRight[1] + static_cast<float>(lines - heldEnd) * lineHeight;
-    uiobject::setCorners<TextBoxParameters>(textObject, textTopLeft[0], top, textBottomRight[0], bottom);
+    const float below = std::max(textHeight - static_cast<float>(heldEnd) * lineHeight, 0.0f);
+    uiobject::setCorners<TextBoxParameters>(textObject, textTopLeft[0], top, textBottomRight[0],
+                                            textBottomRight[1] + below);
     placeCursor();
 }
 
@@ -213,7 +347,8 @@ void GameUIScrollableTextBox::placeCursor() {
     if (!editable || !held) return;
     const std::size_t at = shownIndex(cursorPosition);
     // The cursor at the very end of the text stands on the last line.
-    const std::size_t end = heldEnd < lineStarts.size() ? lineStarts[heldEnd] : shown.size() + 1;
+    const std::size_t end =
+        heldEnd < lineStarts.size() ? lineStarts[heldEnd] : (measuredAll() ? drawn().size() + 1 : measuredEnd);
     const bool inHeld = heldStart <= at && at < end;
     uiobject::setUnsignedInt(textObject, TextBoxParameters::cursorLetterPosition,
                              static_cast<std::uint32_t>(inHeld ? prefixLength + at - heldStart : 0));
@@ -233,6 +368,10 @@ void GameUIScrollableTextBox::makeScrollBar() {
 
 void GameUIScrollableTextBox::setText(const std::string& newText) {
     text = textentry::heldText(newText);
+    // The owner gave this text: it holds no edit of the player's.
+    untakenEdit.reset();
+    takenSize = text.size();
+    measured = false;
     measure();
     scrollValue = clipTopLeft[1];
     textTop = clipTopLeft[1];
@@ -247,16 +386,45 @@ void GameUIScrollableTextBox::onScrollBar(UIEvent::Data&) {
     scrollChanged = 1;
 }
 
+float GameUIScrollableTextBox::scrolledFraction() const {
+    // Against the range the scroll bar was made with, which lags the height while lines are
+    // measured under the player's hand.
+    const float range = textBottom - textTop;
+    return range > 0.0f ? std::clamp(std::fabs(scrollValue - clipTopLeft[1]) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+std::size_t GameUIScrollableTextBox::linesAbout(float top) const {
+    // The view and the lines held below it, with a line to spare.
+    const float reach = top - clipTopLeft[1] + (1.0f + heldPagesEachWay) * clipHeight;
+    return lineHeight > 0.0f ? static_cast<std::size_t>(std::ceil(reach / lineHeight)) + 3 : 0;
+}
+
 void GameUIScrollableTextBox::placeText() {
-    const float h = textHeight + scrollStep;
-    const float travel = std::max(h - clipHeight, 0.0f);
-    const float fraction = h > 0.0f ? std::fabs(scrollValue - clipTopLeft[1]) / h : 0.0f;
-    const float top = fraction * travel + clipTopLeft[1];
+    const float fraction = scrolledFraction();
+    float top = clipTopLeft[1];
+    // Measuring the lines the view reaches refines the height estimated for the rest, and with it
+    // where the view stands: measured until the view's lines are.
+    do {
+        const float travel = std::max(textHeight + scrollStep - clipHeight, 0.0f);
+        top = fraction * travel + clipTopLeft[1];
+    } while (lineStarts.size() <= linesAbout(top) && measureMore());
     textTopLeft[0] = clipTopLeft[0];
     textTopLeft[1] = top;
     textBottomRight[0] = clipBottomRight[0];
-    textBottomRight[1] = top - h;
+    textBottomRight[1] = top - textHeight - scrollStep;
     showHeldLines();
+}
+
+void GameUIScrollableTextBox::matchScrollRange() {
+    const float bottom = textTop + textHeight + scrollStep;
+    if (bottom == textBottom || !scrollBar || scrollBar->dragging || scrollBar->incrementHeld ||
+        scrollBar->decrementHeld) {
+        return;
+    }
+    const float fraction = scrolledFraction();
+    textBottom = bottom;
+    scrollValue = std::lerp(textTop, textBottom, fraction);
+    rebuildScrollBar = 1;
 }
 
 void GameUIScrollableTextBox::scrollToCursor() {
@@ -265,8 +433,8 @@ void GameUIScrollableTextBox::scrollToCursor() {
     // The cursor's line from the line starts, and the pen at the start of an empty line placed
     // where that line stands: only the height matters here.
     const std::size_t at = shownIndex(cursorPosition);
-    const std::size_t line =
-        static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin()) - 1;
+    measureThroughIndex(at);
+    const std::size_t line = lineOfIndex(at);
     const float lineTopLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(line) * lineHeight};
     float pen[2];
     ri->layoutWrappedText(pen, std::string(), fontName, lineTopLeft, clipWidth, 0);
@@ -276,11 +444,30 @@ void GameUIScrollableTextBox::scrollToCursor() {
     if (lineTop > clipTopLeft[1]) top -= lineTop - clipTopLeft[1];
     else if (pen[1] < clipBottomRight[1]) top += clipBottomRight[1] - pen[1];
     else return;
+    // The lines about the new view are measured first, so that placing the text keeps this top.
+    measureThroughLine(linesAbout(top));
     const float h = textHeight + scrollStep;
     const float travel = h - clipHeight;
     const float fraction = travel > 0.0f ? std::clamp((top - clipTopLeft[1]) / travel, 0.0f, 1.0f) : 0.0f;
-    scrollValue = clipTopLeft[1] + fraction * h;
+    scrollValue = std::lerp(textTop, textBottom, fraction);
     placeText();
+}
+
+std::int32_t GameUIScrollableTextBox::clickedIndex(float x, float y) {
+    const RenderInterface* ri = renderInterface();
+    if (lineHeight <= 0.0f) return indexOfShown(ri->letterIndexAtPoint(drawn(), fontName, textTopLeft, clipWidth, x, y));
+    // Only the clicked line, found by its height, is laid out, with a line about it either way.
+    const float below = textTopLeft[1] - y;
+    const std::size_t guess = below > 0.0f ? static_cast<std::size_t>(below / lineHeight) : 0;
+    measureThroughLine(guess + 1);
+    const std::size_t lines = lineStarts.size();
+    const std::size_t first = std::min(guess > 0 ? guess - 1 : 0, lines - 1);
+    const std::size_t last = std::min(guess + 1, lines - 1);
+    const std::size_t from = lineStarts[first];
+    const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
+    const std::uint32_t inLines =
+        ri->letterIndexAtPoint(drawn().substr(from, lineEnd(last) - from), fontName, topLeft, clipWidth, x, y);
+    return indexOfShown(static_cast<std::uint32_t>(from + inLines));
 }
 
 void GameUIScrollableTextBox::applyTextChange() {
@@ -290,8 +477,7 @@ void GameUIScrollableTextBox::applyTextChange() {
         placeCursorPending = 0;
         if (clickPending && ri) {
             clickPending = 0;
-            cursorPosition =
-                indexOfShown(shown, ri->letterIndexAtPoint(shown, fontName, textTopLeft, clipWidth, clickX, clickY));
+            cursorPosition = clickedIndex(clickX, clickY);
         } else {
             cursorPosition = static_cast<std::int32_t>(text.size());
         }
@@ -309,6 +495,7 @@ void GameUIScrollableTextBox::applyTextChange() {
 }
 
 void GameUIScrollableTextBox::update(float dt) {
+    matchScrollRange();
     if (rebuildScrollBar) {
         rebuildScrollBar = 0;
         makeScrollBar();
@@ -356,33 +543,39 @@ bool GameUIScrollableTextBox::pairAt(std::int64_t index) const {
 }
 
 void GameUIScrollableTextBox::insertAtCursor(const std::string& inserted) {
-    text.insert(static_cast<std::size_t>(cursorPosition), inserted);
+    const auto at = static_cast<std::size_t>(cursorPosition);
+    text.insert(at, inserted);
+    if (!inserted.empty()) noteEdit(at, inserted.size());
     cursorPosition += static_cast<std::int32_t>(inserted.size());
     textChanged = 1;
 }
 
-std::int32_t GameUIScrollableTextBox::cursorOnNextLine(std::int32_t lineDelta) const {
+void GameUIScrollableTextBox::eraseAt(std::size_t index, std::size_t count) {
+    text.erase(index, count);
+    noteEdit(index, 0);
+}
+
+std::int32_t GameUIScrollableTextBox::cursorOnNextLine(std::int32_t lineDelta) {
     const RenderInterface* ri = renderInterface();
-    if (plainText && lineHeight > 0.0f && shown == text) {
-        // The lines were measured for this very text: only the cursor's line and the two about
-        // it are laid out.
-        const auto at = static_cast<std::uint32_t>(std::max(cursorPosition, 0));
-        const std::size_t line =
-            static_cast<std::size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin()) - 1;
-        const std::size_t first = line > 0 ? line - 1 : 0;
-        const std::size_t end = std::min(line + 2, lineStarts.size());
-        const std::size_t from = lineStarts[first];
-        const std::size_t to = end < lineStarts.size() ? lineStarts[end] : shown.size();
-        const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
-        const std::uint32_t moved = ri->letterIndexAtPointWrapped(shown.substr(from, to - from), fontName, topLeft,
-                                                                  clipWidth, at - static_cast<std::uint32_t>(from),
-                                                                  lineDelta);
-        return static_cast<std::int32_t>(moved + from);
+    // Keys of the same poll may have edited the text since it was measured.
+    if (unmeasuredEdit) measure();
+    const std::uint32_t at = shownIndex(cursorPosition);
+    if (lineHeight <= 0.0f) {
+        return indexOfShown(
+            ri->letterIndexAtPointWrapped(drawn(), fontName, textTopLeft, clipWidth, at, lineDelta));
     }
-    const std::string drawn = shownText();
+    // Typed text opens no spans: only the cursor's line and the two about it are laid out.
+    measureThroughIndex(at);
+    const std::size_t line = lineOfIndex(at);
+    measureThroughLine(line + 1);
+    const std::size_t first = line > 0 ? line - 1 : 0;
+    const std::size_t last = std::min(line + 1, lineStarts.size() - 1);
+    const std::size_t from = lineStarts[first];
+    const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
     const std::uint32_t moved =
-        ri->letterIndexAtPointWrapped(drawn, fontName, textTopLeft, clipWidth, shownIndex(cursorPosition), lineDelta);
-    return indexOfShown(drawn, moved);
+        ri->letterIndexAtPointWrapped(drawn().substr(from, lineEnd(last) - from), fontName, topLeft, clipWidth,
+                                      at - static_cast<std::uint32_t>(from), lineDelta);
+    return indexOfShown(static_cast<std::uint32_t>(moved + from));
 }
 
 bool GameUIScrollableTextBox::applyKey(const KeyEvent::Data& event) {
@@ -401,15 +594,15 @@ bool GameUIScrollableTextBox::applyKey(const KeyEvent::Data& event) {
         break;
     case textentry::keyBack:
         if (pairAt(cursorPosition - 2)) {
-            text.erase(static_cast<std::size_t>(cursorPosition - 2), 2);
+            eraseAt(static_cast<std::size_t>(cursorPosition - 2), 2);
             cursorPosition -= 2;
         } else if (cursorPosition >= 1) {
-            text.erase(static_cast<std::size_t>(cursorPosition - 1), 1);
+            eraseAt(static_cast<std::size_t>(cursorPosition - 1), 1);
             --cursorPosition;
         }
         break;
     case textentry::keyDelete:
-        if (cursorPosition < length) text.erase(static_cast<std::size_t>(cursorPosition), pairAt(cursorPosition) ? 2 : 1);
+        if (cursorPosition < length) eraseAt(static_cast<std::size_t>(cursorPosition), pairAt(cursorPosition) ? 2 : 1);
         break;
     default: {
         const std::optional<char> typed = textentry::typedCharacter(ri, event.character, accepted());

@@ -2,6 +2,8 @@
 // lines, keeping the cursor's line in view, measuring in the configured font, and read-only use.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/text_markup.h"
 #include "support/ui_harness.h"
 #include "ui/game_ui_image_push_button.h"
@@ -196,7 +198,10 @@ TEST_F(ScrollableTextBoxTest, SetTextMeasuresInTheConfiguredFont) {
     ASSERT_NE(inFont.height, other.height) << "the fixture needs fonts that measure differently";
     EXPECT_FLOAT_EQ(box->textHeight, inFont.height);
     EXPECT_FLOAT_EQ(box->scrollBar->maxValue, box->clipTopLeft[1] + inFont.height + box->scrollStep);
-    EXPECT_EQ(UIHarness::stringOf(box->textObject), text);
+    // The text object holds the text's first lines: the view's and some below it.
+    const std::string held = UIHarness::stringOf(box->textObject);
+    EXPECT_EQ(text.compare(0, held.size(), held), 0);
+    EXPECT_GT(measureUIText(&ui.renderInterface(), box->fontName, held, false, box->clipWidth).height, box->clipHeight);
 }
 
 } // namespace
@@ -331,6 +336,13 @@ TEST_F(LongTextBoxTest, AVeryLongTextsSliderCanBeSeenAndDraggedToTheEnd) {
     ui.step();
     bar = box->scrollBar;
     EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f) << "on the bottom of the track";
+    // The whole text was measured on the way: in the frame after the slider is let go, the bar
+    // spans its height, and the view stays at the end.
+    ui.step();
+    bar = box->scrollBar;
+    const float wholeHeight = measureUIText(&ui.renderInterface(), box->fontName, box->text, false, box->clipWidth).height;
+    EXPECT_NEAR(bar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
+    EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f);
     EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
     // The last line stands inside the view, and the lines held for drawing end with the text.
     const std::string all = whole(), part = held();
@@ -410,6 +422,183 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     box->setText("Short again.");
     ui.step();
     EXPECT_EQ(held(), "Short again.");
+}
+
+
+// The text a plain string model holds after the same keys, and where its cursor stands: a stored
+// line break is one step for the arrows and for Back and Delete.
+struct TextModel {
+    std::string text;
+    std::int32_t cursor = 0;
+
+    bool pairAt(std::int32_t at) const {
+        return at >= 0 && static_cast<std::size_t>(at) + 1 < text.size() && text.compare(at, 2, "\\n") == 0;
+    }
+    void insert(const std::string& typed) {
+        text.insert(static_cast<std::size_t>(cursor), typed);
+        cursor += static_cast<std::int32_t>(typed.size());
+    }
+    void back() {
+        const std::int32_t count = pairAt(cursor - 2) ? 2 : std::min(cursor, 1);
+        text.erase(static_cast<std::size_t>(cursor - count), static_cast<std::size_t>(count));
+        cursor -= count;
+    }
+    void erase() {
+        if (static_cast<std::size_t>(cursor) < text.size()) text.erase(static_cast<std::size_t>(cursor), pairAt(cursor) ? 2 : 1);
+    }
+};
+
+// A long note (more than the box measures at once) edited by a seeded run of keys, pastes, clicks
+// and drags of the slider: after each, the box holds the model's text and cursor, the cursor
+// moved by Up, Down or a click lands where the whole text laid out at once puts it, and the
+// lines in view are those of the whole text.
+TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
+    TextModel model{longText(400)};
+    ASSERT_GT(model.text.size(), 70000u) << "more than the box measures at once";
+    make(model.text, true);
+    RenderInterface& ri = ui.renderInterface();
+    const float left = box->clipTopLeft[0] + 0.01f, right = box->clipBottomRight[0] - 0.01f;
+    const float top = box->clipTopLeft[1] - 0.01f, bottom = box->clipBottomRight[1] + 0.01f;
+    std::mt19937 random(20261213);
+    const auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
+    const auto clickAt = [&](float x, float y) {
+        // Not so soon after another press that this one counts as its double click.
+        ui.stepSeconds(1.0f);
+        model.cursor = static_cast<std::int32_t>(
+            ri.letterIndexAtPoint(model.text, box->fontName, box->textTopLeft, box->clipWidth, x, y));
+        if (model.pairAt(model.cursor - 1)) --model.cursor;
+        ui.click(x, y);
+        ui.step();
+    };
+    clickAt((left + right) * 0.5f, (top + bottom) * 0.5f);
+    enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
+    const char* names[Actions] = {"type",  "return", "back",         "delete", "paste", "left",
+                                  "right", "up",     "down", "words then up", "click", "drag"};
+    for (int round = 0; round < 80; ++round) {
+        const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, Actions - 1)(random));
+        SCOPED_TRACE(std::to_string(round) + " " + names[action]);
+        switch (action) {
+        case Type: {
+            const char letter = "etaoin shrdlu"[std::uniform_int_distribution<int>(0, 12)(random)];
+            model.insert(std::string(1, letter));
+            press(key(keyA, letter));
+            break;
+        }
+        case Return:
+            model.insert("\\n");
+            press(key(textentry::keyReturn, '\r'));
+            break;
+        case Back:
+            model.back();
+            press(key(textentry::keyBack));
+            break;
+        case Delete:
+            model.erase();
+            press(key(textentry::keyDelete));
+            break;
+        case Paste: {
+            const std::string clipboard = "Pasted at the ford,\nthen onwards ";
+            model.insert(textentry::pastedText(&ri, clipboard, textentry::Accepted::glyphs,
+                                               textentry::PastedLineBreaks::stored));
+            ui.paste(clipboard);
+            break;
+        }
+        case Left:
+        case Right:
+            model.cursor = action == Left ? std::max(model.cursor - (model.pairAt(model.cursor - 2) ? 2 : 1), 0)
+                                          : std::min(model.cursor + (model.pairAt(model.cursor) ? 2 : 1),
+                                                     static_cast<std::int32_t>(model.text.size()));
+            press(key(action == Left ? textentry::keyLeft : textentry::keyRight));
+            break;
+        case Up:
+        case Down:
+            model.cursor = std::min(static_cast<std::int32_t>(ri.letterIndexAtPointWrapped(
+                                        model.text, box->fontName, box->textTopLeft, box->clipWidth,
+                                        static_cast<std::uint32_t>(model.cursor), action == Up ? 1 : -1)),
+                                    static_cast<std::int32_t>(model.text.size()));
+            press(key(action == Up ? textentry::keyUp : textentry::keyDown));
+            break;
+        case TypeThenUp: {
+            // In one poll: the line above is found in the text as the letters left it.
+            const std::string typed = "yonder lay the mill and the ferry ";
+            model.insert(typed);
+            model.cursor = static_cast<std::int32_t>(ri.letterIndexAtPointWrapped(
+                model.text, box->fontName, box->textTopLeft, box->clipWidth, static_cast<std::uint32_t>(model.cursor), 1));
+            for (const char letter : typed) ui.sendKey(key(keyA, letter));
+            press(key(textentry::keyUp));
+            break;
+        }
+        case Click:
+            clickAt(uniform(left, right), uniform(bottom, top));
+            break;
+        case Drag:
+            // Anywhere along the track, the end too; a click then takes up the editing there.
+            dragTo(std::uniform_int_distribution<int>(0, 4)(random) == 0 ? 1.0f : uniform(0.0f, 1.0f));
+            clickAt(uniform(left, right), uniform(bottom, top));
+            break;
+        case Actions:
+            break;
+        }
+        ASSERT_TRUE(box->active);
+        ASSERT_EQ(box->text.size(), model.text.size());
+        ASSERT_TRUE(box->text == model.text);
+        ASSERT_EQ(box->cursorPosition, model.cursor);
+        // The cursor is drawn in the held lines, before the letter it stands before.
+        ASSERT_TRUE(UIHarness::boolOf(box->textObject, "hasEditCursor"));
+        const std::uint32_t drawnAt = UIHarness::unsignedOf(box->textObject, "cursorLetterPosition");
+        EXPECT_EQ(held().substr(drawnAt, 12), model.text.substr(static_cast<std::size_t>(model.cursor), 12));
+        expectTheViewShowsTheWholeText();
+    }
+    // At the end of the track the last line shows, and the height is the whole text's, the scroll
+    // bar's range too once the slider is let go.
+    dragTo(1.0f);
+    ui.step();
+    const float wholeHeight = measureUIText(&ri, box->fontName, box->text, false, box->clipWidth).height;
+    EXPECT_NEAR(box->textHeight, wholeHeight, lineHeight() * 0.01f);
+    EXPECT_NEAR(box->scrollBar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
+    EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
+    const std::string all = whole(), part = held();
+    EXPECT_EQ(part.substr(part.size() - 40), all.substr(all.size() - 40));
+    expectTheViewShowsTheWholeText();
+}
+
+// A markup character typed into a long text makes it drawn as typed, marks and all, from then on:
+// the lines in view still are the whole text's and Up and Down still land where the whole text
+// laid out at once puts them; deleting it draws the text as spelt again.
+TEST_F(LongTextBoxTest, AMarkupCharacterTypedIntoALongTextIsDrawnAsTyped) {
+    make(longText(400), true);
+    dragTo(0.6f);
+    const float x = (box->clipTopLeft[0] + box->clipBottomRight[0]) * 0.5f;
+    const float y = (box->clipTopLeft[1] + box->clipBottomRight[1]) * 0.5f;
+    ui.click(x, y);
+    ui.step();
+    ASSERT_TRUE(box->active);
+    const std::string before = box->text;
+    const auto at = static_cast<std::size_t>(box->cursorPosition);
+    ui.typeString("[*x");
+    press(key(textentry::keyReturn, '\r'));
+    ASSERT_TRUE(box->text == before.substr(0, at) + "[*x\\n" + before.substr(at));
+    EXPECT_NE(held().find(literalLines("[*x\\n")), std::string::npos);
+    expectTheViewShowsTheWholeText();
+    for (const std::int32_t lineDelta : {1, 1, -1, -1, -1}) {
+        const std::string drawn = whole();
+        const std::uint32_t moved = ui.renderInterface().letterIndexAtPointWrapped(
+            drawn, box->fontName, box->textTopLeft, box->clipWidth,
+            static_cast<std::uint32_t>(literalIndex(box->text, static_cast<std::size_t>(box->cursorPosition), true)),
+            lineDelta);
+        press(key(lineDelta > 0 ? textentry::keyUp : textentry::keyDown));
+        EXPECT_EQ(box->cursorPosition, static_cast<std::int32_t>(indexInText(drawn, moved)));
+        expectTheViewShowsTheWholeText();
+    }
+    // Back after the line break and the three letters.
+    const std::int32_t end = static_cast<std::int32_t>(at) + 5;
+    while (box->cursorPosition > end) ui.sendKey(key(textentry::keyLeft));
+    while (box->cursorPosition < end) ui.sendKey(key(textentry::keyRight));
+    for (int i = 0; i < 4; ++i) ui.sendKey(key(textentry::keyBack));
+    ui.step();
+    EXPECT_TRUE(box->text == before);
+    EXPECT_EQ(held().find(literalLines("[")), std::string::npos);
+    expectTheViewShowsTheWholeText();
 }
 
 } // namespace

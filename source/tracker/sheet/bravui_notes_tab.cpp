@@ -1,5 +1,8 @@
 #include "tracker/sheet/bravui_notes_tab.h"
 
+#include <optional>
+#include <string>
+
 #include "rules/character_sheet.h"
 #include "ui/game_ui_element_group.h"
 #include "ui/game_ui_label.h"
@@ -18,11 +21,13 @@ void BRAVUINotesTab::attach(GameUIElementGroup* panel) {
         "Miscellaneous notes about this character that don't fit elsewhere. Click in the box to edit.", labelTopLeft,
         labelBottomRight, panel, labelflag::notRightAligned, labelflag::notCentred, labelflag::atTop));
     const float boxTopLeft[2] = {-0.9f, 0.85f}, boxBottomRight[2] = {0.9f, -0.85f};
-    notesBox = new GameUIScrollableTextBox(tag, owner, theme, "notesTextBox", sheet->notes,
+    notesBox = new GameUIScrollableTextBox(tag, owner, theme, "notesTextBox", std::string(),
                                            "Miscellaneous notes about this character that don't fit elsewhere.",
                                            boxTopLeft, boxBottomRight, panel, 0, 0, 0);
-    // A scrollable text box is read-only until its owner switches editing on.
+    // A scrollable text box is read-only until its owner switches editing on. Switched on before
+    // the notes are given, they are measured once, as typed text, and only as far as they show.
     notesBox->editable = 1;
+    notesBox->setText(sheet->notes);
     notesBox->eventSignal.connect(this, &BRAVUINotesTab::onNotesBox);
     panel->addElement(notesBox);
 }
@@ -39,6 +44,18 @@ void BRAVUINotesTab::onNotesBox(UIEvent::Data&) { notesEdited = 1; }
 void BRAVUINotesTab::update() {
     if (!notesEdited) return;
     notesEdited = 0;
-    if (!notesBox || !sheet || notesBox->text == sheet->notes) return;
-    sheet->setText(&CharacterSheet::notes, notesBox->text);
+    if (!notesBox || !sheet) return;
+    const std::optional<TextChange> change = notesBox->takeChange();
+    if (!change) return;
+    const std::string& typed = notesBox->text;
+    std::string& notes = sheet->notes;
+    // Only the span the player edited is written, so a key in a long note does not copy it whole;
+    // notes that no longer match the box's text before the edit take the text whole.
+    if (change->start + change->erased > notes.size() || notes.size() - change->erased + change->inserted != typed.size()) {
+        sheet->setText(&CharacterSheet::notes, typed);
+        return;
+    }
+    if (notes.compare(change->start, change->erased, typed, change->start, change->inserted) == 0) return;
+    notes.replace(change->start, change->erased, typed, change->start, change->inserted);
+    sheet->saved = false;
 }

@@ -1,6 +1,6 @@
 // The Bio and Notes tabs on a panel of their own: typed text reaching the character before the
-// box loses the focus, the age and weight boxes keeping only counts, editable text boxes, and
-// edits made in the same poll as a tab switch.
+// box loses the focus, the age and weight boxes keeping only counts, editable text boxes, edits
+// made in the same poll as a tab switch, and every poll's keys in a long note.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +18,8 @@
 #include "tracker/sheet/bravui_notes_tab.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_element_group.h"
+#include "ui/game_ui_image_push_button.h"
+#include "ui/game_ui_scroll_bar.h"
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/text_entry.h"
 
@@ -367,6 +369,96 @@ TEST_F(BioTabTest, NotesSurviveATabSwitch) {
     switchTo(Tab::Notes);
     EXPECT_EQ(notes.notesBox->text, "Map");
     EXPECT_NE(savedFile().find("<Notes value=\"Map\"/>"), std::string::npos);
+}
+
+// A long note (more than the box measures at once): every poll's keys, however many and wherever
+// typed, reach the character's notes in the next frame, mark it unsaved only when the notes
+// changed, and reach the saved file.
+TEST_F(BioTabTest, EveryPollsKeysInALongNoteReachTheCharacterAndItsFile) {
+    for (int i = 0; character.notes.size() < 90000; ++i) {
+        character.notes += "Day " + std::to_string(i) + ". Crossed the fen at dawn and paid the ferryman in copper.\\n";
+    }
+    switchTo(Tab::Notes);
+    step();
+    GameUIScrollableTextBox* box = notes.notesBox;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->text == character.notes);
+    ui.clickElement(*box);
+    step();
+    ASSERT_TRUE(box->active);
+    const std::pair<std::uint8_t, char> back{textentry::keyBack, 0}, del{textentry::keyDelete, 0},
+        ret{textentry::keyReturn, '\r'}, left{textentry::keyLeft, 0}, right{textentry::keyRight, 0};
+    const auto letter = [](char c) { return std::pair<std::uint8_t, char>{letterKey, c}; };
+    // The keys pressed in one poll, in this order, let go at the next.
+    const auto keysInOnePoll = [&](const std::vector<std::pair<std::uint8_t, char>>& keys) {
+        for (const auto& [code, c] : keys) {
+            ui.devices().keys[code] = 0x80;
+            ui.devices().characters[code] = c;
+            ui.devices().strokes.push_back({code, c, false, false, false});
+        }
+        ui.poll();
+        step();
+        for (const auto& [code, c] : keys) ui.devices().keys[code] = 0;
+        ui.poll();
+        step();
+    };
+    struct Poll {
+        const char* what;
+        std::vector<std::pair<std::uint8_t, char>> keys;
+        // Whether the poll leaves the notes as they were.
+        bool unchanged;
+    };
+    const std::vector<Poll> polls = {
+        {"a letter", {letter('q')}, false},
+        {"that letter erased and typed again", {back, letter('q')}, true},
+        {"letters, one erased", {letter('u'), letter('i'), back, letter('a')}, false},
+        {"a letter typed and erased", {letter('z'), back}, true},
+        {"a line break and the letter after the cursor erased", {ret, del}, false},
+        {"a letter, the cursor moved back over it and forward again", {letter('x'), left, left, right}, false},
+        {"the letter after the cursor erased, then one typed before it", {del, left, letter('w')}, false},
+        {"letters erased back over a line break", {back, back, back}, false},
+    };
+    for (const Poll& poll : polls) {
+        SCOPED_TRACE(poll.what);
+        character.saved = true;
+        const std::string before = box->text;
+        keysInOnePoll(poll.keys);
+        ASSERT_EQ(character.notes.size(), box->text.size());
+        EXPECT_TRUE(character.notes == box->text);
+        EXPECT_EQ(box->text == before, poll.unchanged);
+        EXPECT_EQ(static_cast<bool>(character.saved), poll.unchanged);
+    }
+    // A paste far down the note, after the slider took the view there.
+    GameUIScrollBar* bar = box->scrollBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->slider, nullptr);
+    const float x = (bar->sliderRect[0] + bar->sliderRect[2]) * 0.5f;
+    ui.stepSeconds(1.0f);
+    ui.movePointer(x, (bar->sliderRect[1] + bar->sliderRect[3]) * 0.5f);
+    step();
+    ui.pressButton();
+    step();
+    ui.movePointer(x, bar->incrementButton->absTopLeft[1] - 0.02f);
+    step();
+    ui.releaseButton();
+    step();
+    ui.stepSeconds(1.0f);
+    ui.clickElement(*box);
+    step();
+    ASSERT_TRUE(box->active);
+    const auto pastedAt = static_cast<std::size_t>(box->cursorPosition);
+    ASSERT_GT(pastedAt, character.notes.size() / 2);
+    ui.paste("Owes the miller\na silver.");
+    step();
+    const std::string stored = "Owes the miller\\na silver.";
+    EXPECT_EQ(character.notes.compare(pastedAt, stored.size(), stored), 0);
+    EXPECT_TRUE(character.notes == box->text);
+
+    const std::string path = folder.path() + "notes.xml";
+    ASSERT_TRUE(character.save(path));
+    CharacterSheet reopened(nullptr, classes, proficiencies, equipment, spells);
+    ASSERT_TRUE(reopened.load(path));
+    EXPECT_TRUE(reopened.notes == box->text);
 }
 
 } // namespace
