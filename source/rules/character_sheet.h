@@ -138,6 +138,12 @@ public:
     void setExperience(std::uint32_t value);
     // One of the texts of the record (name, belief, instinct, opinion, biography, notes).
     void setText(std::string CharacterSheet::*field, const std::string& value);
+    // The span of one of those texts that an edit changed: the erased characters from start become
+    // the inserted ones of the edited text, which begin at the same start, so that a key in a long
+    // text copies only what it touched. A field that no longer matches the text before the edit
+    // takes the edited text whole.
+    void replaceText(std::string CharacterSheet::*field, std::size_t start, std::size_t erased,
+                     const std::string& edited, std::size_t inserted);
     // One of the counts of the record (age, weight).
     void setCount(std::int32_t CharacterSheet::*field, std::int32_t value);
     // The creation wizard's biography step, all at once; always marks the record unsaved.

@@ -38,6 +38,19 @@ void CharacterSheet::setText(std::string CharacterSheet::*field, const std::stri
     saved = false;
 }
 
+void CharacterSheet::replaceText(std::string CharacterSheet::*field, std::size_t start, std::size_t erased,
+                                 const std::string& edited, std::size_t inserted) {
+    std::string& text = this->*field;
+    if (start + erased > text.size() || start + inserted > edited.size() ||
+        text.size() - erased + inserted != edited.size()) {
+        setText(field, edited);
+        return;
+    }
+    if (text.compare(start, erased, edited, start, inserted) == 0) return;
+    text.replace(start, erased, edited, start, inserted);
+    saved = false;
+}
+
 void CharacterSheet::setCount(std::int32_t CharacterSheet::*field, std::int32_t value) {
     if (this->*field == value) return;
     this->*field = value;

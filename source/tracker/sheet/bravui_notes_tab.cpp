@@ -47,15 +47,6 @@ void BRAVUINotesTab::update() {
     if (!notesBox || !sheet) return;
     const std::optional<TextChange> change = notesBox->takeChange();
     if (!change) return;
-    const std::string& typed = notesBox->text;
-    std::string& notes = sheet->notes;
-    // Only the span the player edited is written, so a key in a long note does not copy it whole;
-    // notes that no longer match the box's text before the edit take the text whole.
-    if (change->start + change->erased > notes.size() || notes.size() - change->erased + change->inserted != typed.size()) {
-        sheet->setText(&CharacterSheet::notes, typed);
-        return;
-    }
-    if (notes.compare(change->start, change->erased, typed, change->start, change->inserted) == 0) return;
-    notes.replace(change->start, change->erased, typed, change->start, change->inserted);
-    sheet->saved = false;
+    // Only the span the player edited is written, so a key in a long note does not copy it whole.
+    sheet->replaceText(&CharacterSheet::notes, change->start, change->erased, notesBox->text, change->inserted);
 }
