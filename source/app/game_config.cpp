@@ -185,16 +185,25 @@ bool GameConfig::load() {
 bool GameConfig::readSettingsFile() {
     tinyxml2::XMLDocument document;
     if (!loadXmlFile(document, settingsFile_, fileSizeLimit)) return false;
-    if (const XMLElement* root = rootNamed(document, "Settings")) {
-        for (const XMLElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
-            if (named(*section, "Graphics")) readGraphics(*section);
-            else if (named(*section, "Sound")) readSound(*section);
-            else if (named(*section, "FileDialog")) readFileDialog(*section);
-            else if (named(*section, "Controls")) readControls(*section);
-            loadAppSpecificData(section);
-        }
+    const XMLElement* root = rootNamed(document, "Settings");
+    // A file found unusable leaves nothing of itself behind: the defaults that take its place
+    // are the defaults alone, its key bindings and the application's data included.
+    const GameSettings before = settings;
+    for (const XMLElement* section = root ? root->FirstChildElement() : nullptr; section;
+         section = section->NextSiblingElement()) {
+        if (named(*section, "Graphics")) readGraphics(*section);
+        else if (named(*section, "Sound")) readSound(*section);
+        else if (named(*section, "FileDialog")) readFileDialog(*section);
+        else if (named(*section, "Controls")) readControls(*section);
     }
-    if (settings.width <= 0 || settings.height <= 0) return false;
+    if (settings.width <= 0 || settings.height <= 0) {
+        settings = before;
+        return false;
+    }
+    for (const XMLElement* section = root ? root->FirstChildElement() : nullptr; section;
+         section = section->NextSiblingElement()) {
+        loadAppSpecificData(section);
+    }
     readDefaultFonts(defaultSettingsFolder_ + "default_fonts.xml");
     readDefaultControls(defaultSettingsFolder_ + "default_controls.xml");
     return true;
@@ -254,7 +263,8 @@ bool GameConfig::save() {
     }
 
     saveAppSpecificData(root);
-    return saveXmlFile(document, settingsFile_);
+    // Never more than the next start reads: the file already there is kept instead.
+    return saveXmlFile(document, settingsFile_, fileSizeLimit);
 }
 
 bool GameConfig::moveUnusableFileAside() {

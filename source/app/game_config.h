@@ -24,7 +24,8 @@ public:
     // setting's default and is logged.
     bool load() override;
     // Writes the block to the settings file atomically. False, with nothing written, without a
-    // positive resolution, without a per-user folder, or when the file can't be written. After
+    // positive resolution, without a per-user folder, when the file would be larger than
+    // fileSizeLimit (which the next load would refuse), or when it can't be written. After
     // a load that found the file there but unusable, the old file is first moved aside to
     // "settings.xml.bad" (or "settings.xml.bad2" and on when that name is taken: nothing already
     // there is replaced), so a typo never loses the user's settings.

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <tinyxml2.h>
+#include <vector>
 
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -378,6 +380,43 @@ TEST_F(GameConfigTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(capture.contains("Unable to save XML File at path"));
     EXPECT_EQ(readFile(settingsFile()), before);
+}
+
+TEST_F(GameConfigTest, AnUnusableFileLeavesNothingOfItselfInTheDefaults) {
+    // Bindings and a last saved file that come before the resolution found unusable.
+    writeSettings("<Controls><ActionMappings><ActionMap name=\"accept\" key1=\"Q\" scan1=\"16\"/>"
+                  "<ActionMap name=\"custom\" key1=\"F1\" scan1=\"59\"/></ActionMappings></Controls>"
+                  "<AppSpecificData><LastSavedFilePath value=\"/somewhere/hero.xml\"/></AppSpecificData>"
+                  "<Graphics><Resolution width=\"0\" height=\"600\"/></Graphics>");
+    BRAVConfig config(nullptr, "BRAV Zoderud");
+    EXPECT_FALSE(config.load());
+    config.loadDefaults(3, 1920, 1080);
+    ASSERT_TRUE(config.save());
+
+    BRAVConfig back(nullptr, "BRAV Zoderud");
+    ASSERT_TRUE(back.load());
+    EXPECT_EQ(back.LastSavedFilePath, "");
+    std::vector<std::string> names;
+    for (const ActionMapping& m : back.settings.actionMappings) names.push_back(m.name + "=" + m.key1);
+    EXPECT_EQ(names, (std::vector<std::string>{"accept=Return", "cancel=Escape", "nextField=Tab", "scrollUp=Up", "scrollDown=Down"}));
+}
+
+TEST_F(GameConfigTest, ASaveThatTheNextLoadWouldRefuseKeepsTheFileThatLoads) {
+    // Just under the limit as written by hand, over it once laid out one binding a line.
+    std::string maps;
+    const std::string map = "<ActionMap name=\"custom\" key1=\"F1\" scan1=\"59\" key2=\"F2\" scan2=\"60\"/>";
+    while (maps.size() + map.size() < GameConfig::fileSizeLimit - 4096) maps += map;
+    writeSettings(std::string(graphics) + "<Controls><ActionMappings>" + maps + "</ActionMappings></Controls>");
+    const std::string before = readFile(settingsFile());
+    GameConfig config(nullptr, "BRAV Zoderud");
+    ASSERT_TRUE(config.load());
+
+    LogCapture capture;
+    EXPECT_FALSE(config.save());
+    EXPECT_TRUE(capture.contains("it would take more than the 1048576 bytes"));
+    EXPECT_EQ(readFile(settingsFile()), before);
+    GameConfig again(nullptr, "BRAV Zoderud");
+    EXPECT_TRUE(again.load());
 }
 
 TEST_F(GameConfigTest, DefaultFilesAreReadEachOnItsOwn) {

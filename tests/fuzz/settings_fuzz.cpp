@@ -169,7 +169,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read, taken before the save replaces the file.
     const Facts facts = read ? factsOf(config.getSettingsFile()) : Facts();
     if (!read) config.loadDefaults(3, 1920, 1080);
-    if (!config.save()) std::abort();
+    if (!config.save()) {
+        // Only a file that loaded may be refused: laid out, it would pass the size the next load
+        // takes. The file that loaded is then left as it was.
+        if (!read || fuzz::readBytes(config.getSettingsFile()) != std::string(reinterpret_cast<const char*>(data), size)) {
+            std::abort();
+        }
+        return 0;
+    }
     requireFactsKept(facts, factsOf(config.getSettingsFile()));
     requireStableSave(config);
     return 0;
