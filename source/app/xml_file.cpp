@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -230,19 +231,49 @@ struct ByteCount {
     std::string_view crowdedName;
 };
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // A byte that makes its string differ from the program's text: one to decode, a reference,
 // or a control character to leave out.
-bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
+constexpr bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
+
+// What the count asks of a byte, found with one look-up: the scan passes every byte of a file.
+enum ByteKind : unsigned char {
+    convertsByte = 1,
+    blankByte = 2,
+    // Ends a start tag's name.
+    endsNameByte = 4,
+    // Stops the walk through a start tag outside values: a quote, "=", ">" or a byte to convert.
+    tagMarkByte = 8,
+};
+
+constexpr std::array<unsigned char, 256> byteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        unsigned char kind = 0;
+        if (needsConverting(byte)) kind |= convertsByte | tagMarkByte;
+        if (isBlank(byte)) kind |= blankByte | endsNameByte;
+        if (byte == '/' || byte == '>' || byte == '=') kind |= endsNameByte;
+        if (byte == '"' || byte == '\'' || byte == '=' || byte == '>') kind |= tagMarkByte;
+        kinds[byte] = kind;
+    }
+    return kinds;
+}();
+
+unsigned char kindOf(char c) { return byteKinds[static_cast<unsigned char>(c)]; }
+
+bool anyConverts(const char* from, const char* to) {
+    for (; from < to; ++from) {
+        if (kindOf(*from) & convertsByte) return true;
+    }
+    return false;
+}
 
 ByteCount countBytes(std::string_view bytes) {
     ByteCount count;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-    const auto converts = [](const char* from, const char* to) {
-        return std::any_of(from, to, [](char c) { return needsConverting(static_cast<unsigned char>(c)); });
-    };
     // Past the mark, or to the end when there is none (the parser stops there too).
     const auto past = [&](const char* from, std::string_view mark) {
         const std::size_t found = std::string_view(from, static_cast<std::size_t>(end - from)).find(mark);
@@ -255,43 +286,47 @@ ByteCount countBytes(std::string_view bytes) {
         // A text runs to the next "<"; white space alone makes none.
         const char* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
         if (!open) open = end;
-        if (std::any_of(at, open, [](char c) { return !isBlank(static_cast<unsigned char>(c)); })) {
+        const char* text = at;
+        while (text < open && (kindOf(*text) & blankByte)) ++text;
+        if (text < open) {
             ++count.texts;
-            count.converted += converts(at, open);
+            count.converted += anyConverts(text, open);
         }
         if (open == end) break;
         at = open + 1;
-        if (startsWith(at, "!--") || startsWith(at, "?") || startsWith(at, "![CDATA[") || startsWith(at, "!")) {
+        if (at < end && (*at == '!' || *at == '?')) {
             const std::string_view mark = startsWith(at, "!--")        ? "-->"
                                           : startsWith(at, "?")        ? "?>"
                                           : startsWith(at, "![CDATA[") ? "]]>"
                                                                        : ">";
             const char* close = past(at, mark);
             ++(startsWith(at, "![CDATA[") ? count.texts : count.nodes);
-            count.converted += converts(at, close);
+            count.converted += anyConverts(at, close);
             at = close;
             continue;
         }
-        if (startsWith(at, "/")) {
+        if (at < end && *at == '/') {
             at = past(at, ">");
             continue;
         }
         // A start tag: its name, then attributes, each "name = 'value'", up to ">".
         ++count.nodes;
         const char* name = at;
-        while (at < end && !isBlank(static_cast<unsigned char>(*at)) && *at != '/' && *at != '>' && *at != '=') ++at;
-        count.converted += converts(name, at);
+        while (at < end && !(kindOf(*at) & endsNameByte)) ++at;
+        count.converted += anyConverts(name, at);
         std::size_t attributes = 0;
-        while (at < end && *at != '>') {
+        while (at < end) {
+            while (at < end && !(kindOf(*at) & tagMarkByte)) ++at;
+            if (at == end || *at == '>') break;
             if (*at == '"' || *at == '\'') {
                 const char* close = static_cast<const char*>(std::memchr(at + 1, *at, static_cast<std::size_t>(end - at - 1)));
                 if (!close) close = end;
-                count.converted += converts(at + 1, close);
+                count.converted += anyConverts(at + 1, close);
                 at = close == end ? end : close + 1;
                 continue;
             }
             if (*at == '=') ++attributes;
-            else if (needsConverting(static_cast<unsigned char>(*at))) ++count.converted;
+            else ++count.converted;
             ++at;
         }
         count.attributes += attributes;
@@ -326,9 +361,9 @@ std::size_t treeBytesOf(const ByteCount& count, std::size_t fileBytes) {
 // as references (known from the document's structure, not from the printed text), and no
 // control character XML forbids, so that every reader reads back what was printed. Past the
 // limit it keeps nothing more and says so.
-class FilePrinter final : public tinyxml2::XMLPrinter {
+class FilePrinter final : public tinyxml2::XMLPrinter, public XmlElementWriter {
 public:
-    explicit FilePrinter(std::size_t limit) : limit_(limit) {}
+    FilePrinter(std::size_t limit, const XmlRootTail& tail) : limit_(limit), tail_(tail) {}
 
     // Texts are always escaped (a loaded document holds them plain, whatever it was parsed
     // with), and a file never begins with a byte-order mark.
@@ -337,13 +372,27 @@ public:
     bool VisitEnter(const XMLElement& element, const XMLAttribute* attribute) override {
         const XMLElement* parent = element.Parent() ? element.Parent()->ToElement() : nullptr;
         OpenElement(element.Name(), CompactMode(parent ? *parent : element));
-        for (; attribute; attribute = attribute->Next()) {
-            inValue_ = true;
-            PushAttribute(attribute->Name(), attribute->Value());
-            inValue_ = false;
-        }
+        for (; attribute; attribute = attribute->Next()) this->attribute(attribute->Name(), attribute->Value());
         return !over_;
     }
+
+    bool VisitExit(const XMLElement& element) override {
+        if (tail_ && !over_ && &element == element.GetDocument()->RootElement()) tail_(*this);
+        return XMLPrinter::VisitExit(element);
+    }
+
+    void openElement(const char* name) override { OpenElement(name, false); }
+    void attribute(const char* name, const char* value) override {
+        inValue_ = true;
+        PushAttribute(name, value);
+        inValue_ = false;
+    }
+    void attribute(const char* name, std::int32_t value) override {
+        char digits[16];
+        *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
+        PushAttribute(name, digits);
+    }
+    void closeElement() override { CloseElement(false); }
 
     // A reader keeps no text of white space alone, and reads a carriage return as a line feed:
     // such characters of a text are written as references.
@@ -373,6 +422,15 @@ public:
 
 protected:
     using XMLPrinter::Write;
+    // The indentation in one write rather than one a level.
+    void PrintSpace(int depth) override {
+        static constexpr std::string_view spaces = "                                                                ";
+        for (std::size_t left = 4 * static_cast<std::size_t>(depth); left > 0;) {
+            const std::size_t part = std::min(left, spaces.size());
+            Write(spaces.data(), part);
+            left -= part;
+        }
+    }
     void Write(const char* data, size_t size) override {
         if (over_) return;
         // Each byte takes at most five ("&#10;").
@@ -418,6 +476,7 @@ protected:
 
 private:
     std::size_t limit_;
+    const XmlRootTail& tail_;
     // Written up to used_; grown ahead, so that a byte costs no call.
     std::string out_;
     std::size_t used_ = 0;
@@ -517,14 +576,14 @@ bool loadDataXmlFile(XMLDocument& document, const std::string& path) {
     return loadXmlFile(document, platform::resolvePath(path));
 }
 
-std::string xmlFileText(const XMLDocument& document) {
-    FilePrinter printer(unlimitedXmlFileSize);
+std::string xmlFileText(const XMLDocument& document, const XmlRootTail& tail) {
+    FilePrinter printer(unlimitedXmlFileSize, tail);
     document.Accept(&printer);
     return printer.take();
 }
 
-bool printXmlFile(const XMLDocument& document, std::size_t sizeLimit, std::string& text) {
-    FilePrinter printer(sizeLimit);
+bool printXmlFile(const XMLDocument& document, std::size_t sizeLimit, std::string& text, const XmlRootTail& tail) {
+    FilePrinter printer(sizeLimit, tail);
     document.Accept(&printer);
     if (printer.over()) return false;
     text = printer.take();

@@ -14,4 +14,8 @@ struct CharacterFileBounds {
     std::size_t savedBytes = 0;
 };
 
-CharacterFileBounds characterFileBounds(const tinyxml2::XMLElement& root);
+struct Wealth;
+
+// loot, when given, is the "Loot" a save writes after the tree from the record (the tree then
+// holds none), counted as a load of the saved file would count it.
+CharacterFileBounds characterFileBounds(const tinyxml2::XMLElement& root, const Wealth* loot = nullptr);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <string>
 
+#include "app/xml_file.h"
 #include "rules/catalogue_reader.h"
 
 namespace {
@@ -159,5 +160,13 @@ void Money::writeMoney(tinyxml2::XMLElement& parent) const {
         tinyxml2::XMLElement* child = document->NewElement(coin.name);
         child->SetAttribute("value", formatInt(this->*coin.coin).c_str());
         parent.InsertEndChild(child);
+    }
+}
+
+void Money::writeMoney(XmlElementWriter& out) const {
+    for (const auto& coin : coinsLargestFirst) {
+        out.openElement(coin.name);
+        out.attribute("value", this->*coin.coin);
+        out.closeElement();
     }
 }

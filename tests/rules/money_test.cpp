@@ -283,12 +283,13 @@ TEST(Wealth, LootRoundTrip) {
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* sheet = document.NewElement("CharacterSheet");
     document.InsertEndChild(sheet);
-    wealth.writeWealth(*sheet);
-    ASSERT_NE(sheet->FirstChildElement("Loot"), nullptr);
-    EXPECT_EQ(sheet->LastChildElement(), sheet->FirstChildElement("Loot"));
+    sheet->InsertEndChild(document.NewElement("Inventory"));
+    const std::string text = xmlFileText(document, [&](XmlElementWriter& out) { wealth.writeWealth(out); });
 
     tinyxml2::XMLDocument reread;
-    ASSERT_EQ(reread.Parse(xmlFileText(document).c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(reread.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << text;
+    ASSERT_NE(reread.RootElement()->FirstChildElement("Loot"), nullptr) << text;
+    EXPECT_EQ(reread.RootElement()->LastChildElement(), reread.RootElement()->FirstChildElement("Loot")) << text;
     Wealth loaded;
     loaded.readWealth(*reread.RootElement()->FirstChildElement("Loot"));
     EXPECT_EQ(loaded.current, wealth.current);
