@@ -54,10 +54,49 @@ std::optional<char32_t> referencedCharacter(std::string_view body) {
     return static_cast<char32_t>(value);
 }
 
+constexpr bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte that makes its string differ from the program's text: one to decode, a reference,
+// or a control character to leave out.
+constexpr bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
+
+// What the count asks of a byte, found with one look-up: the scan passes every byte of a file.
+enum ByteKind : unsigned char {
+    convertsByte = 1,
+    blankByte = 2,
+    // Ends a start tag's name.
+    endsNameByte = 4,
+    // Stops the walk through a start tag outside values: a quote, "=", ">" or a byte to convert.
+    tagMarkByte = 8,
+};
+
+constexpr std::array<unsigned char, 256> byteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        unsigned char kind = 0;
+        if (needsConverting(byte)) kind |= convertsByte | tagMarkByte;
+        if (isBlank(byte)) kind |= blankByte | endsNameByte;
+        if (byte == '/' || byte == '>' || byte == '=') kind |= endsNameByte;
+        if (byte == '"' || byte == '\'' || byte == '=' || byte == '>') kind |= tagMarkByte;
+        kinds[byte] = kind;
+    }
+    return kinds;
+}();
+
+unsigned char kindOf(char c) { return byteKinds[static_cast<unsigned char>(c)]; }
+
+bool anyConverts(const char* from, const char* to) {
+    for (; from < to; ++from) {
+        if (kindOf(*from) & convertsByte) return true;
+    }
+    return false;
+}
+
 // Whether a text read from the file is already the program's text as it stands.
 bool isPlain(const char* text, bool references) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        if (*c >= 0x80 || (*c < 0x20 && isForbiddenControl(*c)) || (references && *c == '&')) return false;
+    for (; *text; ++text) {
+        if ((kindOf(*text) & convertsByte) && (references || *text != '&')) return false;
     }
     return true;
 }
@@ -204,13 +243,14 @@ private:
 
     std::string place(const char* field) const {
         std::string where;
-        for (const std::string& name : trail_) where += (where.empty() ? "" : "/") + name;
+        for (const char* name : trail_) where.append(where.empty() ? "" : "/").append(name);
         if (field) where += std::string(" ") + field;
         return where.empty() ? "the document" : where;
     }
 
     const std::string& path_;
-    std::vector<std::string> trail_;
+    // The names of the elements the walk is in, as the tree holds them.
+    std::vector<const char*> trail_;
     std::size_t replaced_ = 0;
     std::size_t dropped_ = 0;
     std::string firstReplaced_;
@@ -230,45 +270,6 @@ struct ByteCount {
     std::size_t crowdedAt = 0;
     std::string_view crowdedName;
 };
-
-constexpr bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A byte that makes its string differ from the program's text: one to decode, a reference,
-// or a control character to leave out.
-constexpr bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
-
-// What the count asks of a byte, found with one look-up: the scan passes every byte of a file.
-enum ByteKind : unsigned char {
-    convertsByte = 1,
-    blankByte = 2,
-    // Ends a start tag's name.
-    endsNameByte = 4,
-    // Stops the walk through a start tag outside values: a quote, "=", ">" or a byte to convert.
-    tagMarkByte = 8,
-};
-
-constexpr std::array<unsigned char, 256> byteKinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    for (int c = 0; c < 256; ++c) {
-        const auto byte = static_cast<unsigned char>(c);
-        unsigned char kind = 0;
-        if (needsConverting(byte)) kind |= convertsByte | tagMarkByte;
-        if (isBlank(byte)) kind |= blankByte | endsNameByte;
-        if (byte == '/' || byte == '>' || byte == '=') kind |= endsNameByte;
-        if (byte == '"' || byte == '\'' || byte == '=' || byte == '>') kind |= tagMarkByte;
-        kinds[byte] = kind;
-    }
-    return kinds;
-}();
-
-unsigned char kindOf(char c) { return byteKinds[static_cast<unsigned char>(c)]; }
-
-bool anyConverts(const char* from, const char* to) {
-    for (; from < to; ++from) {
-        if (kindOf(*from) & convertsByte) return true;
-    }
-    return false;
-}
 
 ByteCount countBytes(std::string_view bytes) {
     ByteCount count;
@@ -541,7 +542,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     }
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
-    const bool inPlace = !document.ProcessEntities();
+    // A document that would expand references parses a file without any ("&") as the other
+    // kind does, so it too is filled where it is, without a second tree.
+    const bool inPlace =
+        !document.ProcessEntities() || std::memchr(bytes.data(), '&', bytes.size()) == nullptr;
     XMLDocument copied(false, document.WhitespaceMode());
     XMLDocument& parsed = inPlace ? document : copied;
     const tinyxml2::XMLError result = parsed.Parse(bytes.data(), bytes.size());

@@ -48,8 +48,8 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 // among them) are left out; each of the two is logged once per load with the first place it
 // happened.
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
-// it is and its texts converted there; any other is filled with a copy, which costs the tree
-// twice. Large files use the first. cost, when given, receives the size of the file read and
+// it is and its texts converted there, and so is any other when the file holds no reference;
+// otherwise it is filled with a copy, which costs the tree twice. Large files use the first. cost, when given, receives the size of the file read and
 // what its tree could take.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},

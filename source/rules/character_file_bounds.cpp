@@ -74,20 +74,9 @@ std::size_t textLength(const char* text) { return text ? writtenLength(text) : 0
 
 // A number as the save writes it: as it stands when the file wrote it so (the load's
 // corrections only shorten those), at its longest otherwise; "0" when it is missing.
-// Told from the text alone, as it is asked for every coin of every payment: it stands when it
-// is what printing the number it reads would give (no sign but a minus, no leading zero, no
-// "-0", no space, within an int).
 std::size_t numberLength(const char* text) {
     if (!text) return 1;
-    const bool negative = *text == '-';
-    const char* const digits = text + (negative ? 1 : 0);
-    const char* end = digits;
-    while (*end >= '0' && *end <= '9') ++end;
-    const std::size_t count = std::size_t(end - digits);
-    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative)))
-        return longestNumber;
-    if (count == 10 && std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return longestNumber;
-    return std::size_t(end - text);
+    return isPrintedNumber(text) ? std::strlen(text) : longestNumber;
 }
 
 std::size_t attributeBytes(const char* name, std::size_t valueLength) { return std::strlen(name) + 4 + valueLength; }
@@ -347,6 +336,16 @@ private:
 };
 
 } // namespace
+
+bool isPrintedNumber(const char* text) {
+    const bool negative = *text == '-';
+    const char* const digits = text + (negative ? 1 : 0);
+    const char* end = digits;
+    while (*end >= '0' && *end <= '9') ++end;
+    const std::size_t count = std::size_t(end - digits);
+    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return false;
+    return count < 10 || std::strcmp(digits, negative ? "2147483648" : "2147483647") <= 0;
+}
 
 CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot) {
     Bounds bounds;

@@ -1,7 +1,9 @@
 #include "rules/character_file_leftovers.h"
 
 #include <cstring>
+#include <array>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -118,6 +120,10 @@ struct Dropped {
     std::size_t count = 0;
 };
 
+// The fields met in one scope, by path and level. A long campaign has a scope for each of its
+// payments, so their keys are kept in a small room of the walk's own, not one heap block each.
+using Seen = std::pmr::set<std::pmr::string>;
+
 class Walker {
 public:
     explicit Walker(const XMLElement& root) { entities_ = declaredEntities(*root.GetDocument()); }
@@ -127,8 +133,9 @@ public:
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
-        std::set<std::string> seen;
-        walk(root, characterShape(), "", 0, seen);
+        std::pmr::unsynchronized_pool_resource room;
+        Seen seen(&room);
+        walk(root, *rootShape_, "", 0, seen);
     }
 
     void report(LoadCorrections& corrections) const {
@@ -199,8 +206,7 @@ private:
     // record it is in; seen holds the fields met in that root or record (a record's go with it,
     // so the walk holds no more than one record's at a time beside the sections'). itemDepth
     // counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, const std::string& scope, int itemDepth,
-              std::set<std::string>& seen) {
+    void walk(const XMLElement& element, const Shape& shape, std::string_view scope, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
             bool known = false;
             for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
@@ -208,30 +214,35 @@ private:
             else if (!entities_.empty() && usesEntity(a->Value()))
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
         }
-        const bool atRoot = &shape == &characterShape();
-        const bool isItem = &shape == &itemShape(true) || &shape == &itemShape(false);
+        const bool atRoot = &shape == rootShape_;
+        const bool isItem = &shape == wornItem_ || &shape == packedItem_;
         for (const XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
-            if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
-            else if (node->ToText()) drop("text", "inside " + place(element));
             const XMLElement* child = node->ToElement();
-            if (child == nullptr) continue;
+            if (child == nullptr) {
+                if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
+                else if (node->ToText()) drop("text", "inside " + place(element));
+                continue;
+            }
             const Shape* found = childShape(shape, child->Name());
             if (found == nullptr) {
                 drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
                 continue;
             }
-            const bool packed = isItem && found == &itemShape(false);
+            const bool packed = isItem && found == packedItem_;
             // Items packed deeper than the limit are left out, which the item reader notes.
             if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
-            const std::string key = scope + "/" + child->Name();
+            std::pmr::string key(seen.get_allocator());
+            key.append(scope).append("/").append(child->Name());
             if (found->repeat != Repeat::Kept) {
-                const std::string slot = found->repeat == Repeat::ByLevel
-                                             ? key + "@" + std::to_string(readInt(child->Attribute("level")))
-                                             : key;
-                if (!seen.insert(slot).second) drop("repeat", place(*child));
+                std::pmr::string slot(key, seen.get_allocator());
+                if (found->repeat == Repeat::ByLevel) slot.append("@").append(std::to_string(readInt(child->Attribute("level"))));
+                if (!seen.insert(std::move(slot)).second) drop("repeat", place(*child));
             }
             if (found->record) {
-                std::set<std::string> own;
+                // A record's few fields fit the room on the stack.
+                std::array<std::byte, 1024> buffer;
+                std::pmr::monotonic_buffer_resource room(buffer.data(), buffer.size());
+                Seen own(&room);
                 walk(*child, *found, "", packed ? itemDepth + 1 : itemDepth, own);
             } else {
                 walk(*child, *found, key, itemDepth, seen);
@@ -239,6 +250,9 @@ private:
         }
     }
 
+    const Shape* const rootShape_ = &characterShape();
+    const Shape* const wornItem_ = &itemShape(true);
+    const Shape* const packedItem_ = &itemShape(false);
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };

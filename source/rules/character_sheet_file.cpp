@@ -192,10 +192,11 @@ const NumberSection* numberSectionOf(const char* name) {
 }
 
 void normaliseNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
+    const char* const name = element.Name();
     for (const NumberField& field : section.fields) {
-        if (field.element != nullptr && std::strcmp(field.element, element.Name()) != 0) continue;
+        if (field.element != nullptr && (field.element[0] != name[0] || std::strcmp(field.element, name) != 0)) continue;
         const char* text = element.Attribute(field.attribute);
-        if (text == nullptr) continue;
+        if (text == nullptr || isPrintedNumber(text)) continue;
         const WholeNumber number = readWholeNumber(text);
         if (number.problem == nullptr) continue;
         const std::string place = std::string(section.section) +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <string>
@@ -146,10 +147,10 @@ void Money::subtractWithBorrowing(const Money& amount) {
 
 void Money::readMoney(const tinyxml2::XMLElement& element) {
     for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const std::string name = child->Name();
         for (const auto& coin : coinsLargestFirst) {
-            if (name != coin.name) continue;
+            if (std::strcmp(child->Name(), coin.name) != 0) continue;
             if (const char* value = child->Attribute("value")) this->*coin.coin = readInt(value);
+            break;
         }
     }
 }
