@@ -113,12 +113,14 @@ public:
         for (XMLNode* child = node.FirstChild(), *next = nullptr; child; child = next) {
             next = child->NextSibling();
             if (XMLElement* element = child->ToElement()) {
-                if (!isPlain(element->Name(), false)) {
-                    std::string name;
-                    if (!convertName(element->Name(), element->GetLineNum(), name)) return false;
-                    element->SetName(name.c_str());
+                const char* name = element->Name();
+                if (!isPlain(name, false)) {
+                    std::string converted;
+                    if (!convertName(name, element->GetLineNum(), converted)) return false;
+                    element->SetName(converted.c_str());
+                    name = element->Name();
                 }
-                trail_.push_back(element->Name());
+                trail_.push_back(name);
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
                 trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
@@ -284,12 +286,23 @@ ByteCount countBytes(std::string_view bytes) {
         return static_cast<std::size_t>(end - from) >= mark.size() && std::string_view(from, mark.size()) == mark;
     };
     while (at < end) {
-        // A text runs to the next "<"; white space alone makes none.
-        const char* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-        if (!open) open = end;
+        // A text runs to the next "<"; white space alone makes none. Most runs are a line's
+        // indentation, passed eight spaces at a time.
         const char* text = at;
-        while (text < open && (kindOf(*text) & blankByte)) ++text;
-        if (text < open) {
+        while (text < end) {
+            std::uint64_t eight = 0;
+            if (end - text >= 8 && (std::memcpy(&eight, text, 8), eight == 0x2020202020202020u)) {
+                text += 8;
+            } else if (kindOf(*text) & blankByte) {
+                ++text;
+            } else {
+                break;
+            }
+        }
+        const char* open = text;
+        if (text < end && *text != '<') {
+            open = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(end - text)));
+            if (!open) open = end;
             ++count.texts;
             count.converted += anyConverts(text, open);
         }

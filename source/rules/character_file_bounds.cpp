@@ -100,8 +100,10 @@ constexpr CoinLengths noCoins = {1, 1, 1, 1, 1};
 // last of them, which may be any.
 void addCoinLengths(const XMLElement& holder, CoinLengths& lengths) {
     for (const XMLElement* child = holder.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        // The five names differ in their first letter.
+        const char* const name = child->Name();
         for (std::size_t coin = 0; coin < coinNames.size(); ++coin) {
-            if (!named(*child, coinNames[coin])) continue;
+            if (name[0] != coinNames[coin][0] || std::strcmp(name, coinNames[coin]) != 0) continue;
             lengths[coin] = std::max(lengths[coin], numberLength(child->Attribute("value")));
             break;
         }

@@ -1,9 +1,10 @@
 #include "rules/character_file_leftovers.h"
 
-#include <cstring>
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
 #include <map>
-#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -120,9 +121,35 @@ struct Dropped {
     std::size_t count = 0;
 };
 
-// The fields met in one scope, by path and level. A long campaign has a scope for each of its
-// payments, so their keys are kept in a small room of the walk's own, not one heap block each.
-using Seen = std::pmr::set<std::pmr::string>;
+// A field of a scope: the shape it has under the shape of its parent, and for a count kept per
+// spell level, the level. Within a scope each shape with children stands at one path of names
+// (the shapes that several parents share have none), so the pair names the path as its names
+// would.
+struct FieldKey {
+    const Shape* parent;
+    const Shape* field;
+    int level;
+    auto operator<=>(const FieldKey&) const = default;
+};
+
+// The fields met in one scope. A record's are few, bounded by its shape, and are kept in place;
+// the sections' hold a count per spell level, as many as the file gives, which go to a set.
+class Seen {
+public:
+    // False when the field was met before.
+    bool insert(const FieldKey& key) {
+        const auto held = few_.begin() + static_cast<std::ptrdiff_t>(used_);
+        if (std::find(few_.begin(), held, key) != held || more_.count(key) > 0) return false;
+        if (used_ < few_.size()) few_[used_++] = key;
+        else more_.insert(key);
+        return true;
+    }
+
+private:
+    std::array<FieldKey, 8> few_{};
+    std::size_t used_ = 0;
+    std::set<FieldKey> more_;
+};
 
 class Walker {
 public:
@@ -133,9 +160,8 @@ public:
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
-        std::pmr::unsynchronized_pool_resource room;
-        Seen seen(&room);
-        walk(root, *rootShape_, "", 0, seen);
+        Seen seen;
+        walk(root, *rootShape_, 0, seen);
     }
 
     void report(LoadCorrections& corrections) const {
@@ -202,11 +228,10 @@ private:
         return nullptr;
     }
 
-    // scope names the fields element reads into: the path of names from the root, or from the
-    // record it is in; seen holds the fields met in that root or record (a record's go with it,
+    // seen holds the fields met in the root or the record element is in (a record's go with it,
     // so the walk holds no more than one record's at a time beside the sections'). itemDepth
     // counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, std::string_view scope, int itemDepth, Seen& seen) {
+    void walk(const XMLElement& element, const Shape& shape, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
             bool known = false;
             for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
@@ -231,21 +256,15 @@ private:
             const bool packed = isItem && found == packedItem_;
             // Items packed deeper than the limit are left out, which the item reader notes.
             if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
-            std::pmr::string key(seen.get_allocator());
-            key.append(scope).append("/").append(child->Name());
             if (found->repeat != Repeat::Kept) {
-                std::pmr::string slot(key, seen.get_allocator());
-                if (found->repeat == Repeat::ByLevel) slot.append("@").append(std::to_string(readInt(child->Attribute("level"))));
-                if (!seen.insert(std::move(slot)).second) drop("repeat", place(*child));
+                const int level = found->repeat == Repeat::ByLevel ? readInt(child->Attribute("level")) : INT_MIN;
+                if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
             if (found->record) {
-                // A record's few fields fit the room on the stack.
-                std::array<std::byte, 1024> buffer;
-                std::pmr::monotonic_buffer_resource room(buffer.data(), buffer.size());
-                Seen own(&room);
-                walk(*child, *found, "", packed ? itemDepth + 1 : itemDepth, own);
+                Seen own;
+                walk(*child, *found, packed ? itemDepth + 1 : itemDepth, own);
             } else {
-                walk(*child, *found, key, itemDepth, seen);
+                walk(*child, *found, itemDepth, seen);
             }
         }
     }

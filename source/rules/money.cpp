@@ -147,8 +147,10 @@ void Money::subtractWithBorrowing(const Money& amount) {
 
 void Money::readMoney(const tinyxml2::XMLElement& element) {
     for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        // The five names differ in their first letter.
+        const char* const name = child->Name();
         for (const auto& coin : coinsLargestFirst) {
-            if (std::strcmp(child->Name(), coin.name) != 0) continue;
+            if (name[0] != coin.name[0] || std::strcmp(name, coin.name) != 0) continue;
             if (const char* value = child->Attribute("value")) this->*coin.coin = readInt(value);
             break;
         }

@@ -712,6 +712,61 @@ TEST(SavedFile, TheSaveRefusesExactlyWhatTheLoadWould) {
     EXPECT_TRUE(capture.contains("XML File at path " + byHand + " could not be read: saved again it could take"));
 }
 
+// The history a save writes from the record, with no tree of its own, counts as the load counts
+// the file it makes, so the save refuses what the load would for its payments too.
+TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
+    TempFolder folder;
+    auto sheet = fullCharacter();
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const char* descriptions[] = {"", "Ale & a bed at the \"Drowned Rat\"", "<tab>\there\nand\rthere",
+                                  "caf\xE9 \x80 \xFF 'quoted'", "a description long enough to take a block of its own"};
+    for (int i = 0; i < 50; ++i) {
+        Money amount;
+        amount.platinum = i % 3 == 0 ? most : least + i;
+        amount.gold = -i;
+        amount.silver = i * 1000;
+        sheet->wealth.history.push_back({descriptions[i % 5], amount});
+    }
+    const std::string path = folder.path() + "counted.xml";
+    const std::unique_ptr<CharacterFileWrite> write = sheet->prepareSave(path);
+    const CharacterFileBounds counted = characterFileBounds(*write->document().RootElement(), &sheet->wealth);
+    ASSERT_TRUE(write->write(CharacterSheet::fileSizeLimit));
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const CharacterFileBounds read = characterFileBounds(*document.RootElement());
+    EXPECT_EQ(counted.savedBytes, read.savedBytes);
+    EXPECT_EQ(counted.recordBytes, read.recordBytes);
+
+    // A payment whose description fits the cap as text but not the room kept beside it.
+    auto big = newCharacter();
+    const std::string small = folder.path() + "small.xml";
+    ASSERT_TRUE(big->save(small));
+    big->wealth.history.push_back({std::string(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'p'), Money()});
+    const std::string kept = folder.write("kept.xml", "old");
+    LogCapture capture;
+    EXPECT_FALSE(big->save(kept));
+    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
+                                 " (a load would refuse it: saved again it could take"));
+    EXPECT_EQ(readFile(kept), "old");
+}
+
+// A number the save printed is taken as it stands; any other text is read and corrected.
+TEST(SavedFile, OnlyTheSavesOwnNumberFormIsPrinted) {
+    const struct {
+        const char* text;
+        bool printed;
+    } rows[] = {{"0", true},         {"7", true},           {"-12", true},          {"2147483647", true},
+                {"-2147483648", true}, {"2147483648", false}, {"-2147483649", false}, {"99999999999", false},
+                {"-0", false},       {"007", false},        {"+5", false},          {" 5", false},
+                {"5 ", false},       {"", false},           {"-", false},           {"12a", false},
+                {"1e3", false},      {"0x10", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(isPrintedNumber(row.text), row.printed);
+    }
+}
+
 // Characters of the program's own making open again at the edges a player can reach: many
 // items, many payments, many proficiencies, long texts and deep packing, as saved and as another
 // tool writes them without indentation (each past 58 KB, above which the memory bound is 18
