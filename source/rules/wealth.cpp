@@ -20,6 +20,13 @@ void Wealth::readWealth(const tinyxml2::XMLElement& loot) {
         if (name == "CurrentWealth") {
             current.readMoney(*child);
         } else if (name == "TransactionHistory") {
+            // A long campaign's history is read into its place, not grown by copies.
+            std::size_t payments = history.size();
+            for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
+                 entry = entry->NextSiblingElement("Transaction")) {
+                ++payments;
+            }
+            history.reserve(payments);
             for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
                  entry = entry->NextSiblingElement("Transaction")) {
                 Transaction transaction;
