@@ -9,6 +9,7 @@
 #include "coins.h"
 #include "rules/money.h"
 #include "rules/wealth.h"
+#include "rules/xml_text.h"
 
 namespace {
 
@@ -279,6 +280,8 @@ TEST(Wealth, LootRoundTrip) {
     wealth.spendMoney("Bought equipment: Rope", coins(0, 0, 0, 1, 0));
     wealth.earnMoney("Sold equipment: Dagger", coins(12, 1, 0, 0, 0));
     wealth.history.push_back({"", Money()});
+    // Put there directly, not through the operations, which leave such characters out.
+    wealth.history.push_back({std::string("Nul\0inside\x01", 11), Money()});
 
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* sheet = document.NewElement("CharacterSheet");
@@ -295,7 +298,7 @@ TEST(Wealth, LootRoundTrip) {
     EXPECT_EQ(loaded.current, wealth.current);
     ASSERT_EQ(loaded.history.size(), wealth.history.size());
     for (std::size_t i = 0; i < wealth.history.size(); ++i) {
-        EXPECT_EQ(loaded.history[i].description, wealth.history[i].description);
+        EXPECT_EQ(loaded.history[i].description, xmlSafeText(wealth.history[i].description));
         EXPECT_EQ(loaded.history[i].amount, wealth.history[i].amount);
     }
 }

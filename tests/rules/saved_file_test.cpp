@@ -692,28 +692,37 @@ TEST(SavedFile, FileOverTheSizeLimitIsRefused) {
 // than the cap) is not written: the save and the load ask the same question of the same text.
 TEST(SavedFile, TheSaveRefusesExactlyWhatTheLoadWould) {
     TempFolder folder;
-    auto big = newCharacter();
     const std::string small = folder.path() + "small.xml";
-    ASSERT_TRUE(big->save(small));
-    big->notes = std::string(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'x');
-    const std::string kept = folder.write("kept.xml", "old");
-    LogCapture capture;
-    EXPECT_FALSE(big->save(kept));
-    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
-                                 " (a load would refuse it: saved again it could take"));
-    EXPECT_EQ(readFile(kept), "old");
+    ASSERT_TRUE(newCharacter()->save(small));
+    const std::string filling(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'x');
+    // Grown by its notes, or by a payment, which the save writes from the record with no tree.
+    for (const bool byPayment : {false, true}) {
+        SCOPED_TRACE(byPayment ? "a payment" : "the notes");
+        auto big = newCharacter();
+        if (byPayment) {
+            big->wealth.history.push_back({filling, Money()});
+        } else {
+            big->notes = filling;
+        }
+        const std::string kept = folder.write("kept.xml", "old");
+        LogCapture capture;
+        EXPECT_FALSE(big->save(kept));
+        EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
+                                     " (a load would refuse it: saved again it could take"));
+        EXPECT_EQ(readFile(kept), "old");
+    }
 
     // The same text, written by hand, is refused by the load for the same reason.
     std::string text = readFile(small);
-    text.insert(text.find("<Notes value=\"") + 14, big->notes);
+    text.insert(text.find("<Notes value=\"") + 14, filling);
     const std::string byHand = folder.write("by_hand.xml", text);
-    capture.clear();
+    LogCapture capture;
     EXPECT_FALSE(newCharacter()->load(byHand));
     EXPECT_TRUE(capture.contains("XML File at path " + byHand + " could not be read: saved again it could take"));
 }
 
 // The history a save writes from the record, with no tree of its own, counts as the load counts
-// the file it makes, so the save refuses what the load would for its payments too.
+// the file it makes.
 TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
     TempFolder folder;
     auto sheet = fullCharacter();
@@ -737,18 +746,6 @@ TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
     const CharacterFileBounds read = characterFileBounds(*document.RootElement());
     EXPECT_EQ(counted.savedBytes, read.savedBytes);
     EXPECT_EQ(counted.recordBytes, read.recordBytes);
-
-    // A payment whose description fits the cap as text but not the room kept beside it.
-    auto big = newCharacter();
-    const std::string small = folder.path() + "small.xml";
-    ASSERT_TRUE(big->save(small));
-    big->wealth.history.push_back({std::string(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'p'), Money()});
-    const std::string kept = folder.write("kept.xml", "old");
-    LogCapture capture;
-    EXPECT_FALSE(big->save(kept));
-    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
-                                 " (a load would refuse it: saved again it could take"));
-    EXPECT_EQ(readFile(kept), "old");
 }
 
 // A number the save printed is taken as it stands; any other text is read and corrected.
