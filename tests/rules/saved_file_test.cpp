@@ -748,6 +748,33 @@ TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
     EXPECT_EQ(counted.recordBytes, read.recordBytes);
 }
 
+// Counts of one spell level in two sections are two fields, each read and saved; the same level
+// twice in one section is a repeat, of which only the first is kept.
+TEST(SavedFile, CountsOfOneLevelInTwoSectionsAreNoRepeat) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->unallocatedArcaneSpellSlots = {{1, 2}};
+    sheet->arcaneRepertoireSlots = {{1, 3}};
+    sheet->arcaneDailyCastings = {{1, 1}};
+    sheet->divineDailyCastings = {{1, 4}};
+    const std::string path = folder.path() + "levels.xml";
+    ASSERT_TRUE(sheet->save(path));
+    LogCapture capture;
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(path));
+    EXPECT_FALSE(capture.contains("repeating")) << (capture.lines().empty() ? "" : capture.lines().back());
+    EXPECT_EQ(loaded->arcaneRepertoireSlots, sheet->arcaneRepertoireSlots);
+    EXPECT_EQ(loaded->divineDailyCastings, sheet->divineDailyCastings);
+
+    std::string text = readFile(path);
+    text.insert(text.find("</ArcaneRepetoireSlots>"), "<Slots level=\"1\" number=\"9\"/>");
+    capture.clear();
+    auto repeated = newCharacter();
+    ASSERT_TRUE(repeated->load(folder.write("repeated.xml", text)));
+    EXPECT_TRUE(capture.contains("1 element(s) repeating one that the record keeps once"));
+    EXPECT_EQ(repeated->arcaneRepertoireSlots, sheet->arcaneRepertoireSlots) << "the first is kept";
+}
+
 // A number the save printed is taken as it stands; any other text is read and corrected.
 TEST(SavedFile, OnlyTheSavesOwnNumberFormIsPrinted) {
     const struct {
