@@ -202,6 +202,10 @@ private:
     std::string path_;
 };
 
+// The most a long campaign's load may cost beside tinyxml2's parse, and its save beside
+// tinyxml2's print and fsync (CPU time).
+constexpr double fileGoal = 1.6;
+
 // Runs of each measured in turns: 5, or 1 in CI's smoke run.
 int turns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5; }
 
@@ -224,9 +228,11 @@ void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
         countFrameCost(state, "load", loaded);
         countFrameCost(state, "tinyxml2_parse", parsed);
         std::printf("100,000 payments (%.1f MB): load %.0f ms wall, %.0f ms CPU; tinyxml2's parse of the same file "
-                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns)\n",
+                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns); goal CPU ratio "
+                    "within %.1f: %s\n",
                     file.megabytes(), loaded.wallMs, loaded.cpuMs, parsed.wallMs, parsed.cpuMs,
-                    loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, turns());
+                    loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, turns(), fileGoal,
+                    loaded.cpuMs / parsed.cpuMs <= fileGoal ? "met" : "NOT met");
     }
     const double peak = static_cast<double>(peakBytesAbove(load));
     const double parsePeak = static_cast<double>(peakBytesAbove(parse));
@@ -262,9 +268,11 @@ void BM_SaveCharacterWith100000Payments(benchmark::State& state) {
         countFrameCost(state, "save", saved);
         countFrameCost(state, "tinyxml2_print_fsync", printed);
         std::printf("100,000 payments: save %.0f ms wall, %.0f ms CPU; tinyxml2's print of the same tree and fsync "
-                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns)\n",
+                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns); goal CPU ratio "
+                    "within %.1f: %s\n",
                     saved.wallMs, saved.cpuMs, printed.wallMs, printed.cpuMs, saved.cpuMs / printed.cpuMs,
-                    saved.wallMs / printed.wallMs, turns());
+                    saved.wallMs / printed.wallMs, turns(), fileGoal,
+                    saved.cpuMs / printed.cpuMs <= fileGoal ? "met" : "NOT met");
     }
     const double peak = static_cast<double>(peakBytesAbove(save));
     state.counters["peak_MB"] = peak / 1e6;

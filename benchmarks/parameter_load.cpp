@@ -21,6 +21,10 @@
 namespace {
 
 constexpr int counts[] = {4000, 16000, 64000};
+// The goals: the load's CPU time within twice tinyxml2's at each count, and its time per
+// parameter at the largest count within 1.2 times that at the smallest.
+constexpr double ratioGoal = 2.0;
+constexpr double growthGoal = 1.2;
 constexpr int sizes = sizeof counts / sizeof counts[0];
 
 // Parameters of the kinds an entity saves, in turn, each under its own name.
@@ -95,15 +99,16 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
         // CPU time, which other work on a busy machine does not inflate as it does the wall time.
         state.counters[at + "ratio"] = loaded[i].cpuMs / parsed[i].cpuMs;
         std::printf("%6d parameters: load %8.2f ms wall, %8.2f ms CPU; tinyxml2 alone %7.2f ms wall, %7.2f ms CPU; "
-                    "CPU ratio %.2f\n",
+                    "CPU ratio %.2f; goal within %.1f: %s\n",
                     counts[i], loaded[i].wallMs / runs, loaded[i].cpuMs / runs, parsed[i].wallMs / runs,
-                    parsed[i].cpuMs / runs, loaded[i].cpuMs / parsed[i].cpuMs);
+                    parsed[i].cpuMs / runs, loaded[i].cpuMs / parsed[i].cpuMs, ratioGoal,
+                    loaded[i].cpuMs / parsed[i].cpuMs <= ratioGoal ? "met" : "NOT met");
     }
     // The load's CPU time per parameter at the largest count over that at the smallest.
     const double growth = (loaded[sizes - 1].cpuMs / counts[sizes - 1]) / (loaded[0].cpuMs / counts[0]);
     state.counters["growth_per_parameter"] = growth;
-    std::printf("time per parameter at %d over that at %d: %.2f (1 is linear)\n", counts[sizes - 1], counts[0],
-                growth);
+    std::printf("time per parameter at %d over that at %d: %.2f (1 is linear); goal within %.1f: %s\n",
+                counts[sizes - 1], counts[0], growth, growthGoal, growth <= growthGoal ? "met" : "NOT met");
 }
 BENCHMARK(BM_ParameterGroupLoad)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,8 @@ static_assert(slotAlignment <= alignof(std::max_align_t),
 
 // The group size from which lookups by name go through the index.
 constexpr std::size_t indexFrom = 16;
+// Names held per bucket of the index, at most.
+constexpr float indexLoadFactor = 0.25f;
 
 constexpr std::size_t slotSize(std::size_t size) { return (size + slotAlignment - 1) / slotAlignment * slotAlignment; }
 
@@ -212,6 +214,11 @@ void SimpleParameterGroup::reserve(std::size_t parameters) {
 
 void SimpleParameterGroup::makeIndex(std::size_t buckets) {
     index_ = std::make_unique<NameIndex>(buckets, std::hash<std::string_view>{}, CountedNameEquals{this});
+    // Mostly empty buckets: a lookup of a name not held (every one of a load into a new group)
+    // then ends at its bucket, without reading a parameter's entry from elsewhere in memory to
+    // see where the bucket ends.
+    index_->max_load_factor(indexLoadFactor);
+    index_->reserve(buckets);
     for (BaseParameter* each : parameters_) index_->try_emplace(each->getName(), each);
 }
 

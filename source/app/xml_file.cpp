@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -53,10 +54,49 @@ std::optional<char32_t> referencedCharacter(std::string_view body) {
     return static_cast<char32_t>(value);
 }
 
+constexpr bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A byte that makes its string differ from the program's text: one to decode, a reference,
+// or a control character to leave out.
+constexpr bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
+
+// What the count asks of a byte, found with one look-up: the scan passes every byte of a file.
+enum ByteKind : unsigned char {
+    convertsByte = 1,
+    blankByte = 2,
+    // Ends a start tag's name.
+    endsNameByte = 4,
+    // Stops the walk through a start tag outside values: a quote, "=", ">" or a byte to convert.
+    tagMarkByte = 8,
+};
+
+constexpr std::array<unsigned char, 256> byteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        unsigned char kind = 0;
+        if (needsConverting(byte)) kind |= convertsByte | tagMarkByte;
+        if (isBlank(byte)) kind |= blankByte | endsNameByte;
+        if (byte == '/' || byte == '>' || byte == '=') kind |= endsNameByte;
+        if (byte == '"' || byte == '\'' || byte == '=' || byte == '>') kind |= tagMarkByte;
+        kinds[byte] = kind;
+    }
+    return kinds;
+}();
+
+unsigned char kindOf(char c) { return byteKinds[static_cast<unsigned char>(c)]; }
+
+bool anyConverts(const char* from, const char* to) {
+    for (; from < to; ++from) {
+        if (kindOf(*from) & convertsByte) return true;
+    }
+    return false;
+}
+
 // Whether a text read from the file is already the program's text as it stands.
 bool isPlain(const char* text, bool references) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-        if (*c >= 0x80 || (*c < 0x20 && isForbiddenControl(*c)) || (references && *c == '&')) return false;
+    for (; *text; ++text) {
+        if ((kindOf(*text) & convertsByte) && (references || *text != '&')) return false;
     }
     return true;
 }
@@ -73,12 +113,14 @@ public:
         for (XMLNode* child = node.FirstChild(), *next = nullptr; child; child = next) {
             next = child->NextSibling();
             if (XMLElement* element = child->ToElement()) {
-                if (!isPlain(element->Name(), false)) {
-                    std::string name;
-                    if (!convertName(element->Name(), element->GetLineNum(), name)) return false;
-                    element->SetName(name.c_str());
+                const char* name = element->Name();
+                if (!isPlain(name, false)) {
+                    std::string converted;
+                    if (!convertName(name, element->GetLineNum(), converted)) return false;
+                    element->SetName(converted.c_str());
+                    name = element->Name();
                 }
-                trail_.push_back(element->Name());
+                trail_.push_back(name);
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
                 trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
@@ -203,13 +245,14 @@ private:
 
     std::string place(const char* field) const {
         std::string where;
-        for (const std::string& name : trail_) where += (where.empty() ? "" : "/") + name;
+        for (const char* name : trail_) where.append(where.empty() ? "" : "/").append(name);
         if (field) where += std::string(" ") + field;
         return where.empty() ? "the document" : where;
     }
 
     const std::string& path_;
-    std::vector<std::string> trail_;
+    // The names of the elements the walk is in, as the tree holds them.
+    std::vector<const char*> trail_;
     std::size_t replaced_ = 0;
     std::size_t dropped_ = 0;
     std::string firstReplaced_;
@@ -230,19 +273,10 @@ struct ByteCount {
     std::string_view crowdedName;
 };
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A byte that makes its string differ from the program's text: one to decode, a reference,
-// or a control character to leave out.
-bool needsConverting(unsigned char c) { return c >= 0x80 || c == '&' || (c < 0x20 && !isBlank(c)); }
-
 ByteCount countBytes(std::string_view bytes) {
     ByteCount count;
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
-    const auto converts = [](const char* from, const char* to) {
-        return std::any_of(from, to, [](char c) { return needsConverting(static_cast<unsigned char>(c)); });
-    };
     // Past the mark, or to the end when there is none (the parser stops there too).
     const auto past = [&](const char* from, std::string_view mark) {
         const std::size_t found = std::string_view(from, static_cast<std::size_t>(end - from)).find(mark);
@@ -252,46 +286,61 @@ ByteCount countBytes(std::string_view bytes) {
         return static_cast<std::size_t>(end - from) >= mark.size() && std::string_view(from, mark.size()) == mark;
     };
     while (at < end) {
-        // A text runs to the next "<"; white space alone makes none.
-        const char* open = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-        if (!open) open = end;
-        if (std::any_of(at, open, [](char c) { return !isBlank(static_cast<unsigned char>(c)); })) {
+        // A text runs to the next "<"; white space alone makes none. Most runs are a line's
+        // indentation, passed eight spaces at a time.
+        const char* text = at;
+        while (text < end) {
+            std::uint64_t eight = 0;
+            if (end - text >= 8 && (std::memcpy(&eight, text, 8), eight == 0x2020202020202020u)) {
+                text += 8;
+            } else if (kindOf(*text) & blankByte) {
+                ++text;
+            } else {
+                break;
+            }
+        }
+        const char* open = text;
+        if (text < end && *text != '<') {
+            open = static_cast<const char*>(std::memchr(text, '<', static_cast<std::size_t>(end - text)));
+            if (!open) open = end;
             ++count.texts;
-            count.converted += converts(at, open);
+            count.converted += anyConverts(text, open);
         }
         if (open == end) break;
         at = open + 1;
-        if (startsWith(at, "!--") || startsWith(at, "?") || startsWith(at, "![CDATA[") || startsWith(at, "!")) {
+        if (at < end && (*at == '!' || *at == '?')) {
             const std::string_view mark = startsWith(at, "!--")        ? "-->"
                                           : startsWith(at, "?")        ? "?>"
                                           : startsWith(at, "![CDATA[") ? "]]>"
                                                                        : ">";
             const char* close = past(at, mark);
             ++(startsWith(at, "![CDATA[") ? count.texts : count.nodes);
-            count.converted += converts(at, close);
+            count.converted += anyConverts(at, close);
             at = close;
             continue;
         }
-        if (startsWith(at, "/")) {
+        if (at < end && *at == '/') {
             at = past(at, ">");
             continue;
         }
         // A start tag: its name, then attributes, each "name = 'value'", up to ">".
         ++count.nodes;
         const char* name = at;
-        while (at < end && !isBlank(static_cast<unsigned char>(*at)) && *at != '/' && *at != '>' && *at != '=') ++at;
-        count.converted += converts(name, at);
+        while (at < end && !(kindOf(*at) & endsNameByte)) ++at;
+        count.converted += anyConverts(name, at);
         std::size_t attributes = 0;
-        while (at < end && *at != '>') {
+        while (at < end) {
+            while (at < end && !(kindOf(*at) & tagMarkByte)) ++at;
+            if (at == end || *at == '>') break;
             if (*at == '"' || *at == '\'') {
                 const char* close = static_cast<const char*>(std::memchr(at + 1, *at, static_cast<std::size_t>(end - at - 1)));
                 if (!close) close = end;
-                count.converted += converts(at + 1, close);
+                count.converted += anyConverts(at + 1, close);
                 at = close == end ? end : close + 1;
                 continue;
             }
             if (*at == '=') ++attributes;
-            else if (needsConverting(static_cast<unsigned char>(*at))) ++count.converted;
+            else ++count.converted;
             ++at;
         }
         count.attributes += attributes;
@@ -326,9 +375,9 @@ std::size_t treeBytesOf(const ByteCount& count, std::size_t fileBytes) {
 // as references (known from the document's structure, not from the printed text), and no
 // control character XML forbids, so that every reader reads back what was printed. Past the
 // limit it keeps nothing more and says so.
-class FilePrinter final : public tinyxml2::XMLPrinter {
+class FilePrinter final : public tinyxml2::XMLPrinter, public XmlElementWriter {
 public:
-    explicit FilePrinter(std::size_t limit) : limit_(limit) {}
+    FilePrinter(std::size_t limit, const XmlRootTail& tail) : limit_(limit), tail_(tail) {}
 
     // Texts are always escaped (a loaded document holds them plain, whatever it was parsed
     // with), and a file never begins with a byte-order mark.
@@ -337,13 +386,27 @@ public:
     bool VisitEnter(const XMLElement& element, const XMLAttribute* attribute) override {
         const XMLElement* parent = element.Parent() ? element.Parent()->ToElement() : nullptr;
         OpenElement(element.Name(), CompactMode(parent ? *parent : element));
-        for (; attribute; attribute = attribute->Next()) {
-            inValue_ = true;
-            PushAttribute(attribute->Name(), attribute->Value());
-            inValue_ = false;
-        }
+        for (; attribute; attribute = attribute->Next()) this->attribute(attribute->Name(), attribute->Value());
         return !over_;
     }
+
+    bool VisitExit(const XMLElement& element) override {
+        if (tail_ && !over_ && &element == element.GetDocument()->RootElement()) tail_(*this);
+        return XMLPrinter::VisitExit(element);
+    }
+
+    void openElement(const char* name) override { OpenElement(name, false); }
+    void attribute(const char* name, const char* value) override {
+        inValue_ = true;
+        PushAttribute(name, value);
+        inValue_ = false;
+    }
+    void attribute(const char* name, std::int32_t value) override {
+        char digits[16];
+        *std::to_chars(digits, digits + sizeof digits - 1, value).ptr = '\0';
+        PushAttribute(name, digits);
+    }
+    void closeElement() override { CloseElement(false); }
 
     // A reader keeps no text of white space alone, and reads a carriage return as a line feed:
     // such characters of a text are written as references.
@@ -373,6 +436,15 @@ public:
 
 protected:
     using XMLPrinter::Write;
+    // The indentation in one write rather than one a level.
+    void PrintSpace(int depth) override {
+        static constexpr std::string_view spaces = "                                                                ";
+        for (std::size_t left = 4 * static_cast<std::size_t>(depth); left > 0;) {
+            const std::size_t part = std::min(left, spaces.size());
+            Write(spaces.data(), part);
+            left -= part;
+        }
+    }
     void Write(const char* data, size_t size) override {
         if (over_) return;
         // Each byte takes at most five ("&#10;").
@@ -418,6 +490,7 @@ protected:
 
 private:
     std::size_t limit_;
+    const XmlRootTail& tail_;
     // Written up to used_; grown ahead, so that a byte costs no call.
     std::string out_;
     std::size_t used_ = 0;
@@ -482,7 +555,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     }
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
-    const bool inPlace = !document.ProcessEntities();
+    // A document that would expand references parses a file without any ("&") as the other
+    // kind does, so it too is filled where it is, without a second tree.
+    const bool inPlace =
+        !document.ProcessEntities() || std::memchr(bytes.data(), '&', bytes.size()) == nullptr;
     XMLDocument copied(false, document.WhitespaceMode());
     XMLDocument& parsed = inPlace ? document : copied;
     const tinyxml2::XMLError result = parsed.Parse(bytes.data(), bytes.size());
@@ -517,14 +593,14 @@ bool loadDataXmlFile(XMLDocument& document, const std::string& path) {
     return loadXmlFile(document, platform::resolvePath(path));
 }
 
-std::string xmlFileText(const XMLDocument& document) {
-    FilePrinter printer(unlimitedXmlFileSize);
+std::string xmlFileText(const XMLDocument& document, const XmlRootTail& tail) {
+    FilePrinter printer(unlimitedXmlFileSize, tail);
     document.Accept(&printer);
     return printer.take();
 }
 
-bool printXmlFile(const XMLDocument& document, std::size_t sizeLimit, std::string& text) {
-    FilePrinter printer(sizeLimit);
+bool printXmlFile(const XMLDocument& document, std::size_t sizeLimit, std::string& text, const XmlRootTail& tail) {
+    FilePrinter printer(sizeLimit, tail);
     document.Accept(&printer);
     if (printer.over()) return false;
     text = printer.take();

@@ -2,6 +2,8 @@
 // Reading and writing whole XML files. Text inside the program is Windows-1252; files on disk
 // are UTF-8 (older files in Windows-1252 still read). Saves are atomic.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -46,8 +48,8 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 // among them) are left out; each of the two is logged once per load with the first place it
 // happened.
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
-// it is and its texts converted there; any other is filled with a copy, which costs the tree
-// twice. Large files use the first. cost, when given, receives the size of the file read and
+// it is and its texts converted there, and so is any other when the file holds no reference;
+// otherwise it is filled with a copy, which costs the tree twice. Large files use the first. cost, when given, receives the size of the file read and
 // what its tree could take.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
@@ -60,14 +62,33 @@ bool loadDataXmlFile(tinyxml2::XMLDocument& document, const std::string& path);
 // printed.
 bool saveXmlFile(const tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize);
+// Writes elements into a file's text laid out, escaped and encoded as the document around them
+// is printed: for long lists written straight from a record, with no tree built for them.
+class XmlElementWriter {
+public:
+    // name is kept until its element is closed.
+    virtual void openElement(const char* name) = 0;
+    virtual void attribute(const char* name, const char* value) = 0;
+    // As "%d".
+    virtual void attribute(const char* name, std::int32_t value) = 0;
+    virtual void closeElement() = 0;
+
+protected:
+    ~XmlElementWriter() = default;
+};
+
+// What a print writes as the root element's last children, after those of the tree.
+using XmlRootTail = std::function<void(XmlElementWriter&)>;
+
 // The two halves of saveXmlFile, for a caller that judges the text before it is written: the
-// text as saveXmlFile prints it (false, silently, when it grows past sizeLimit), and its atomic
-// write (false, reason logged, old file kept).
-bool printXmlFile(const tinyxml2::XMLDocument& document, std::size_t sizeLimit, std::string& text);
+// text as saveXmlFile prints it, with tail's elements when given (false, silently, when it grows
+// past sizeLimit), and its atomic write (false, reason logged, old file kept).
+bool printXmlFile(const tinyxml2::XMLDocument& document, std::size_t sizeLimit, std::string& text,
+                  const XmlRootTail& tail = {});
 bool writeXmlFile(const std::string& text, const std::string& path);
 // The document's text as it would be saved (UTF-8). Control characters XML does not allow are
 // left out, and tabs and line breaks inside attribute values, carriage returns in texts and
 // texts of white space alone are written as character references, which every XML reader
 // gives back unchanged (a raw one is read as a space by conforming readers, a raw carriage
 // return as a line feed by all of them, and a blank text not at all).
-std::string xmlFileText(const tinyxml2::XMLDocument& document);
+std::string xmlFileText(const tinyxml2::XMLDocument& document, const XmlRootTail& tail = {});

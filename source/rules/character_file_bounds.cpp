@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,20 +74,9 @@ std::size_t textLength(const char* text) { return text ? writtenLength(text) : 0
 
 // A number as the save writes it: as it stands when the file wrote it so (the load's
 // corrections only shorten those), at its longest otherwise; "0" when it is missing.
-// Told from the text alone, as it is asked for every coin of every payment: it stands when it
-// is what printing the number it reads would give (no sign but a minus, no leading zero, no
-// "-0", no space, within an int).
 std::size_t numberLength(const char* text) {
     if (!text) return 1;
-    const bool negative = *text == '-';
-    const char* const digits = text + (negative ? 1 : 0);
-    const char* end = digits;
-    while (*end >= '0' && *end <= '9') ++end;
-    const std::size_t count = std::size_t(end - digits);
-    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative)))
-        return longestNumber;
-    if (count == 10 && std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return longestNumber;
-    return std::size_t(end - text);
+    return isPrintedNumber(text) ? std::strlen(text) : longestNumber;
 }
 
 std::size_t attributeBytes(const char* name, std::size_t valueLength) { return std::strlen(name) + 4 + valueLength; }
@@ -98,28 +88,44 @@ std::size_t elementBytes(std::size_t depth, const char* name, std::size_t attrib
     return holds ? open + 2 + depth * indent + 3 + std::strlen(name) + 1 : open + 3;
 }
 
-std::size_t heapBytes(const char* text) {
-    const std::size_t length = text ? std::strlen(text) : 0;
-    return length > inlineString ? length + blockUpkeep : 0;
-}
+std::size_t heapBytes(std::string_view text) { return text.size() > inlineString ? text.size() + blockUpkeep : 0; }
+std::size_t heapBytes(const char* text) { return text ? heapBytes(std::string_view(text)) : 0; }
 
-// The longest number the children of the holders named so give; "0" when there is none.
-template <class Holders>
-std::size_t coinLength(const Holders& holders, const char* coin) {
-    std::size_t longest = 1;
-    for (const XMLElement* holder : holders) {
-        forChildren(*holder, coin, [&](const XMLElement& child) {
-            longest = std::max(longest, numberLength(child.Attribute("value")));
-        });
+// The length of each coin's number, in the order of coinNames: "0" when there is none.
+using CoinLengths = std::array<std::size_t, coinNames.size()>;
+
+constexpr CoinLengths noCoins = {1, 1, 1, 1, 1};
+
+// Takes in the coins a holder names, keeping the longest number of each: a reader takes the
+// last of them, which may be any.
+void addCoinLengths(const XMLElement& holder, CoinLengths& lengths) {
+    for (const XMLElement* child = holder.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        // The five names differ in their first letter.
+        const char* const name = child->Name();
+        for (std::size_t coin = 0; coin < coinNames.size(); ++coin) {
+            if (name[0] != coinNames[coin][0] || std::strcmp(name, coinNames[coin]) != 0) continue;
+            lengths[coin] = std::max(lengths[coin], numberLength(child->Attribute("value")));
+            break;
+        }
     }
-    return longest;
 }
 
-// Five coins, each from the last of the holders that names it.
-template <class Holders>
-std::size_t moneyBytes(std::size_t depth, const Holders& holders) {
+CoinLengths coinLengthsOf(const Money& money) {
+    const std::array<std::int32_t, coinNames.size()> coins = {money.platinum, money.gold, money.electrum, money.silver,
+                                                              money.copper};
+    CoinLengths lengths;
+    for (std::size_t coin = 0; coin < coins.size(); ++coin) {
+        char digits[16];
+        lengths[coin] = std::size_t(std::to_chars(digits, digits + sizeof digits, coins[coin]).ptr - digits);
+    }
+    return lengths;
+}
+
+std::size_t moneyBytes(std::size_t depth, const CoinLengths& lengths) {
     std::size_t bytes = 0;
-    for (const char* coin : coinNames) bytes += elementBytes(depth, coin, attributeBytes("value", coinLength(holders, coin)), false);
+    for (std::size_t coin = 0; coin < coinNames.size(); ++coin) {
+        bytes += elementBytes(depth, coinNames[coin], attributeBytes("value", lengths[coin]), false);
+    }
     return bytes;
 }
 
@@ -173,6 +179,14 @@ public:
     }
 
     CharacterFileBounds result() const { return result_; }
+
+    // What a save writes of the record's wealth, counted as the load would count it.
+    void loot(const Wealth& wealth, std::size_t depth) {
+        lootFrame(depth, coinLengthsOf(wealth.current));
+        for (const Transaction& payment : wealth.history) {
+            transaction(depth + 2, payment.description, coinLengthsOf(payment.amount));
+        }
+    }
 
 private:
     void biographical(const XMLElement& element, std::size_t depth) {
@@ -272,7 +286,9 @@ private:
         }
         if (!customValues.empty()) {
             holds = true;
-            result_.savedBytes += elementBytes(depth + 1, "CustomValue", 0, true) + moneyBytes(depth + 2, customValues);
+            CoinLengths lengths = noCoins;
+            for (const XMLElement* value : customValues) addCoinLengths(*value, lengths);
+            result_.savedBytes += elementBytes(depth + 1, "CustomValue", 0, true) + moneyBytes(depth + 2, lengths);
         }
         if (contents) attributes += attributeBytes("areContentsExpanded", 1);
         result_.savedBytes += elementBytes(depth, "Equipment", attributes, holds);
@@ -280,23 +296,30 @@ private:
 
     void loot(const XMLElement& element, std::size_t depth) {
         // The purse and the history of every "Loot" go into one of each.
-        std::vector<const XMLElement*> purses;
-        forChildren(element, "CurrentWealth", [&](const XMLElement& purse) { purses.push_back(&purse); });
-        result_.savedBytes += elementBytes(depth, "Loot", 0, true) + elementBytes(depth + 1, "CurrentWealth", 0, true) +
-                              moneyBytes(depth + 2, purses) + elementBytes(depth + 1, "TransactionHistory", 0, true);
+        CoinLengths purse = noCoins;
+        forChildren(element, "CurrentWealth", [&](const XMLElement& holder) { addCoinLengths(holder, purse); });
+        lootFrame(depth, purse);
         forChildren(element, "TransactionHistory", [&](const XMLElement& history) {
-            forChildren(history, "Transaction", [&](const XMLElement& payment) { transaction(payment, depth + 2); });
+            forChildren(history, "Transaction", [&](const XMLElement& payment) {
+                CoinLengths amount = noCoins;
+                forChildren(payment, "Amount", [&](const XMLElement& holder) { addCoinLengths(holder, amount); });
+                const char* description = payment.Attribute("description");
+                transaction(depth + 2, description ? description : "", amount);
+            });
         });
     }
 
+    void lootFrame(std::size_t depth, const CoinLengths& purse) {
+        result_.savedBytes += elementBytes(depth, "Loot", 0, true) + elementBytes(depth + 1, "CurrentWealth", 0, true) +
+                              moneyBytes(depth + 2, purse) + elementBytes(depth + 1, "TransactionHistory", 0, true);
+    }
+
     // A payment: its description and its amount of five coins.
-    void transaction(const XMLElement& element, std::size_t depth) {
-        const char* description = element.Attribute("description");
+    void transaction(std::size_t depth, std::string_view description, const CoinLengths& amount) {
         result_.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
-        std::vector<const XMLElement*> amounts;
-        forChildren(element, "Amount", [&](const XMLElement& amount) { amounts.push_back(&amount); });
-        result_.savedBytes += elementBytes(depth, "Transaction", attributeBytes("description", textLength(description)), true) +
-                              elementBytes(depth + 1, "Amount", 0, true) + moneyBytes(depth + 2, amounts);
+        result_.savedBytes +=
+            elementBytes(depth, "Transaction", attributeBytes("description", writtenLength(description)), true) +
+            elementBytes(depth + 1, "Amount", 0, true) + moneyBytes(depth + 2, amount);
     }
 
     // Every child of the section becomes a proficiency with all five attributes.
@@ -316,11 +339,22 @@ private:
 
 } // namespace
 
-CharacterFileBounds characterFileBounds(const XMLElement& root) {
+bool isPrintedNumber(const char* text) {
+    const bool negative = *text == '-';
+    const char* const digits = text + (negative ? 1 : 0);
+    const char* end = digits;
+    while (*end >= '0' && *end <= '9') ++end;
+    const std::size_t count = std::size_t(end - digits);
+    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return false;
+    return count < 10 || std::strcmp(digits, negative ? "2147483648" : "2147483647") <= 0;
+}
+
+CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot) {
     Bounds bounds;
     for (const XMLElement* section = root.FirstChildElement(); section; section = section->NextSiblingElement()) {
         bounds.section(*section);
     }
+    if (loot) bounds.loot(*loot, 1);
     CharacterFileBounds result = bounds.result();
     result.savedBytes += alwaysWritten;
     return result;

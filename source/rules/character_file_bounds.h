@@ -14,4 +14,13 @@ struct CharacterFileBounds {
     std::size_t savedBytes = 0;
 };
 
-CharacterFileBounds characterFileBounds(const tinyxml2::XMLElement& root);
+struct Wealth;
+
+// Whether a number's text is as a save prints it ("%d": no sign but a minus, no leading zero, no
+// "-0", no space, within 32 bits), told from the text alone: it is asked for every coin of
+// every payment.
+bool isPrintedNumber(const char* text);
+
+// loot, when given, is the "Loot" a save writes after the tree from the record (the tree then
+// holds none), counted as a load of the saved file would count it.
+CharacterFileBounds characterFileBounds(const tinyxml2::XMLElement& root, const Wealth* loot = nullptr);

@@ -1,5 +1,8 @@
 #include "rules/character_file_leftovers.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <set>
@@ -118,6 +121,36 @@ struct Dropped {
     std::size_t count = 0;
 };
 
+// A field of a scope: the shape it has under the shape of its parent, and for a count kept per
+// spell level, the level. Within a scope each shape with children stands at one path of names
+// (the shapes that several parents share have none), so the pair names the path as its names
+// would.
+struct FieldKey {
+    const Shape* parent;
+    const Shape* field;
+    int level;
+    auto operator<=>(const FieldKey&) const = default;
+};
+
+// The fields met in one scope. A record's are few, bounded by its shape, and are kept in place;
+// the sections' hold a count per spell level, as many as the file gives, which go to a set.
+class Seen {
+public:
+    // False when the field was met before.
+    bool insert(const FieldKey& key) {
+        const auto held = few_.begin() + static_cast<std::ptrdiff_t>(used_);
+        if (std::find(few_.begin(), held, key) != held || more_.count(key) > 0) return false;
+        if (used_ < few_.size()) few_[used_++] = key;
+        else more_.insert(key);
+        return true;
+    }
+
+private:
+    std::array<FieldKey, 8> few_{};
+    std::size_t used_ = 0;
+    std::set<FieldKey> more_;
+};
+
 class Walker {
 public:
     explicit Walker(const XMLElement& root) { entities_ = declaredEntities(*root.GetDocument()); }
@@ -127,8 +160,8 @@ public:
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
-        std::set<std::string> seen;
-        walk(root, characterShape(), "", 0, seen);
+        Seen seen;
+        walk(root, *rootShape_, 0, seen);
     }
 
     void report(LoadCorrections& corrections) const {
@@ -195,12 +228,10 @@ private:
         return nullptr;
     }
 
-    // scope names the fields element reads into: the path of names from the root, or from the
-    // record it is in; seen holds the fields met in that root or record (a record's go with it,
+    // seen holds the fields met in the root or the record element is in (a record's go with it,
     // so the walk holds no more than one record's at a time beside the sections'). itemDepth
     // counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, const std::string& scope, int itemDepth,
-              std::set<std::string>& seen) {
+    void walk(const XMLElement& element, const Shape& shape, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
             bool known = false;
             for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
@@ -208,37 +239,39 @@ private:
             else if (!entities_.empty() && usesEntity(a->Value()))
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
         }
-        const bool atRoot = &shape == &characterShape();
-        const bool isItem = &shape == &itemShape(true) || &shape == &itemShape(false);
+        const bool atRoot = &shape == rootShape_;
+        const bool isItem = &shape == wornItem_ || &shape == packedItem_;
         for (const XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
-            if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
-            else if (node->ToText()) drop("text", "inside " + place(element));
             const XMLElement* child = node->ToElement();
-            if (child == nullptr) continue;
+            if (child == nullptr) {
+                if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
+                else if (node->ToText()) drop("text", "inside " + place(element));
+                continue;
+            }
             const Shape* found = childShape(shape, child->Name());
             if (found == nullptr) {
                 drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
                 continue;
             }
-            const bool packed = isItem && found == &itemShape(false);
+            const bool packed = isItem && found == packedItem_;
             // Items packed deeper than the limit are left out, which the item reader notes.
             if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
-            const std::string key = scope + "/" + child->Name();
             if (found->repeat != Repeat::Kept) {
-                const std::string slot = found->repeat == Repeat::ByLevel
-                                             ? key + "@" + std::to_string(readInt(child->Attribute("level")))
-                                             : key;
-                if (!seen.insert(slot).second) drop("repeat", place(*child));
+                const int level = found->repeat == Repeat::ByLevel ? readInt(child->Attribute("level")) : INT_MIN;
+                if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
             if (found->record) {
-                std::set<std::string> own;
-                walk(*child, *found, "", packed ? itemDepth + 1 : itemDepth, own);
+                Seen own;
+                walk(*child, *found, packed ? itemDepth + 1 : itemDepth, own);
             } else {
-                walk(*child, *found, key, itemDepth, seen);
+                walk(*child, *found, itemDepth, seen);
             }
         }
     }
 
+    const Shape* const rootShape_ = &characterShape();
+    const Shape* const wornItem_ = &itemShape(true);
+    const Shape* const packedItem_ = &itemShape(false);
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/xml_file.h"
 #include "platform/heap.h"
+#include "rules/character_file_bounds.h"
 #include "rules/character_sheet.h"
 
 CharacterFileWrite::CharacterFileWrite(std::string path, Wealth wealth, std::uint64_t changesWhenTaken)
@@ -13,9 +14,9 @@ CharacterFileWrite::CharacterFileWrite(std::string path, Wealth wealth, std::uin
 
 bool CharacterFileWrite::write(std::size_t sizeLimit) {
     const bool written = printAndWrite(sizeLimit);
-    // Freed here, the tree with its pools: for a long campaign that takes over a tenth of a
-    // second, which the frame loop must not wait for. Then the freed tree and printed text go
-    // back to the system, here too.
+    // Freed here, the tree and the copied history: for a long campaign that takes a while, which
+    // the frame loop must not wait for. Then the freed memory and printed text go back to the
+    // system, here too.
     document_.reset();
     std::vector<Transaction>().swap(wealth_.history);
     platform::giveBackFreedHeap();
@@ -23,19 +24,21 @@ bool CharacterFileWrite::write(std::size_t sizeLimit) {
 }
 
 bool CharacterFileWrite::printAndWrite(std::size_t sizeLimit) {
-    wealth_.writeWealth(*document_->RootElement());
     // The text is judged as a load would judge the file, so nothing is written that would not
-    // open again.
+    // open again: the tree's part from the tree, the history's from the record it is written from.
     bool written = false;
     std::string text;
-    if (!printXmlFile(*document_, sizeLimit, text)) {
+    const XmlRootTail loot = [this](XmlElementWriter& out) { wealth_.writeWealth(out); };
+    if (!printXmlFile(*document_, sizeLimit, text, loot)) {
         LOG_MESSAGE("Unable to save XML File at path : %s (the character would take more than the %zu bytes a "
                     "character file may hold)",
                     path_.c_str(), sizeLimit);
     } else {
         XmlLoadCost cost;
         std::string refusal = xmlBytesRefusal(text, CharacterSheet::loadMemoryBound(), &cost);
-        if (refusal.empty()) refusal = CharacterSheet::fileRefusal(cost, *document_->RootElement());
+        if (refusal.empty()) {
+            refusal = CharacterSheet::fileRefusal(cost, characterFileBounds(*document_->RootElement(), &wealth_));
+        }
         if (refusal.empty()) {
             written = writeXmlFile(text, path_);
         } else {

@@ -13,7 +13,7 @@
 class CharacterFileWrite {
 public:
     // wealth: a copy of the purse and its history, the largest part of a long campaign, which
-    // write() adds to the tree after what the caller put in document().
+    // write() prints straight after what the caller put in document(), as its root's last part.
     CharacterFileWrite(std::string path, Wealth wealth, std::uint64_t changesWhenTaken);
     CharacterFileWrite(const CharacterFileWrite&) = delete;
     CharacterFileWrite& operator=(const CharacterFileWrite&) = delete;
@@ -23,13 +23,13 @@ public:
     // The record's count of changes when it was read (SavedFlag::clears).
     std::uint64_t changesWhenTaken() const { return changesWhenTaken_; }
 
-    // Completes the tree, prints it and replaces the file atomically, then frees the tree, the
+    // Prints the tree and the history and replaces the file atomically, then frees the tree, the
     // text and the copied history where it ran and gives the heap back; false (logged, the old file kept) when it fails or the file
     // would pass `sizeLimit`. Called once.
     bool write(std::size_t sizeLimit);
 
 private:
-    // The tree completed, printed, judged as a load would judge it and written.
+    // The tree and the history printed, judged as a load would judge them and written.
     bool printAndWrite(std::size_t sizeLimit);
 
     std::unique_ptr<tinyxml2::XMLDocument> document_ = std::make_unique<tinyxml2::XMLDocument>();

@@ -32,6 +32,7 @@ class ProficiencyCatalogue;
 class SpellCatalogue;
 struct SpellRecord;
 struct SubClass;
+struct CharacterFileBounds;
 struct XmlLoadCost;
 struct XmlMemoryBound;
 namespace tinyxml2 {
@@ -341,10 +342,10 @@ public:
     const SpellCatalogue& spellCatalogue() const { return *spellCatalogue_; }
 
     // The bound a load gives loadXmlFile, and the tests it then makes of the tree: why a file
-    // of this cost and tree would not be read (empty when it would). The save asks the same of
-    // the text it is about to write.
+    // of this cost and tree bounds would not be read (empty when it would). The save asks the
+    // same of the text it is about to write.
     static XmlMemoryBound loadMemoryBound();
-    static std::string fileRefusal(const XmlLoadCost& cost, const tinyxml2::XMLElement& root);
+    static std::string fileRefusal(const XmlLoadCost& cost, const CharacterFileBounds& bounds);
 
 private:
     // 0, 1, 2 for "Lawful", "Neutral", "Chaotic"; -1 for any other name.

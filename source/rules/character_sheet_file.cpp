@@ -192,10 +192,11 @@ const NumberSection* numberSectionOf(const char* name) {
 }
 
 void normaliseNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
+    const char* const name = element.Name();
     for (const NumberField& field : section.fields) {
-        if (field.element != nullptr && std::strcmp(field.element, element.Name()) != 0) continue;
+        if (field.element != nullptr && (field.element[0] != name[0] || std::strcmp(field.element, name) != 0)) continue;
         const char* text = element.Attribute(field.attribute);
-        if (text == nullptr) continue;
+        if (text == nullptr || isPrintedNumber(text)) continue;
         const WholeNumber number = readWholeNumber(text);
         if (number.problem == nullptr) continue;
         const std::string place = std::string(section.section) +
@@ -374,12 +375,11 @@ bool CharacterSheet::save(const std::string& path) {
 
 XmlMemoryBound CharacterSheet::loadMemoryBound() { return {loadMemoryPerFileByte}; }
 
-std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const XMLElement& root) {
+std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const CharacterFileBounds& bounds) {
     // A file can save larger than it is (every item gets its quantity, every payment its five
     // coins): a character that could not be saved again is refused, from what its tree holds,
     // rather than left impossible to save. So is one whose tree and record would take more
     // memory than the file's size allows.
-    const CharacterFileBounds bounds = characterFileBounds(root);
     if (bounds.savedBytes > fileSizeLimit) {
         return "saved again it could take " + std::to_string(bounds.savedBytes) + " bytes, more than the " +
                std::to_string(fileSizeLimit) + " a character file may hold";
@@ -411,7 +411,7 @@ bool CharacterSheet::loadFile(const std::string& path) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
-    const std::string refusal = fileRefusal(cost, *root);
+    const std::string refusal = fileRefusal(cost, characterFileBounds(*root));
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <string>
 
+#include "app/xml_file.h"
 #include "rules/catalogue_reader.h"
 
 namespace {
@@ -145,10 +147,12 @@ void Money::subtractWithBorrowing(const Money& amount) {
 
 void Money::readMoney(const tinyxml2::XMLElement& element) {
     for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const std::string name = child->Name();
+        // The five names differ in their first letter.
+        const char* const name = child->Name();
         for (const auto& coin : coinsLargestFirst) {
-            if (name != coin.name) continue;
+            if (name[0] != coin.name[0] || std::strcmp(name, coin.name) != 0) continue;
             if (const char* value = child->Attribute("value")) this->*coin.coin = readInt(value);
+            break;
         }
     }
 }
@@ -159,5 +163,13 @@ void Money::writeMoney(tinyxml2::XMLElement& parent) const {
         tinyxml2::XMLElement* child = document->NewElement(coin.name);
         child->SetAttribute("value", formatInt(this->*coin.coin).c_str());
         parent.InsertEndChild(child);
+    }
+}
+
+void Money::writeMoney(XmlElementWriter& out) const {
+    for (const auto& coin : coinsLargestFirst) {
+        out.openElement(coin.name);
+        out.attribute("value", this->*coin.coin);
+        out.closeElement();
     }
 }

@@ -4,6 +4,8 @@
 
 #include <tinyxml2.h>
 
+class XmlElementWriter;
+
 struct Money {
     // Worth of each coin in copper pieces.
     static constexpr int copperPerSilver = 10;
@@ -49,6 +51,8 @@ struct Money {
     void readMoney(const tinyxml2::XMLElement& element);
     // Appends the five coin children to parent, largest first, each "value" as "%d".
     void writeMoney(tinyxml2::XMLElement& parent) const;
+    // The same five children written straight into an element being printed.
+    void writeMoney(XmlElementWriter& out) const;
 
     bool operator==(const Money&) const = default;
 };

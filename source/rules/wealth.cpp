@@ -1,5 +1,6 @@
 #include "rules/wealth.h"
 
+#include "app/xml_file.h"
 #include "rules/catalogue_reader.h"
 #include "rules/xml_text.h"
 
@@ -19,6 +20,13 @@ void Wealth::readWealth(const tinyxml2::XMLElement& loot) {
         if (name == "CurrentWealth") {
             current.readMoney(*child);
         } else if (name == "TransactionHistory") {
+            // A long campaign's history is read into its place, not grown by copies.
+            std::size_t payments = history.size();
+            for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
+                 entry = entry->NextSiblingElement("Transaction")) {
+                ++payments;
+            }
+            history.reserve(payments);
             for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
                  entry = entry->NextSiblingElement("Transaction")) {
                 Transaction transaction;
@@ -33,21 +41,25 @@ void Wealth::readWealth(const tinyxml2::XMLElement& loot) {
     }
 }
 
-void Wealth::writeWealth(tinyxml2::XMLElement& parent) const {
-    tinyxml2::XMLDocument* document = parent.GetDocument();
-    tinyxml2::XMLElement* loot = document->NewElement("Loot");
-    tinyxml2::XMLElement* purse = document->NewElement("CurrentWealth");
-    current.writeMoney(*purse);
-    loot->InsertEndChild(purse);
-    tinyxml2::XMLElement* historyElement = document->NewElement("TransactionHistory");
+void Wealth::writeWealth(XmlElementWriter& out) const {
+    out.openElement("Loot");
+    out.openElement("CurrentWealth");
+    current.writeMoney(out);
+    out.closeElement();
+    out.openElement("TransactionHistory");
     for (const Transaction& transaction : history) {
-        tinyxml2::XMLElement* entry = document->NewElement("Transaction");
-        entry->SetAttribute("description", xmlSafeText(transaction.description).c_str());
-        tinyxml2::XMLElement* amount = document->NewElement("Amount");
-        transaction.amount.writeMoney(*amount);
-        entry->InsertEndChild(amount);
-        historyElement->InsertEndChild(entry);
+        out.openElement("Transaction");
+        // The printer leaves out the other characters XML forbids; a NUL would end the text early.
+        if (transaction.description.find('\0') == std::string::npos) {
+            out.attribute("description", transaction.description.c_str());
+        } else {
+            out.attribute("description", xmlSafeText(transaction.description).c_str());
+        }
+        out.openElement("Amount");
+        transaction.amount.writeMoney(out);
+        out.closeElement();
+        out.closeElement();
     }
-    loot->InsertEndChild(historyElement);
-    parent.InsertEndChild(loot);
+    out.closeElement();
+    out.closeElement();
 }

@@ -25,6 +25,7 @@ struct Wealth {
 
     // Reads a "Loot" element into this wealth without emptying it first: pass a fresh one.
     void readWealth(const tinyxml2::XMLElement& loot);
-    // Appends a "Loot" element with "CurrentWealth" and "TransactionHistory" to parent.
-    void writeWealth(tinyxml2::XMLElement& parent) const;
+    // Writes a "Loot" element with "CurrentWealth" and "TransactionHistory" straight into the
+    // text being printed: a long campaign's history is too long to build as a tree first.
+    void writeWealth(XmlElementWriter& out) const;
 };

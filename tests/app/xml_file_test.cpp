@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,64 @@ TEST(XmlFile, EachValueIsDecodedOnItsOwn) {
         EXPECT_EQ(std::string(document.RootElement()->GetText()), row.text1252);
         for (const std::string& line : row.logged) EXPECT_TRUE(capture.contains(line)) << line;
         EXPECT_EQ(capture.lines().size(), row.logged.size());
+    }
+}
+
+// Elements written after the tree, straight from a record, print as the same elements built into
+// the tree would: laid out, escaped and encoded alike, numbers as "%d".
+TEST(XmlFile, ElementsWrittenAfterTheTreePrintAsTheTreeWould) {
+    const char* values[] = {"", "plain", "\"quoted\" & <tagged> 'too'", "tab\tline\nreturn\r", "caf\xE9 \x80\xFF",
+                            "control\x01" "dropped"};
+    const std::int32_t numbers[] = {0, -7, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()};
+    // Entries, each with a text and a number, the last holding nothing, inside a "List".
+    const auto build = [&](tinyxml2::XMLElement& root) {
+        tinyxml2::XMLElement* list = root.GetDocument()->NewElement("List");
+        for (const char* value : values) {
+            tinyxml2::XMLElement* entry = root.GetDocument()->NewElement("Entry");
+            entry->SetAttribute("text", value);
+            for (const std::int32_t number : numbers) {
+                tinyxml2::XMLElement* coin = root.GetDocument()->NewElement("Number");
+                coin->SetAttribute("value", number);
+                entry->InsertEndChild(coin);
+            }
+            list->InsertEndChild(entry);
+        }
+        list->InsertEndChild(root.GetDocument()->NewElement("Empty"));
+        root.InsertEndChild(list);
+    };
+    const XmlRootTail write = [&](XmlElementWriter& out) {
+        out.openElement("List");
+        for (const char* value : values) {
+            out.openElement("Entry");
+            out.attribute("text", value);
+            for (const std::int32_t number : numbers) {
+                out.openElement("Number");
+                out.attribute("value", number);
+                out.closeElement();
+            }
+            out.closeElement();
+        }
+        out.openElement("Empty");
+        out.closeElement();
+        out.closeElement();
+    };
+    for (const bool rootHoldsMore : {true, false}) {
+        SCOPED_TRACE(rootHoldsMore ? "after the root's own children" : "as the root's only children");
+        tinyxml2::XMLDocument built;
+        tinyxml2::XMLDocument streamed;
+        for (tinyxml2::XMLDocument* document : {&built, &streamed}) {
+            document->InsertEndChild(document->NewDeclaration());
+            tinyxml2::XMLElement* root = document->NewElement("Root");
+            document->InsertEndChild(root);
+            if (rootHoldsMore) root->InsertEndChild(document->NewElement("Head"))->ToElement()->SetAttribute("a", "1");
+        }
+        build(*built.RootElement());
+        const std::string expected = xmlFileText(built);
+        EXPECT_EQ(xmlFileText(streamed, write), expected);
+        std::string text;
+        EXPECT_TRUE(printXmlFile(streamed, expected.size(), text, write));
+        EXPECT_EQ(text, expected);
+        EXPECT_FALSE(printXmlFile(streamed, expected.size() - 1, text, write)) << "the tail counts toward the limit";
     }
 }
 

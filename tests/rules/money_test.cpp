@@ -9,6 +9,7 @@
 #include "coins.h"
 #include "rules/money.h"
 #include "rules/wealth.h"
+#include "rules/xml_text.h"
 
 namespace {
 
@@ -279,22 +280,25 @@ TEST(Wealth, LootRoundTrip) {
     wealth.spendMoney("Bought equipment: Rope", coins(0, 0, 0, 1, 0));
     wealth.earnMoney("Sold equipment: Dagger", coins(12, 1, 0, 0, 0));
     wealth.history.push_back({"", Money()});
+    // Put there directly, not through the operations, which leave such characters out.
+    wealth.history.push_back({std::string("Nul\0inside\x01", 11), Money()});
 
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* sheet = document.NewElement("CharacterSheet");
     document.InsertEndChild(sheet);
-    wealth.writeWealth(*sheet);
-    ASSERT_NE(sheet->FirstChildElement("Loot"), nullptr);
-    EXPECT_EQ(sheet->LastChildElement(), sheet->FirstChildElement("Loot"));
+    sheet->InsertEndChild(document.NewElement("Inventory"));
+    const std::string text = xmlFileText(document, [&](XmlElementWriter& out) { wealth.writeWealth(out); });
 
     tinyxml2::XMLDocument reread;
-    ASSERT_EQ(reread.Parse(xmlFileText(document).c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(reread.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << text;
+    ASSERT_NE(reread.RootElement()->FirstChildElement("Loot"), nullptr) << text;
+    EXPECT_EQ(reread.RootElement()->LastChildElement(), reread.RootElement()->FirstChildElement("Loot")) << text;
     Wealth loaded;
     loaded.readWealth(*reread.RootElement()->FirstChildElement("Loot"));
     EXPECT_EQ(loaded.current, wealth.current);
     ASSERT_EQ(loaded.history.size(), wealth.history.size());
     for (std::size_t i = 0; i < wealth.history.size(); ++i) {
-        EXPECT_EQ(loaded.history[i].description, wealth.history[i].description);
+        EXPECT_EQ(loaded.history[i].description, xmlSafeText(wealth.history[i].description));
         EXPECT_EQ(loaded.history[i].amount, wealth.history[i].amount);
     }
 }

@@ -692,24 +692,103 @@ TEST(SavedFile, FileOverTheSizeLimitIsRefused) {
 // than the cap) is not written: the save and the load ask the same question of the same text.
 TEST(SavedFile, TheSaveRefusesExactlyWhatTheLoadWould) {
     TempFolder folder;
-    auto big = newCharacter();
     const std::string small = folder.path() + "small.xml";
-    ASSERT_TRUE(big->save(small));
-    big->notes = std::string(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'x');
-    const std::string kept = folder.write("kept.xml", "old");
-    LogCapture capture;
-    EXPECT_FALSE(big->save(kept));
-    EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
-                                 " (a load would refuse it: saved again it could take"));
-    EXPECT_EQ(readFile(kept), "old");
+    ASSERT_TRUE(newCharacter()->save(small));
+    const std::string filling(CharacterSheet::fileSizeLimit - readFile(small).size() - 1000, 'x');
+    // Grown by its notes, or by a payment, which the save writes from the record with no tree.
+    for (const bool byPayment : {false, true}) {
+        SCOPED_TRACE(byPayment ? "a payment" : "the notes");
+        auto big = newCharacter();
+        if (byPayment) {
+            big->wealth.history.push_back({filling, Money()});
+        } else {
+            big->notes = filling;
+        }
+        const std::string kept = folder.write("kept.xml", "old");
+        LogCapture capture;
+        EXPECT_FALSE(big->save(kept));
+        EXPECT_TRUE(capture.contains("Unable to save XML File at path : " + kept +
+                                     " (a load would refuse it: saved again it could take"));
+        EXPECT_EQ(readFile(kept), "old");
+    }
 
     // The same text, written by hand, is refused by the load for the same reason.
     std::string text = readFile(small);
-    text.insert(text.find("<Notes value=\"") + 14, big->notes);
+    text.insert(text.find("<Notes value=\"") + 14, filling);
     const std::string byHand = folder.write("by_hand.xml", text);
-    capture.clear();
+    LogCapture capture;
     EXPECT_FALSE(newCharacter()->load(byHand));
     EXPECT_TRUE(capture.contains("XML File at path " + byHand + " could not be read: saved again it could take"));
+}
+
+// The history a save writes from the record, with no tree of its own, counts as the load counts
+// the file it makes.
+TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
+    TempFolder folder;
+    auto sheet = fullCharacter();
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t least = std::numeric_limits<std::int32_t>::min();
+    const char* descriptions[] = {"", "Ale & a bed at the \"Drowned Rat\"", "<tab>\there\nand\rthere",
+                                  "caf\xE9 \x80 \xFF 'quoted'", "a description long enough to take a block of its own"};
+    for (int i = 0; i < 50; ++i) {
+        Money amount;
+        amount.platinum = i % 3 == 0 ? most : least + i;
+        amount.gold = -i;
+        amount.silver = i * 1000;
+        sheet->wealth.history.push_back({descriptions[i % 5], amount});
+    }
+    const std::string path = folder.path() + "counted.xml";
+    const std::unique_ptr<CharacterFileWrite> write = sheet->prepareSave(path);
+    const CharacterFileBounds counted = characterFileBounds(*write->document().RootElement(), &sheet->wealth);
+    ASSERT_TRUE(write->write(CharacterSheet::fileSizeLimit));
+    tinyxml2::XMLDocument document(false);
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const CharacterFileBounds read = characterFileBounds(*document.RootElement());
+    EXPECT_EQ(counted.savedBytes, read.savedBytes);
+    EXPECT_EQ(counted.recordBytes, read.recordBytes);
+}
+
+// Counts of one spell level in two sections are two fields, each read and saved; the same level
+// twice in one section is a repeat, of which only the first is kept.
+TEST(SavedFile, CountsOfOneLevelInTwoSectionsAreNoRepeat) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->unallocatedArcaneSpellSlots = {{1, 2}};
+    sheet->arcaneRepertoireSlots = {{1, 3}};
+    sheet->arcaneDailyCastings = {{1, 1}};
+    sheet->divineDailyCastings = {{1, 4}};
+    const std::string path = folder.path() + "levels.xml";
+    ASSERT_TRUE(sheet->save(path));
+    LogCapture capture;
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(path));
+    EXPECT_FALSE(capture.contains("repeating")) << (capture.lines().empty() ? "" : capture.lines().back());
+    EXPECT_EQ(loaded->arcaneRepertoireSlots, sheet->arcaneRepertoireSlots);
+    EXPECT_EQ(loaded->divineDailyCastings, sheet->divineDailyCastings);
+
+    std::string text = readFile(path);
+    text.insert(text.find("</ArcaneRepetoireSlots>"), "<Slots level=\"1\" number=\"9\"/>");
+    capture.clear();
+    auto repeated = newCharacter();
+    ASSERT_TRUE(repeated->load(folder.write("repeated.xml", text)));
+    EXPECT_TRUE(capture.contains("1 element(s) repeating one that the record keeps once"));
+    EXPECT_EQ(repeated->arcaneRepertoireSlots, sheet->arcaneRepertoireSlots) << "the first is kept";
+}
+
+// A number the save printed is taken as it stands; any other text is read and corrected.
+TEST(SavedFile, OnlyTheSavesOwnNumberFormIsPrinted) {
+    const struct {
+        const char* text;
+        bool printed;
+    } rows[] = {{"0", true},         {"7", true},           {"-12", true},          {"2147483647", true},
+                {"-2147483648", true}, {"2147483648", false}, {"-2147483649", false}, {"99999999999", false},
+                {"-0", false},       {"007", false},        {"+5", false},          {" 5", false},
+                {"5 ", false},       {"", false},           {"-", false},           {"12a", false},
+                {"1e3", false},      {"0x10", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(isPrintedNumber(row.text), row.printed);
+    }
 }
 
 // Characters of the program's own making open again at the edges a player can reach: many
