@@ -65,6 +65,8 @@ protected:
         const uint16_t quad[] = {0, 1, 2, 2, 3, 0};
         std::memcpy(data, quad, sizeof quad);
         indices_->unlock();
+        // The quad's indices reach GL now, not within a test's count of what its draws send.
+        ASSERT_EQ(indices_->fillStore(12), Result::Ok);
         ASSERT_EQ(device_->createVertexDeclaration({{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0},
                                                     {0, 12, gfx::DeclType::Color, 0, gfx::DeclUsage::Color, 0}},
                                                    &declaration_),
