@@ -92,20 +92,25 @@ protected:
     void settle() {
         while (gameState().workerRunning()) std::this_thread::yield();
     }
+    // An object held back for its mesh file "meshes/oak.x", as the update side queues such objects.
+    RenderInterface::RenderableObject* requestTree() {
+        RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
+        if (!tree) return nullptr;
+        renderInterface().objectsToAdd().remove(tree);
+        tree->renderableClassName = "TreeRenderable";
+        tree->folder = "meshes/";
+        tree->fileName = "oak.x";
+        renderInterface().meshObjectsToLoad().push_back(tree);
+        return tree;
+    }
 };
 
 TEST_F(MeshRequests, AMeshRequestAdvancesOneStagePerFrameAndEndsAsAnInstance) {
     openScene({"TreeRenderable"});
     ASSERT_FALSE(HasFatalFailure());
     meshJournal.clear();
-    RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
+    RenderInterface::RenderableObject* tree = requestTree();
     ASSERT_NE(tree, nullptr);
-    // Held back for its mesh, as the update side queues such an object.
-    renderInterface().objectsToAdd().remove(tree);
-    tree->renderableClassName = "TreeRenderable";
-    tree->folder = "meshes/";
-    tree->fileName = "oak.x";
-    renderInterface().meshObjectsToLoad().push_back(tree);
 
     const std::vector<std::vector<std::string>> afterFrame{
         {"loadMeshAsset meshes/oak.x"},
@@ -133,13 +138,8 @@ TEST_F(MeshRequests, AMeshSentInSlicesTakesOneAFrameAndIsSetUpOnlyAfterTheLast) 
     auto* trees = static_cast<TreeRenderable*>(gameState().renderableManager()->renderables().front());
     trees->slicesLeft = 3;
     meshJournal.clear();
-    RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
+    RenderInterface::RenderableObject* tree = requestTree();
     ASSERT_NE(tree, nullptr);
-    renderInterface().objectsToAdd().remove(tree);
-    tree->renderableClassName = "TreeRenderable";
-    tree->folder = "meshes/";
-    tree->fileName = "oak.x";
-    renderInterface().meshObjectsToLoad().push_back(tree);
 
     const std::vector<std::string> steps{"loadMeshAsset meshes/oak.x", "loadMeshOnDevice", "fillMeshTextures",
                                          "slice", "slice", "slice", "setUpMeshEffect", "instance"};
@@ -160,10 +160,8 @@ TEST_F(MeshRequests, AnObjectDeletedWhileItsMeshLoadsLeavesTheRequestsAndIsNever
     openScene({"TreeRenderable"});
     ASSERT_FALSE(HasFatalFailure());
     meshJournal.clear();
-    RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
-    renderInterface().objectsToAdd().remove(tree);
-    tree->renderableClassName = "TreeRenderable";
-    renderInterface().meshObjectsToLoad().push_back(tree);
+    RenderInterface::RenderableObject* tree = requestTree();
+    ASSERT_NE(tree, nullptr);
     frame();
     renderInterface().destroyRenderObject(tree);
     frame();

@@ -121,6 +121,17 @@ protected:
         return requestDynamic("grid", folderPath,
                               gfx::scalingMatrix(scale, 1.0f, scale) * gfx::translationMatrix(-1.0f, 0.0f, -1.0f));
     }
+    // A device loss and reset, then every request loaded and nothing of the loads left behind.
+    void loseTheDeviceAndLoadAgain() {
+        deviceGlobal->simulateDeviceLoss();
+        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
+            << "the device was never reset";
+        waitForRequests();
+        ASSERT_FALSE(HasFatalFailure());
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        expectNoLoadLeft();
+    }
     // Whether something is drawn at a world point (the background is the clear colour).
     ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
         const auto [x, y] = project(point);
@@ -508,14 +519,7 @@ TEST_F(MeshFileRequests, ARequestLoadingAtADeviceLossStartsAgainAndIsDrawn) {
         ASSERT_NE(crate, nullptr);
         frames(lead);
         std::printf("device lost with the request at stage %u\n", crate->meshLoadStage);
-        deviceGlobal->simulateDeviceLoss();
-        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
-            << "the device was never reset";
-        waitForRequests();
-        ASSERT_FALSE(HasFatalFailure());
-        waitForLoads();
-        ASSERT_FALSE(HasFatalFailure());
-        expectNoLoadLeft();
+        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
         EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
         EXPECT_EQ(manager().instanceCount(), std::size_t(lead));
     }
@@ -649,14 +653,7 @@ TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
             EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores) << "the half-sent mesh kept its buffers";
             continue;
         }
-        deviceGlobal->simulateDeviceLoss();
-        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
-            << "the device was never reset";
-        waitForRequests();
-        ASSERT_FALSE(HasFatalFailure());
-        waitForLoads();
-        ASSERT_FALSE(HasFatalFailure());
-        expectNoLoadLeft();
+        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
         EXPECT_EQ(assetsNamed("Mesh_grid"), 1u);
         settle();
         EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores + std::int64_t(kGridBytes))
