@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +24,11 @@
 #include "platform/gfx/math_vector.h"
 #include "platform/paths.h"
 #include "render/base_render_state.h"
+#include "render/render_interface.h"
 #include "render/render_state_game.h"
 #include "scene/dynamic_mesh_parameters.h"
 #include "scene/dynamic_mesh_renderable.h"
+#include "support/grid_x_file.h"
 #include "support/scene_harness.h"
 
 extern "C" void zoderud_link_scene_renderables();
@@ -41,58 +43,12 @@ double threadCpuMs() {
     return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
 }
 
-// A flat square grid of side by side vertices, two triangles per cell: positions and faces, and
-// with detail also a normal and texture coordinates per vertex; numbers with that many decimals.
-std::size_t writeGrid(const std::string& path, int side, int decimals, bool detail) {
-    const int vertices = side * side, faces = 2 * (side - 1) * (side - 1);
-    std::string text = "xof 0303txt 0032\nMesh {\n";
-    char line[256];
-    const auto vectors = [&](int count, int size, auto value) {
-        text += std::to_string(count) + ";\n";
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < size; ++c) {
-                std::snprintf(line, sizeof line, "%.*f;", decimals, value(i, c));
-                text += line;
-            }
-            text += i + 1 < count ? ",\n" : ";\n";
-        }
-    };
-    const auto faceList = [&] {
-        text += std::to_string(faces) + ";\n";
-        int written = 0;
-        for (int row = 0; row + 1 < side; ++row) {
-            for (int column = 0; column + 1 < side; ++column) {
-                const int corner = row * side + column;
-                const int corners[2][3] = {{corner, corner + side, corner + 1},
-                                           {corner + 1, corner + side, corner + side + 1}};
-                for (const auto& face : corners) {
-                    ++written;
-                    std::snprintf(line, sizeof line, "3;%d,%d,%d;%s\n", face[0], face[1], face[2],
-                                  written < faces ? "," : ";");
-                    text += line;
-                }
-            }
-        }
-    };
-    vectors(vertices, 3, [side](int v, int c) { return c == 0 ? double(v % side) : c == 2 ? double(v / side) : 0.0; });
-    faceList();
-    if (detail) {
-        text += "MeshNormals {\n";
-        vectors(vertices, 3, [](int, int c) { return c == 1 ? 1.0 : 0.0; });
-        faceList();
-        text += "}\nMeshTextureCoords {\n";
-        vectors(vertices, 2, [side](int v, int c) { return double(c == 0 ? v % side : v / side) / double(side); });
-        text += "}\n";
-    }
-    text += "}\n";
-    std::ofstream(path, std::ios::binary) << text;
-    return text.size();
-}
-
 struct FrameSample {
     double wallMs = 0.0;
     double cpuMs = 0.0;
     double renderThreadCpuMs = 0.0;
+    // The two requests' steps after the frame (RenderableObject::meshLoadStage).
+    std::uint32_t steps[2] = {0, 0};
 };
 
 // The scene harness's real render task, driven from the benchmark's thread as the tests drive it.
@@ -119,7 +75,7 @@ public:
     }
     // The update side asks for an object of a type of its own whose mesh is the file: it waits in
     // the mesh queue, far behind the camera.
-    void request(const std::string& folder, const std::string& baseName) {
+    RenderInterface::RenderableObject* request(const std::string& folder, const std::string& baseName) {
         const std::string type = "Mesh_" + baseName;
         registerDynamicMeshDescription(registry(), nullptr, type);
         const gfx::Matrix behind = gfx::translationMatrix(0.0f, 0.0f, -900.0f);
@@ -129,6 +85,7 @@ public:
         object->folder = folder;
         object->fileName = baseName + ".x";
         renderInterface().meshObjectsToLoad().push_back(object);
+        return object;
     }
     bool requestsLeft() { return !renderInterface().meshObjectsToLoad().empty() || gameState().loadInFlight(); }
     FrameSample timedFrame() {
@@ -161,8 +118,8 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         // 250 x 250 vertices of positions is 4.5 MB of text. The reader takes at most 65,535
         // vertices (16-bit indices): 255 x 255 with normals and coordinates, at 22 decimals, is
         // 20 MB. A tenth of the side for the smoke run.
-        const std::size_t smallBytes = writeGrid(grids + "grid_small.x", smoke ? 25 : 250, 6, false);
-        const std::size_t largeBytes = writeGrid(grids + "grid_large.x", smoke ? 25 : 255, 22, true);
+        const std::size_t smallBytes = writeGridFile(grids + "grid_small.x", smoke ? 25 : 250, 6, false);
+        const std::size_t largeBytes = writeGridFile(grids + "grid_large.x", smoke ? 25 : 255, 22, true);
 
         for (int i = 0; i < 30; ++i) scene.frame();
         std::vector<double> stillWall, stillThread;
@@ -176,42 +133,77 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         }
         const FrameSample still{median(stillWall), stillCpu, median(stillThread)};
 
-        scene.request(grids, "grid_small");
-        scene.request(grids, "grid_large");
+        RenderInterface::RenderableObject* requests[2] = {scene.request(grids, "grid_small"),
+                                                          scene.request(grids, "grid_large")};
         std::vector<FrameSample> loading;
+        const auto timedFrame = [&] {
+            FrameSample sample = scene.timedFrame();
+            for (int r = 0; r < 2; ++r) sample.steps[r] = requests[r]->meshLoadStage;
+            loading.push_back(sample);
+        };
         const auto began = std::chrono::steady_clock::now();
-        while (scene.requestsLeft() && std::chrono::steady_clock::now() - began < std::chrono::minutes(5))
-            loading.push_back(scene.timedFrame());
+        while (scene.requestsLeft() && std::chrono::steady_clock::now() - began < std::chrono::minutes(5)) timedFrame();
         const bool finished = !scene.requestsLeft();
         // A few frames after the last step: what the new assets leave behind.
-        for (int i = 0; i < 10; ++i) loading.push_back(scene.timedFrame());
+        for (int i = 0; i < 10; ++i) timedFrame();
 
-        std::printf("files: %.2f MB and %.2f MB; still frame: %.3f ms wall, %.3f ms CPU over all threads, %.3f ms "
-                    "on the render thread\n",
-                    double(smallBytes) / 1e6, double(largeBytes) / 1e6, still.wallMs, still.cpuMs,
+        std::printf("files: %.2f MB and %.2f MB; still frame (median of %d): %.3f ms wall, %.3f ms CPU over all "
+                    "threads, %.3f ms CPU on the render thread\n",
+                    double(smallBytes) / 1e6, double(largeBytes) / 1e6, stillFrames, still.wallMs, still.cpuMs,
                     still.renderThreadCpuMs);
-        std::printf("each frame of the loads, wall / all threads' CPU / render thread's CPU as ratios to the still "
-                    "frame:\n");
+        // The frames over the goal, with the requests' steps after each (0 waiting, 1 first worker,
+        // 2 on the device and second worker, 3 set up, 4 drawn).
         FrameSample largest;
+        std::vector<double> walls;
         std::size_t overWall = 0, overThread = 0, over16 = 0;
         for (std::size_t i = 0; i < loading.size(); ++i) {
             const FrameSample& f = loading[i];
-            std::printf("%5zu: %.2f/%.2f/%.2f%s", i, f.wallMs / still.wallMs, f.cpuMs / still.cpuMs,
-                        f.renderThreadCpuMs / still.renderThreadCpuMs, i % 6 == 5 ? "\n" : "   ");
+            walls.push_back(f.wallMs);
             largest.wallMs = std::max(largest.wallMs, f.wallMs);
             largest.cpuMs = std::max(largest.cpuMs, f.cpuMs);
             largest.renderThreadCpuMs = std::max(largest.renderThreadCpuMs, f.renderThreadCpuMs);
-            overWall += f.wallMs > 1.5 * still.wallMs;
-            overThread += f.renderThreadCpuMs > 1.5 * still.renderThreadCpuMs;
+            const bool slowWall = f.wallMs > 1.5 * still.wallMs, slowThread = f.renderThreadCpuMs > 1.5 * still.renderThreadCpuMs;
+            overWall += slowWall;
+            overThread += slowThread;
             over16 += f.wallMs > 16.0;
+            if (slowWall || slowThread)
+                std::printf("  frame %5zu: wall %.3f ms (%.2f times), CPU over all threads %.3f ms (%.2f times), "
+                            "render thread %.3f ms (%.2f times); steps %u and %u\n",
+                            i, f.wallMs, f.wallMs / still.wallMs, f.cpuMs, f.cpuMs / still.cpuMs, f.renderThreadCpuMs,
+                            f.renderThreadCpuMs / still.renderThreadCpuMs, f.steps[0], f.steps[1]);
         }
-        std::printf("\n%zu frames%s; largest: %.3f ms wall (%.2f times), %.3f ms CPU over all threads (%.2f times), "
-                    "%.3f ms on the render thread (%.2f times); over 1.5 times: %zu by wall, %zu by render-thread "
-                    "CPU; over 16 ms: %zu. Goal: none over 1.5 times, none over 16 ms\n",
-                    loading.size(), finished ? "" : " (the loads never finished)", largest.wallMs,
-                    largest.wallMs / still.wallMs, largest.cpuMs, largest.cpuMs / still.cpuMs,
-                    largest.renderThreadCpuMs, largest.renderThreadCpuMs / still.renderThreadCpuMs, overWall,
-                    overThread, over16);
+        // Each stretch of frames with the same steps: its frames' median and largest cost.
+        std::printf("by the requests' steps (frames, then wall / all threads' CPU / render thread's CPU as ratios to "
+                    "the still frame, median and largest):\n");
+        for (std::size_t first = 0; first < loading.size();) {
+            std::size_t end = first;
+            std::vector<double> wall, cpu, thread;
+            while (end < loading.size() && loading[end].steps[0] == loading[first].steps[0] &&
+                   loading[end].steps[1] == loading[first].steps[1]) {
+                wall.push_back(loading[end].wallMs / still.wallMs);
+                cpu.push_back(loading[end].cpuMs / still.cpuMs);
+                thread.push_back(loading[end].renderThreadCpuMs / still.renderThreadCpuMs);
+                ++end;
+            }
+            const auto most = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
+            std::printf("  steps %u and %u: %4zu frames, median %.2f / %.2f / %.2f, largest %.2f / %.2f / %.2f\n",
+                        loading[first].steps[0], loading[first].steps[1], end - first, median(wall), median(cpu),
+                        median(thread), most(wall), most(cpu), most(thread));
+            first = end;
+        }
+        std::sort(walls.begin(), walls.end());
+        const double p99 = walls[walls.size() * 99 / 100];
+        const bool held = finished && overWall == 0 && overThread == 0 && over16 == 0;
+        std::printf("%zu frames%s: median wall %.2f times the still frame, 99th percentile %.2f times; largest: %.3f ms "
+                    "wall (%.2f times), %.3f ms CPU over all threads (%.2f times; the worker's reading is in it), "
+                    "%.3f ms CPU on the render thread (%.2f times); over 1.5 times: %zu by wall, %zu by render-thread "
+                    "CPU; over 16 ms: %zu.\nGoal (none over 1.5 times by wall or render-thread CPU, none over 16 ms): "
+                    "%s\n",
+                    loading.size(), finished ? "" : " (the loads never finished)", walls[walls.size() / 2] / still.wallMs,
+                    p99 / still.wallMs, largest.wallMs, largest.wallMs / still.wallMs, largest.cpuMs,
+                    largest.cpuMs / still.cpuMs, largest.renderThreadCpuMs,
+                    largest.renderThreadCpuMs / still.renderThreadCpuMs, overWall, overThread, over16,
+                    held ? "held" : "not met");
         if (!finished) state.SkipWithError("the mesh requests never finished");
         countFrameCost(state, "still", FrameCost{still.wallMs, still.cpuMs});
         state.counters["largest_ratio_wall"] = largest.wallMs / still.wallMs;

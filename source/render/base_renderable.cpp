@@ -22,6 +22,7 @@ void BaseRenderable::loadMeshAsset(const std::string&, const std::string&) {}
 void BaseRenderable::adoptMeshAsset(const std::string&, const std::string&) {}
 void BaseRenderable::fillMeshTextures(const std::string&, const std::string&) {}
 void BaseRenderable::loadMeshOnDevice(const std::string&, const std::string&) {}
+bool BaseRenderable::uploadMeshSlice(const std::string&, const std::string&) { return false; }
 void BaseRenderable::setUpMeshEffect(const std::string&, const std::string&) {}
 void BaseRenderable::cancelMeshAsset(const std::string&, const std::string&) {}
 RenderableAsset* BaseRenderable::meshAsset(const std::string&, const std::string&) const { return nullptr; }

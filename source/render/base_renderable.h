@@ -50,12 +50,16 @@ public:
     // this renderable while the workers run, so loadMeshAsset builds the asset and its loaders
     // apart from every list; adoptMeshAsset, first on the render thread once it has ended, adds
     // the loaders to loadables, and the asset joins the manager's registry and assets by
-    // setUpMeshEffect at the latest. cancelMeshAsset, on the render thread once the file's worker
-    // has ended, lets go of what a request given up before its last step left behind.
+    // setUpMeshEffect at the latest. loadMeshOnDevice sends the first bounded slice of the mesh
+    // to the device and uploadMeshSlice, once a frame after it, the next one (false once nothing
+    // is left to send), so that no frame pays for the whole of a large mesh.
+    // cancelMeshAsset, on the render thread once the file's worker has ended, lets go of what a
+    // request given up before its last step left behind, a mesh half sent among it.
     virtual void loadMeshAsset(const std::string& folder, const std::string& fileName);
     virtual void adoptMeshAsset(const std::string& folder, const std::string& fileName);
     virtual void fillMeshTextures(const std::string& folder, const std::string& fileName);
     virtual void loadMeshOnDevice(const std::string& folder, const std::string& fileName);
+    virtual bool uploadMeshSlice(const std::string& folder, const std::string& fileName);
     virtual void setUpMeshEffect(const std::string& folder, const std::string& fileName);
     virtual void cancelMeshAsset(const std::string& folder, const std::string& fileName);
     // The asset a set-up file's objects join, which may be named apart from their type (a file

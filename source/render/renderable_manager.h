@@ -91,6 +91,9 @@ public:
     void fillMeshTexturesByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool prepareMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool finishMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
+    // Render thread, each frame after prepareMeshByName: the next slice of the file's mesh on the
+    // device (BaseRenderable::uploadMeshSlice); false once none of the class had one to send.
+    bool uploadMeshSliceByName(const std::string& className, const std::string& folder, const std::string& fileName);
     // Render thread, once the request's worker has ended: what a request given up before its
     // last step left goes (BaseRenderable::cancelMeshAsset).
     void cancelMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);

@@ -186,6 +186,15 @@ bool RenderableManager::prepareMeshByName(const std::string& className, const st
     return true;
 }
 
+bool RenderableManager::uploadMeshSliceByName(const std::string& className, const std::string& folder,
+                                              const std::string& fileName) {
+    bool sent = false;
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() == className) sent = renderable->uploadMeshSlice(folder, fileName) || sent;
+    }
+    return sent;
+}
+
 void RenderableManager::cancelMeshByName(const std::string& className, const std::string& folder,
                                          const std::string& fileName) {
     for (BaseRenderable* renderable : renderables_) {

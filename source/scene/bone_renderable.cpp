@@ -94,6 +94,10 @@ void BoneRenderable::loadMeshOnDevice(const std::string& folder, const std::stri
     folders_.loadFileOnDevice(folder, fileName);
 }
 
+bool BoneRenderable::uploadMeshSlice(const std::string& folder, const std::string& fileName) {
+    return folders_.uploadFileSlice(folder, fileName);
+}
+
 void BoneRenderable::setUpMeshEffect(const std::string& folder, const std::string& fileName) {
     folders_.setUpFile(*this, folder, fileName, effects_);
 }

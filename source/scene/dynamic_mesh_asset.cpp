@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
+#include "app/log.h"
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/math_matrix.h"
@@ -15,6 +17,7 @@
 #include "scene/mesh_atlas_group.h"
 #include "scene/mesh_bounds.h"
 #include "scene/mesh_instance_record.h"
+#include "scene/mesh_upload.h"
 
 namespace {
 
@@ -59,10 +62,28 @@ void DynamicMeshRenderableAsset::loadStage1() {
                      file_.textureNames, *group_);
     loaded.unlockVertexBuffer();
     setCubicBounds(bounds_, min, max);
+    moveMeshToManagedPool(deviceGlobal, file_);
 }
 
 void DynamicMeshRenderableAsset::loadStage2() {
-    if (file_.mesh && !onDevice_) onDevice_ = moveMeshToDevice(deviceGlobal, file_);
+    while (uploadSlice(std::numeric_limits<std::size_t>::max())) {
+    }
+}
+
+bool DynamicMeshRenderableAsset::uploadSlice(std::size_t budget) {
+    if (!file_.mesh || onDevice_) return false;
+    switch (sendMeshSlice(*file_.mesh, budget)) {
+    case MeshSlice::Sent:
+        return true;
+    case MeshSlice::Whole:
+        onDevice_ = true;
+        return false;
+    case MeshSlice::Failed:
+        break;
+    }
+    LOG_MESSAGE("Unable to load the mesh %s: it does not fit on the device", file_.path.c_str());
+    gfx::safeRelease(file_.mesh);
+    return false;
 }
 
 void DynamicMeshRenderableAsset::setEffects(gfx::Effect* colour, gfx::Effect* shadow, gfx::Effect* depth) {

@@ -38,12 +38,17 @@ public:
     // The mesh lives in the managed pool: nothing to do around a reset.
     void onLostDevice() override {}
     void onResetDevice() override {}
-    // Worker: reads the mesh into system memory (a file that fails leaves the asset absent,
-    // logged once), places its coordinates in the group's atlas (whose index is read first) and
-    // makes its box the cube around it. Gives up, absent, on a worker asked to stop.
+    // Worker: reads the mesh (a file that fails leaves the asset absent, logged once), places its
+    // coordinates in the group's atlas (whose index is read first), makes its box the cube around
+    // it and moves it into the managed pool, whose GL stores the render thread fills. Gives up,
+    // absent, on a worker asked to stop.
     void loadStage1() override;
     // Render thread: the mesh read goes to the device, and from then on draws.
     void loadStage2() override;
+    // Render thread, for a file asked for at run time: loadStage2 spread over frames, each call
+    // sending at most budget bytes of the mesh to GL. The mesh draws only once the last have
+    // gone; false when nothing was left to send.
+    bool uploadSlice(std::size_t budget);
     void fillLoadedTextures() override {}
     void refreshEffectHandles() override;
     void unload() override;
@@ -88,7 +93,7 @@ private:
 
     BoundingRecord bounds_;
     MeshFile file_;
-    // Whether file_.mesh is the drawable one (not yet the one the worker read).
+    // Whether file_.mesh is whole in GL and draws.
     bool onDevice_ = false;
     std::string folder_;
     std::string baseName_;

@@ -19,6 +19,7 @@
 #include "scene/dynamic_mesh_asset.h"
 #include "scene/mesh_effect_set.h"
 #include "scene/mesh_file.h"
+#include "scene/mesh_upload.h"
 #include "scene/premultiplied_blending.h"
 
 class RenderInterface;
@@ -113,7 +114,8 @@ public:
 
     // One more file at run time, in steps: load (worker: the atlas index and pages read, then
     // the mesh read, cloned and its normals made), adopt, load on the device (the mesh's buffers
-    // and the atlas textures made), fill (worker), set up. Its base name is the file name before the first ".", so "crate.old.x"
+    // and the atlas textures made), fill (worker) while the mesh's contents go to the device a
+    // slice a frame, set up. Its base name is the file name before the first ".", so "crate.old.x"
     // loads "crate.x" as prefix + "crate". One file is one asset: a file whose asset the
     // renderable already has, or is loading, adds nothing, and its objects join that asset. The
     // render thread draws the owner while the workers run, so the load touches none of its lists
@@ -128,7 +130,7 @@ public:
         const bool known = std::any_of(owner.assets.begin(), owner.assets.end(),
                                        [&name](const RenderableAsset* asset) { return asset->name() == name; });
         if (known || findByName(name)) return;
-        Pending pending{new Group(owner.renderContext(), renderInterface_, folder), nullptr, {}, false};
+        Pending pending{new Group(owner.renderContext(), renderInterface_, folder), nullptr, {}, false, fileName};
         // The atlas index first: the mesh's coordinates are placed by it.
         if (!LoaderWorker::cancelRequested()) pending.group->loadAtlas(pending.loadables);
         if (!LoaderWorker::cancelRequested()) pending.asset = makeFileAsset(*pending.group, folder, baseName);
@@ -153,10 +155,14 @@ public:
             fill(*pending->group);
         }
     }
-    // Render thread, after the owner's read loaders were prepared.
-    void loadFileOnDevice(const std::string& folder, const std::string& fileName) {
-        if (Pending* pending = find(folder, fileName)) pending->asset->loadStage2();
+    // Render thread, after the owner's read loaders were prepared (loadFileOnDevice: the first
+    // slice of the file's mesh), then once a frame: the next slice; false once nothing is left
+    // to send.
+    bool uploadFileSlice(const std::string& folder, const std::string& fileName) {
+        Pending* pending = find(folder, fileName);
+        return pending && pending->asset->uploadSlice(kMeshSliceBytes);
     }
+    void loadFileOnDevice(const std::string& folder, const std::string& fileName) { uploadFileSlice(folder, fileName); }
     // Render thread, after the owner's prepared loaders were finished: the asset takes the
     // owner's effects and joins the manager's registry and the owner's assets, and its group
     // leaves the owner's loadables and starts drawing.
@@ -199,6 +205,8 @@ private:
         // The group's loaders until the file is adopted (they are then in the owner's loadables).
         std::list<LoadableAsset*> loadables;
         bool adopted;
+        // The file name the load was asked for.
+        std::string fileName;
     };
 
     // A file's asset, loaded and in its group's list.
@@ -233,8 +241,11 @@ private:
         delete pending.asset;
         delete pending.group;
     }
-    // The file's group not yet set up: its folder and its asset's name.
+    // The file's group not yet set up: its folder and its asset's name. The steps of the load
+    // ask with the name it was asked for, found without a look on disk (its slices ask every frame).
     Pending* find(const std::string& folder, const std::string& fileName) {
+        for (Pending& pending : pending_)
+            if (pending.fileName == fileName && pending.group->folder() == folder) return &pending;
         Pending* pending = findByName(meshAssetName(prefix_, diskBaseNameOfFile(folder, fileName)));
         return pending && pending->group->folder() == folder ? pending : nullptr;
     }

@@ -94,6 +94,10 @@ void DynamicMeshRenderable::loadMeshOnDevice(const std::string& folder, const st
     folders_.loadFileOnDevice(folder, fileName);
 }
 
+bool DynamicMeshRenderable::uploadMeshSlice(const std::string& folder, const std::string& fileName) {
+    return folders_.uploadFileSlice(folder, fileName);
+}
+
 void DynamicMeshRenderable::setUpMeshEffect(const std::string& folder, const std::string& fileName) {
     folders_.setUpFile(*this, folder, fileName, effects_);
 }

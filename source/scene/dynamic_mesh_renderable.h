@@ -34,6 +34,7 @@ public:
     void adoptMeshAsset(const std::string& folder, const std::string& fileName) override;
     void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
+    bool uploadMeshSlice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;
     void cancelMeshAsset(const std::string& folder, const std::string& fileName) override;
     RenderableAsset* meshAsset(const std::string& folder, const std::string& fileName) const override;

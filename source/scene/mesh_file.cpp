@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "app/directory_lister.h"
 #include "app/log.h"
@@ -11,6 +12,7 @@
 #include "platform/mesh/mesh_geometry.h"
 #include "platform/mesh/x_file.h"
 #include "render/loader_worker.h"
+#include "scene/mesh_upload.h"
 
 std::vector<std::string> meshFileNames(const std::string& folder) {
     std::vector<FileEntry> files;
@@ -124,6 +126,16 @@ bool readMeshFile(const std::string& folder, const std::string& baseName, const 
 }
 
 bool moveMeshToDevice(gfx::Device* device, MeshFile& out) {
+    if (!moveMeshToManagedPool(device, out)) return false;
+    MeshSlice slice = MeshSlice::Sent;
+    while (slice == MeshSlice::Sent) slice = sendMeshSlice(*out.mesh, std::numeric_limits<std::size_t>::max());
+    if (slice == MeshSlice::Whole) return true;
+    LOG_MESSAGE("Unable to load the mesh %s: it does not fit on the device", out.path.c_str());
+    gfx::safeRelease(out.mesh);
+    return false;
+}
+
+bool moveMeshToManagedPool(gfx::Device* device, MeshFile& out) {
     mesh::Mesh* read = out.mesh;
     out.mesh = nullptr;
     if (!read) return false;

@@ -96,6 +96,10 @@ bool loadMeshFile(const std::string& folder, const std::string& baseName, const 
 // steps (read, clone, normals, tangents, optimise), leaving out.mesh null and logging nothing.
 bool readMeshFile(const std::string& folder, const std::string& baseName, const gfx::VertexDeclaration* layout,
                   LightmapCoordinates lightmap, MeshFile& out);
-// The device half, on the render thread: the read mesh becomes a managed one of the same
-// vertices, faces and attribute table. False (logged, out.mesh null) when it cannot be made.
+// The device half, on the render thread: moveMeshToManagedPool, then the whole mesh sent to GL.
+// False (logged, out.mesh null) when it cannot be made.
 bool moveMeshToDevice(gfx::Device* device, MeshFile& out);
+// On any thread: the read mesh becomes a managed one of the same vertices, faces and attribute
+// table, whose GL stores the render thread fills later (sendMeshSlice, or its first draw). False
+// (logged, out.mesh null) when it cannot be made.
+bool moveMeshToManagedPool(gfx::Device* device, MeshFile& out);

@@ -1,6 +1,7 @@
 // What UI batching relies on: dynamic vertex buffers, gathered texture rectangles, state groups.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "gfx_fixture.h"
 
@@ -65,6 +66,8 @@ protected:
         const uint16_t quad[] = {0, 1, 2, 2, 3, 0};
         std::memcpy(data, quad, sizeof quad);
         indices_->unlock();
+        // The quad's indices reach GL now, not within a test's count of what its draws send.
+        ASSERT_EQ(indices_->fillStore(12), Result::Ok);
         ASSERT_EQ(device_->createVertexDeclaration({{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0},
                                                     {0, 12, gfx::DeclType::Color, 0, gfx::DeclUsage::Color, 0}},
                                                    &declaration_),
@@ -93,6 +96,53 @@ protected:
     gfx::IndexBuffer* indices_ = nullptr;
     gfx::VertexDeclaration* declaration_ = nullptr;
 };
+
+// A managed buffer made and written on a worker has no GL store until the drawing thread fills
+// it: front to back in slices, a write to the filled part reaching GL at its unlock and one past
+// it with the fill, and the rest at the first draw that binds the buffer.
+TEST_F(GfxDynamicTest, AManagedBufferMadeOnAWorkerReachesGlInSlicesAndWholeAtItsFirstDraw) {
+    gfx::VertexBuffer* vertices = nullptr;
+    Result made = Result::Fail;
+    std::thread([&] {
+        made = device_->createVertexBuffer(4 * kQuadBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertices);
+        void* data = nullptr;
+        if (gfx::failed(made) || gfx::failed(vertices->lock(0, 0, &data, 0))) return;
+        for (uint32_t quad = 0; quad < 4; ++quad)
+            writeQuad(static_cast<uint8_t*>(data) + quad * kQuadBytes, float(16 * quad), float(16 * quad + 8), 0xFFFF0000u);
+        vertices->unlock();
+    }).join();
+    ASSERT_EQ(made, Result::Ok);
+    EXPECT_EQ(vertices->glName(), 0u) << "a GL store made off the drawing thread";
+    device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+    device_->resetStatistics();
+
+    ASSERT_EQ(vertices->fillStore(kQuadBytes), Result::Ok);
+    EXPECT_EQ(device_->statistics().bufferBytesUploaded, kQuadBytes);
+    EXPECT_FALSE(vertices->storeFilled());
+    void* data = nullptr;
+    // In the filled part: sent at the unlock.
+    ASSERT_EQ(vertices->lock(0, kQuadBytes, &data, 0), Result::Ok);
+    writeQuad(data, 0, 8, 0xFF00FF00u);
+    vertices->unlock();
+    EXPECT_EQ(device_->statistics().bufferBytesUploaded, 2u * kQuadBytes);
+    // Past it: sent with the fill.
+    ASSERT_EQ(vertices->lock(3 * kQuadBytes, kQuadBytes, &data, 0), Result::Ok);
+    writeQuad(data, 48, 56, 0xFF0000FFu);
+    vertices->unlock();
+    EXPECT_EQ(device_->statistics().bufferBytesUploaded, 2u * kQuadBytes);
+    for (int32_t quad = 0; quad < 4; ++quad) drawQuadAt(vertices, 4 * quad);
+    EXPECT_TRUE(vertices->storeFilled());
+    EXPECT_EQ(device_->statistics().bufferBytesUploaded, 5u * kQuadBytes) << "the rest, once, at the first draw";
+
+    const std::vector<uint32_t> pixels = readBackBuffer();
+    EXPECT_EQ(at(pixels, kWidth, 4, 20), 0xFF00FF00u);
+    EXPECT_EQ(at(pixels, kWidth, 20, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(pixels, kWidth, 36, 20), 0xFFFF0000u);
+    EXPECT_EQ(at(pixels, kWidth, 52, 20), 0xFF0000FFu);
+    EXPECT_EQ(at(pixels, kWidth, 12, 20), 0xFF000000u);
+    device_->setStreamSource(0, nullptr, 0, 0);
+    vertices->release();
+}
 
 TEST_F(GfxDynamicTest, DrawLockAndDrawAgainInOneFrameWithDiscardAndNoOverwrite) {
     gfx::VertexBuffer* vertices = nullptr;

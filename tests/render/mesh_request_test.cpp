@@ -67,6 +67,14 @@ public:
         loaded_ = nullptr;
     }
     void loadMeshOnDevice(const std::string&, const std::string&) override { note("loadMeshOnDevice"); }
+    // A mesh whose device work takes slicesLeft more frames.
+    bool uploadMeshSlice(const std::string&, const std::string&) override {
+        if (slicesLeft == 0) return false;
+        --slicesLeft;
+        note("slice");
+        return true;
+    }
+    int slicesLeft = 0;
     void fillMeshTextures(const std::string&, const std::string&) override { note("fillMeshTextures"); }
     void setUpMeshEffect(const std::string&, const std::string&) override { note("setUpMeshEffect"); }
 
@@ -84,20 +92,25 @@ protected:
     void settle() {
         while (gameState().workerRunning()) std::this_thread::yield();
     }
+    // An object held back for its mesh file "meshes/oak.x", as the update side queues such objects.
+    RenderInterface::RenderableObject* requestTree() {
+        RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
+        if (!tree) return nullptr;
+        renderInterface().objectsToAdd().remove(tree);
+        tree->renderableClassName = "TreeRenderable";
+        tree->folder = "meshes/";
+        tree->fileName = "oak.x";
+        renderInterface().meshObjectsToLoad().push_back(tree);
+        return tree;
+    }
 };
 
 TEST_F(MeshRequests, AMeshRequestAdvancesOneStagePerFrameAndEndsAsAnInstance) {
     openScene({"TreeRenderable"});
     ASSERT_FALSE(HasFatalFailure());
     meshJournal.clear();
-    RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
+    RenderInterface::RenderableObject* tree = requestTree();
     ASSERT_NE(tree, nullptr);
-    // Held back for its mesh, as the update side queues such an object.
-    renderInterface().objectsToAdd().remove(tree);
-    tree->renderableClassName = "TreeRenderable";
-    tree->folder = "meshes/";
-    tree->fileName = "oak.x";
-    renderInterface().meshObjectsToLoad().push_back(tree);
 
     const std::vector<std::vector<std::string>> afterFrame{
         {"loadMeshAsset meshes/oak.x"},
@@ -117,14 +130,38 @@ TEST_F(MeshRequests, AMeshRequestAdvancesOneStagePerFrameAndEndsAsAnInstance) {
     EXPECT_EQ(journal().size(), 5u) << "nothing more happens to it";
 }
 
+// A mesh that goes to the device over several frames holds its request at that step, one slice a
+// frame, and the file is set up in the frame after the last slice.
+TEST_F(MeshRequests, AMeshSentInSlicesTakesOneAFrameAndIsSetUpOnlyAfterTheLast) {
+    openScene({"TreeRenderable"});
+    ASSERT_FALSE(HasFatalFailure());
+    auto* trees = static_cast<TreeRenderable*>(gameState().renderableManager()->renderables().front());
+    trees->slicesLeft = 3;
+    meshJournal.clear();
+    RenderInterface::RenderableObject* tree = requestTree();
+    ASSERT_NE(tree, nullptr);
+
+    const std::vector<std::string> steps{"loadMeshAsset meshes/oak.x", "loadMeshOnDevice", "fillMeshTextures",
+                                         "slice", "slice", "slice", "setUpMeshEffect", "instance"};
+    // The journal's length and the request's step after each frame.
+    const std::vector<std::pair<std::size_t, std::uint32_t>> afterFrame{{1, 1}, {3, 2}, {4, 2}, {5, 2},
+                                                                         {6, 2}, {7, 3}, {8, 4}};
+    for (std::size_t i = 0; i < afterFrame.size(); ++i) {
+        frame();
+        settle();
+        EXPECT_EQ(tree->meshLoadStage, afterFrame[i].second) << "frame " << i + 1;
+        EXPECT_EQ(journal(), std::vector<std::string>(steps.begin(), steps.begin() + long(afterFrame[i].first)))
+            << "frame " << i + 1;
+    }
+    EXPECT_EQ(gameState().renderableManager()->instanceCount(), 1u);
+}
+
 TEST_F(MeshRequests, AnObjectDeletedWhileItsMeshLoadsLeavesTheRequestsAndIsNeverAdded) {
     openScene({"TreeRenderable"});
     ASSERT_FALSE(HasFatalFailure());
     meshJournal.clear();
-    RenderInterface::RenderableObject* tree = renderInterface().createRenderObject("tree_mesh", nullptr);
-    renderInterface().objectsToAdd().remove(tree);
-    tree->renderableClassName = "TreeRenderable";
-    renderInterface().meshObjectsToLoad().push_back(tree);
+    RenderInterface::RenderableObject* tree = requestTree();
+    ASSERT_NE(tree, nullptr);
     frame();
     renderInterface().destroyRenderObject(tree);
     frame();

@@ -3,8 +3,10 @@
 // drawn like a mesh of the renderable's folders. Read back through the scene harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,7 +25,9 @@
 #include "scene/dynamic_mesh_renderable.h"
 #include "scene/mesh_atlas_group.h"
 #include "scene/mesh_scene.h"
+#include "scene/mesh_upload.h"
 #include "support/fifo_gate.h"
+#include "support/grid_x_file.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -103,6 +107,30 @@ protected:
     void expectNoLoadLeft() {
         EXPECT_EQ(dynamics()->pendingFiles(), 0u) << "files left between their load and their set-up";
         EXPECT_TRUE(dynamics()->loadables.empty()) << "a given-up file's loaders stayed in the renderable's loadables";
+    }
+    // A grid of kGridSide x kGridSide vertices written beside a copy of the shipped folder (for its
+    // atlases) at folderPath, asked for with its object laid over the ground from (-1, -1) to (1, 1).
+    static constexpr int kGridSide = 120;
+    // Its bytes on the device: 44 per vertex, 16-bit indices.
+    static constexpr std::size_t kGridBytes =
+        std::size_t(kGridSide) * kGridSide * 44 + std::size_t(kGridSide - 1) * (kGridSide - 1) * 2 * 3 * 2;
+    RenderInterface::RenderableObject* requestGrid(const std::string& folderPath) {
+        copyDynamicFolder(folderPath);
+        writeGridFile(folderPath + "grid.x", kGridSide, 3, false);
+        const float scale = 2.0f / float(kGridSide - 1);
+        return requestDynamic("grid", folderPath,
+                              gfx::scalingMatrix(scale, 1.0f, scale) * gfx::translationMatrix(-1.0f, 0.0f, -1.0f));
+    }
+    // A device loss and reset, then every request loaded and nothing of the loads left behind.
+    void loseTheDeviceAndLoadAgain() {
+        deviceGlobal->simulateDeviceLoss();
+        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
+            << "the device was never reset";
+        waitForRequests();
+        ASSERT_FALSE(HasFatalFailure());
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
+        expectNoLoadLeft();
     }
     // Whether something is drawn at a world point (the background is the clear colour).
     ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
@@ -491,14 +519,7 @@ TEST_F(MeshFileRequests, ARequestLoadingAtADeviceLossStartsAgainAndIsDrawn) {
         ASSERT_NE(crate, nullptr);
         frames(lead);
         std::printf("device lost with the request at stage %u\n", crate->meshLoadStage);
-        deviceGlobal->simulateDeviceLoss();
-        ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
-            << "the device was never reset";
-        waitForRequests();
-        ASSERT_FALSE(HasFatalFailure());
-        waitForLoads();
-        ASSERT_FALSE(HasFatalFailure());
-        expectNoLoadLeft();
+        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
         EXPECT_EQ(assetsNamed("Mesh_crate"), 1u);
         EXPECT_EQ(manager().instanceCount(), std::size_t(lead));
     }
@@ -555,6 +576,89 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
         EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
         renderInterface().destroyRenderObject(crate);
         frame();
+    }
+}
+
+// A mesh of many slices goes to the device a bounded slice a frame while the scene is drawn,
+// and is drawn only once it is whole.
+TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnOnlyWhole) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const auto uploaded = [] { return deviceGlobal->statistics().bufferBytesUploaded; };
+    // What a frame of the scene sends to the device by itself.
+    std::uint64_t stillBytes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t before = uploaded();
+        frame();
+        stillBytes = std::max(stillBytes, uploaded() - before);
+    }
+    RenderInterface::RenderableObject* grid = requestGrid(folder().path() + "grids/");
+    ASSERT_NE(grid, nullptr);
+    std::size_t slicedFrames = 0, largest = 0;
+    for (int i = 0; i < 2000 && grid->meshLoadStage < 4; ++i) {
+        const std::uint64_t before = uploaded();
+        frame();
+        const std::size_t sent = std::size_t(uploaded() - before);
+        largest = std::max(largest, sent);
+        EXPECT_LE(sent, stillBytes + kMeshSliceBytes) << "frame " << i << " at step " << grid->meshLoadStage;
+        slicedFrames += sent > stillBytes;
+        if (grid->meshLoadStage < 4) {
+            readPixels();
+            EXPECT_TRUE(pixelNear(project({0.0f, 0.0f, 0.0f}).first, project({0.0f, 0.0f, 0.0f}).second, clear, 10))
+                << "drawn at step " << grid->meshLoadStage << " before the mesh was whole";
+        }
+        // The workers' steps take what they take: the next frame finds them ended.
+        letWorkersEnd();
+    }
+    ASSERT_EQ(grid->meshLoadStage, 4u) << "the request never finished";
+    std::printf("%zu bytes went to the device in %zu frames, at most %zu in one (a still frame sends %llu)\n",
+                kGridBytes, slicedFrames, largest, static_cast<unsigned long long>(stillBytes));
+    EXPECT_GE(slicedFrames, kGridBytes / kMeshSliceBytes) << "the mesh went up in fewer, larger pieces";
+    settle();
+    saveFrame("grid_whole");
+    EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear)) << "the whole mesh is drawn";
+    EXPECT_TRUE(drawnAt({0.8f, 0.0f, 0.8f}, clear)) << "the whole mesh is drawn";
+}
+
+// A mesh given up while it goes to the device, by deleting its object or at a device loss, lets
+// go of the buffers it made; after the loss the request starts again and ends as one drawn mesh.
+TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::int64_t stores = deviceGlobal->liveBufferStoreBytes();
+    for (const bool deviceLost : {false, true}) {
+        SCOPED_TRACE(deviceLost ? "device lost" : "object deleted");
+        RenderInterface::RenderableObject* grid = requestGrid(folder().path() + (deviceLost ? "lost/" : "deleted/"));
+        ASSERT_NE(grid, nullptr);
+        // Some slices sent and more to come.
+        int sliced = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            sliced += grid->meshLoadStage == 2 && deviceGlobal->liveBufferStoreBytes() > stores;
+            return sliced == 4;
+        }, 2000)) << "the mesh never went to the device";
+        ASSERT_EQ(grid->meshLoadStage, 2u) << "the mesh was whole already";
+        if (!deviceLost) {
+            renderInterface().destroyRenderObject(grid);
+            frame();
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+            EXPECT_EQ(manager().findAsset("Mesh_grid"), nullptr);
+            EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores) << "the half-sent mesh kept its buffers";
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
+        EXPECT_EQ(assetsNamed("Mesh_grid"), 1u);
+        settle();
+        EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores + std::int64_t(kGridBytes))
+            << "the load thrown away at the loss kept its buffers";
+        EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
     }
 }
 

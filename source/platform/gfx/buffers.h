@@ -1,7 +1,10 @@
 #pragma once
 // Vertex and index buffers. Dynamic default-pool buffers live in GL only and are locked by
 // mapping the locked range: Discard orphans the store, NoOverwrite writes without waiting for
-// draws in flight. Every other buffer keeps a CPU copy, so managed ones survive a reset.
+// draws in flight. Every other buffer keeps a CPU copy, so managed ones survive a reset. A
+// managed buffer may be made and written on any thread: its GL store is filled from the copy on
+// the drawing thread, front to back, by fillStore in slices of a caller's size or whole when a
+// draw first binds it, so that a large buffer need not reach GL within one frame.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +23,10 @@ public:
     // valid until unlock.
     Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     Result unlock();
+    // Drawing thread: makes the GL store when there is none and sends it the next maxBytes of the
+    // CPU copy (fewer at the end). Whether the store holds the whole copy:
+    Result fillStore(uint32_t maxBytes);
+    bool storeFilled() const { return storeFilled_ == length_; }
     // The current contents, whatever the usage flags say (read from GL when there is no copy).
     const std::vector<uint8_t>& contents() const;
     bool keepsCpuCopy() const { return !mapped_; }
@@ -45,6 +52,8 @@ private:
     uint32_t lockFlags_ = 0;
     uint32_t lockOffset_ = 0;
     uint32_t lockSize_ = 0;
+    // The GL store holds the CPU copy's first storeFilled_ bytes; the rest reaches it by fillStore.
+    uint32_t storeFilled_ = 0;
 };
 
 class VertexBuffer : public Buffer {

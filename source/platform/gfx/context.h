@@ -33,6 +33,8 @@ struct DeviceStatistics {
 struct ContextState {
     std::atomic<bool> alive{true};
     std::atomic<int> defaultPoolObjects{0};
+    // Bytes of the vertex and index buffers that have a GL store.
+    std::atomic<int64_t> bufferStoreBytes{0};
     bool hasS3tc = false;
     bool hasAnisotropy = false;
     float maxAnisotropy = 1.0f;

@@ -34,6 +34,9 @@ public:
     uint64_t presentCount() const { return presents_; }
     void simulateDeviceLoss();
     int liveDefaultPoolObjects() const;
+    // Bytes of the vertex and index buffers that have a GL store, for tests that look for what a
+    // load left behind.
+    int64_t liveBufferStoreBytes() const { return context_->bufferStoreBytes; }
     // Uploads, read-backs and state applications so far, for tests and benchmarks.
     const DeviceStatistics& statistics() const { return context_->statistics; }
     void resetStatistics() { context_->statistics = DeviceStatistics{}; }
@@ -41,9 +44,10 @@ public:
     Result getDeviceCaps(Caps& caps) const;
     const PresentParameters& presentParameters() const { return parameters_; }
 
-    // Resources. Every out pointer comes with one reference. Only system-memory resources may be
-    // made on other threads than the device's (InvalidCall otherwise); a resource released on
-    // another thread has its GL object deleted on the device's thread at its next call.
+    // Resources. Every out pointer comes with one reference. Only system-memory resources and
+    // managed buffers may be made on other threads than the device's (InvalidCall otherwise): a
+    // managed buffer's GL store is made on the device's thread (Buffer::fillStore). A resource
+    // released on another thread has its GL object deleted on the device's thread at its next call.
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                          Texture** out);
     Result createCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,

@@ -175,6 +175,8 @@ Result Device::setVertexDeclaration(VertexDeclaration* declaration) {
 
 Result Device::setStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
     if (stream >= kMaxStreams) return Result::InvalidCall;
+    // A managed buffer is whole in GL before anything draws from it.
+    if (buffer) buffer->fillStore(buffer->length());
     replace(streams_[stream].buffer, buffer);
     streams_[stream].offset = offset;
     streams_[stream].stride = stride;
@@ -190,6 +192,7 @@ Result Device::setStreamSourceFreq(uint32_t stream, uint32_t setting) {
 }
 
 Result Device::setIndices(IndexBuffer* buffer) {
+    if (buffer) buffer->fillStore(buffer->length());
     replace(indices_, buffer);
     return Result::Ok;
 }
