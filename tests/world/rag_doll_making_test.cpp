@@ -196,4 +196,20 @@ TEST_F(RagDollMakingTest, ABodyOfAnySpeedAsksForTheMostPartsOfAStepAtMost) {
     }
 }
 
+// High above the ground nothing is within reach, so only the turn splits a step: a body turning
+// half a radian a step needs five parts of a tenth.
+TEST_F(RagDollMakingTest, ABodySpinningFarFromAnythingSplitsTheStepByItsTurn) {
+    Skeleton skeleton = humanoidSkeleton(1000.0f);
+    NewPhysicsRagDoll* ragDoll = physics().createRagDoll(&skeleton);
+    ASSERT_NE(ragDoll, nullptr);
+    const float step = NewPhysicsManager::fixedStep;
+    for (int i = 0; i < ragDoll->bodies().size(); ++i) {
+        ragDoll->bodies()[i]->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        ragDoll->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 1);
+    ragDoll->bodies()[0]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.5f / step));
+    EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 5);
+}
+
 } // namespace
