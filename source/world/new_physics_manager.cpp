@@ -121,12 +121,15 @@ void NewPhysicsManager::step(float dt) {
     // Bullet counts a frame's fixed steps in an int, which a frame of years overflows; past the
     // fifth step the rest of a frame is dropped in any case.
     const btScalar frameTime = std::min(dt, maxFrameTime);
-    // A rag doll about to land fast is stepped in finer steps: its small bodies would otherwise
-    // move further in one step than their joints and contacts can hold them.
+    // A rag doll about to land fast, or whose bodies spin fast, is stepped in finer steps: its
+    // small bodies would otherwise move or turn further in one step than their joints and
+    // contacts can hold them.
     int subSteps = 1;
     const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
-    for (NewPhysicsRagDoll* ragDoll : ragDolls_)
-        subSteps = std::max(subSteps, ragDoll->subStepsToLand(fixedStep, reachTime));
+    for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
+        ragDoll->dampByContact();
+        subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
+    }
     world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }

@@ -23,12 +23,36 @@ constexpr btScalar leastInertia = 0.7f * bodyMass;
 // through the impact of a fall.
 constexpr int jointIterations = 60;
 constexpr btScalar limitErrorReduction = 0.8f;
-// A hinge gives back 0.8 of the speed at which it hits its limit: with all of it, a thumb pinned
-// by a landing hand rang past its limits by 10 to 16 degrees.
-constexpr btScalar hingeRelaxation = 0.8f;
+// Bullet's relaxation factor of a hinge limit is the share of the speed at which a body reaches
+// the limit that the limit gives back. Any share kept bodies ringing against their limits: a
+// finger or thumb stopped by its limit as the hand landed bounced on past it, and, the doll
+// settled, one flicking against its limit kept the doll awake. None: a limit stops a body dead.
+constexpr btScalar hingeRelaxation = 0.0f;
 constexpr btScalar bodyFriction = 1.0f;
+// The damping of the fall, and the harder one while a body of the doll touches something outside
+// it (shares of the speed and of the turn lost per second). Landing spinning on a 35-degree
+// slope, a doll with the fall's damping cartwheeled down it for 5 to 8 seconds and was not at rest
+// 10 seconds after landing; in the air it keeps the fall's, so it falls as fast as before.
+constexpr btScalar fallLinearDamping = 0.05f;
+constexpr btScalar fallAngularDamping = 0.85f;
+constexpr btScalar contactLinearDamping = 0.3f;
+constexpr btScalar contactAngularDamping = 0.95f;
+// The limbs, trunk and head resist rolling on what they lie on, as a torque of 0.3 units times
+// the weight they bear there: a doll spinning as it landed on a 35-degree slope otherwise rolled
+// down it like a log and was not at rest 10 seconds later. Thinner bodies (hands, fingers,
+// thumbs, hips, shoulders) roll freely: that torque on fingers and thumbs pressed to the ground
+// by a landing hand bent them 10 to 15 degrees past their limits.
+constexpr btScalar rollingFriction = 0.3f;
+constexpr btScalar leastRollingRadius = 0.1f;
 // The furthest a body moves in one step near something it may hit: half the radius of a finger.
 constexpr btScalar landingTravel = 0.025f;
+// The furthest a body turns in one part of a step, in radians. Bullet holds a hinge at its limit
+// only once the hinge has passed it, so in the step in which a joint reaches its limit the bodies
+// turn on past it by as much as they turn in a step: after an impact the fingers, thumbs, feet
+// and knees spin at 20 to 30 radians a second, a quarter turn a step, and passed their limits
+// by 10 to 27 degrees. In parts of a tenth of a radian two bodies pass a limit by at most about
+// 11 degrees between them, and the limit pulls them back in the parts that follow.
+constexpr btScalar partTurn = 0.1f;
 // The ball a fast body is swept as, against its capsule's radius.
 constexpr btScalar ccdSweptRadius = 0.8f;
 const std::string unnamed;
@@ -143,12 +167,18 @@ NewPhysicsRagDoll::~NewPhysicsRagDoll() {
     }
 }
 
-int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) {
+int NewPhysicsRagDoll::subStepsNeeded(btScalar stepTime, btScalar reachTime) {
     int parts = 1;
     approaching_.resize(bodies_.size());
+    // Bounded before the cast: a body fast enough gives more parts than an int holds.
+    auto partsFor = [](btScalar move, btScalar most) {
+        return move >= maxSubSteps * most ? maxSubSteps : static_cast<int>(std::ceil(move / most));
+    };
     for (int i = 0; i < bodies_.size(); ++i) {
         const btRigidBody* body = bodies_[i];
         approaching_[i] = 0.0f;
+        const btScalar turn = body->getAngularVelocity().length() * stepTime;
+        if (turn > partTurn) parts = std::max(parts, partsFor(turn, partTurn));
         // The furthest a point of the body moves per second: its centre's speed and its ends'
         // turn about it.
         const btScalar reach = shapes_[i]->getRadius() + shapes_[i]->getHalfHeight();
@@ -163,11 +193,7 @@ int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) {
         world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
         if (!outsider.found) continue;
         approaching_[i] = travel;
-        // Bounded before the cast: a body fast enough gives more parts than an int holds.
-        const int needed = travel >= maxLandingSubSteps * landingTravel
-                               ? maxLandingSubSteps
-                               : static_cast<int>(std::ceil(travel / landingTravel));
-        parts = std::max(parts, needed);
+        parts = std::max(parts, partsFor(travel, landingTravel));
     }
     // Swept only where the parts cannot hold a body's move under its own thickness: a sweep
     // stops a body short, against its joints, and when the doll's spinning bodies were swept
@@ -178,6 +204,26 @@ int NewPhysicsRagDoll::subStepsToLand(btScalar stepTime, btScalar reachTime) {
         bodies_[i]->setCcdMotionThreshold(swept ? radius : 0.0f);
     }
     return parts;
+}
+
+bool NewPhysicsRagDoll::touchesOutside() const {
+    btDispatcher* dispatcher = world_->getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
+        const bool first = manifold->getBody0()->getUserPointer() == this;
+        const bool second = manifold->getBody1()->getUserPointer() == this;
+        if (first != second) return true;
+    }
+    return false;
+}
+
+void NewPhysicsRagDoll::dampByContact() {
+    const bool touching = touchesOutside();
+    for (int i = 0; i < bodies_.size(); ++i) {
+        bodies_[i]->setDamping(touching ? contactLinearDamping : fallLinearDamping,
+                               touching ? contactAngularDamping : fallAngularDamping);
+    }
 }
 
 bool NewPhysicsRagDoll::startsInside() const {
@@ -261,13 +307,13 @@ void NewPhysicsRagDoll::addBody(int bone) {
         inertia[axis] = std::max(inverse[axis] > 0.0f ? 1.0f / inverse[axis] : 0.0f, leastInertia);
     body->setMassProps(bodyMass, inertia);
     body->updateInertiaTensor();
-    body->setDamping(0.05f, 0.85f);
+    body->setDamping(fallLinearDamping, fallAngularDamping);
     body->setDeactivationTime(0.8f);
     body->setSleepingThresholds(1.6f, 2.5f);
-    // As rough as the ground. No rolling friction: its torque on the hands and fingers pressed to
-    // the ground in a landing bent the fingers and thumbs 10 to 15 degrees past their limits.
+    // As rough as the ground.
     body->setFriction(bodyFriction);
-    // Swept (when subStepsToLand arms it) as a ball a little thinner than itself.
+    if (shape->getRadius() >= leastRollingRadius) body->setRollingFriction(rollingFriction);
+    // Swept (when subStepsNeeded arms it) as a ball a little thinner than itself.
     body->setCcdSweptSphereRadius(shape->getRadius() * ccdSweptRadius);
 }
 

@@ -31,14 +31,19 @@ public:
     bool startsInside() const;
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
-    // How many equal parts a step of stepTime needs so that no body moving towards something
-    // outside the doll within reachTime goes further than a limb can in one part: 1 when none
-    // is, at most maxLandingSubSteps. A body that would still move more than its thickness in a
-    // part towards something is swept through the part by Bullet's continuous collision (a fast
-    // doll otherwise passes through a thin wall); every other body is not.
-    int subStepsToLand(btScalar stepTime, btScalar reachTime);
-    static constexpr int maxLandingSubSteps = 32;
-
+    // How many equal parts a step of stepTime needs: enough that no body turns further than a
+    // tenth of a radian in one, and that no body moving towards something outside the doll within
+    // reachTime goes further than a limb can; 1 when none does, at most maxSubSteps. A body that
+    // would still move more than its thickness in a part towards something is swept through the
+    // part by Bullet's continuous collision (a fast doll otherwise passes through a thin wall);
+    // every other body is not.
+    int subStepsNeeded(btScalar stepTime, btScalar reachTime);
+    static constexpr int maxSubSteps = 32;
+    // Gives every body the damping of a doll touching something outside it, or of one in the air
+    // when none does; asked before each step.
+    void dampByContact();
+    // Whether a body of it touched something outside the doll at the last step.
+    bool touchesOutside() const;
     // The value the physics manager handed in, for whoever set it there.
     std::uint32_t ownerValue() const { return ownerValue_; }
     // Entry i belongs to bone i.
@@ -73,6 +78,6 @@ private:
     // Entry i holds the lengths of bone i's three axes, given back to its matrix in update.
     btAlignedObjectArray<btVector3> boneScales_;
     // Entry i: how far body i would move in a step towards something outside the doll; 0 when
-    // nothing is within its reach. Kept between steps so subStepsToLand makes no room.
+    // nothing is within its reach. Kept between steps so subStepsNeeded makes no room.
     btAlignedObjectArray<btScalar> approaching_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "humanoid_skeleton.h"
@@ -52,6 +53,19 @@ float capsuleAboveGround(const btRigidBody* body, bool slope) {
 }
 
 
+const std::string& boneOf(const NewPhysicsRagDoll& ragDoll, const Skeleton& skeleton, const btRigidBody& body) {
+    static const std::string none = "?";
+    for (int i = 0; i < ragDoll.bodies().size(); ++i) {
+        if (ragDoll.bodies()[i] == &body) return skeleton.boneNames[static_cast<std::size_t>(i)];
+    }
+    return none;
+}
+
+// The joint by its bones: "Thumb2_L on Thumb1_L".
+std::string jointName(const NewPhysicsRagDoll& ragDoll, const Skeleton& skeleton, const btTypedConstraint& joint) {
+    return boneOf(ragDoll, skeleton, joint.getRigidBodyA()) + " on " + boneOf(ragDoll, skeleton, joint.getRigidBodyB());
+}
+
 // A turn of about half a revolution a second about a tilted axis, the whole doll turning as one.
 void spin(NewPhysicsRagDoll& ragDoll) {
     const btVector3 turn(1.5f, 2.0f, 2.5f);
@@ -95,7 +109,8 @@ RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
     NewPhysicsRagDoll* ragDoll = manager.createRagDoll(&skeleton);
     if (drop.spinning) spin(*ragDoll);
 
-    RagDollLanding landing{0.0f, drop.height, drop.height, -1.0f, true, 0.0f, 0.0f};
+    RagDollLanding landing{0.0f, "", 0.0f, drop.height, drop.height, -1.0f, true, 0.0f, 0.0f};
+    int worstJointFrame = 0;
     float highest = -1e30f;
     float fastestAtRelease = 0.0f;
     for (int i = 0; i < ragDoll->bodies().size(); ++i) {
@@ -130,8 +145,11 @@ RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
         landing.lowestPointAboveGround = std::min(landing.lowestPointAboveGround, lowest);
         landing.lowestPointAtRest = lowest;
         for (int j = 0; j < ragDoll->joints().size(); ++j) {
-            landing.worstJointExcessDegrees =
-                std::max(landing.worstJointExcessDegrees, pastLimit(ragDoll->joints()[j]) * 180.0f / SIMD_PI);
+            const float excess = pastLimit(ragDoll->joints()[j]) * 180.0f / SIMD_PI;
+            if (excess <= landing.worstJointExcessDegrees) continue;
+            landing.worstJointExcessDegrees = excess;
+            landing.worstJoint = jointName(*ragDoll, skeleton, *ragDoll->joints()[j]);
+            worstJointFrame = f;
         }
         if (landedAt < 0 && lowest < 0.05f) landedAt = f;
         if (landedAt >= 0 && asleep) {
@@ -139,6 +157,7 @@ RagDollLanding dropRagDoll(const RagDollDrop& drop, float secondsAfterLanding) {
             break;
         }
     }
+    landing.worstJointSecondsAfterLanding = static_cast<float>(worstJointFrame - landedAt) * frame;
     if (slope) manager.removeRigidBody(&slope);
     manager.destroyAll();
     return landing;

@@ -2,6 +2,8 @@
 // Drops the humanoid test skeleton as a rag doll onto the flat ground or onto a 35-degree slope,
 // spinning or not, and measures how it lands: how far its joints pass their limits, how deep its
 // bodies go under the ground and how long it takes to come to rest.
+#include <string>
+
 class btTypedConstraint;
 
 struct RagDollDrop {
@@ -14,6 +16,9 @@ struct RagDollDrop {
 struct RagDollLanding {
     // The most any joint passed its limits at any step, in degrees.
     float worstJointExcessDegrees;
+    // Which joint that was ("Thumb2_L on Thumb1_L"), and when (negative: before landing).
+    std::string worstJoint;
+    float worstJointSecondsAfterLanding;
     // The lowest any body's surface came relative to the ground under it (negative: below it),
     // at any step, and once at rest (or when the time allowed ran out).
     float lowestPointAboveGround;

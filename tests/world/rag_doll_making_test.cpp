@@ -183,17 +183,33 @@ TEST_F(RagDollMakingTest, ABodyOfAnySpeedAsksForTheMostPartsOfAStepAtMost) {
         int parts;
     };
     const float step = NewPhysicsManager::fixedStep;
-    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{20.0f, 14}, Case{1e3f, NewPhysicsRagDoll::maxLandingSubSteps},
-                          Case{1e10f, NewPhysicsRagDoll::maxLandingSubSteps},
-                          Case{3e38f, NewPhysicsRagDoll::maxLandingSubSteps}}) {
+    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{20.0f, 14}, Case{1e3f, NewPhysicsRagDoll::maxSubSteps},
+                          Case{1e10f, NewPhysicsRagDoll::maxSubSteps},
+                          Case{3e38f, NewPhysicsRagDoll::maxSubSteps}}) {
         SCOPED_TRACE(c.speed);
         for (int i = 0; i < ragDoll->bodies().size(); ++i) {
             ragDoll->bodies()[i]->setLinearVelocity(btVector3(0.0f, -c.speed, 0.0f));
             ragDoll->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         }
         // Over a second's reach the ground lies within what each body can reach.
-        EXPECT_EQ(ragDoll->subStepsToLand(step, 1.0f), c.parts);
+        EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), c.parts);
     }
+}
+
+// High above the ground nothing is within reach, so only the turn splits a step: a body turning
+// half a radian a step needs five parts of a tenth.
+TEST_F(RagDollMakingTest, ABodySpinningFarFromAnythingSplitsTheStepByItsTurn) {
+    Skeleton skeleton = humanoidSkeleton(1000.0f);
+    NewPhysicsRagDoll* ragDoll = physics().createRagDoll(&skeleton);
+    ASSERT_NE(ragDoll, nullptr);
+    const float step = NewPhysicsManager::fixedStep;
+    for (int i = 0; i < ragDoll->bodies().size(); ++i) {
+        ragDoll->bodies()[i]->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        ragDoll->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    }
+    EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 1);
+    ragDoll->bodies()[0]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.5f / step));
+    EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 5);
 }
 
 } // namespace
