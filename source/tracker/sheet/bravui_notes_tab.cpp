@@ -28,6 +28,7 @@ void BRAVUINotesTab::attach(GameUIElementGroup* panel) {
     // the notes are given, they are measured once, as typed text, and only as far as they show.
     notesBox->editable = 1;
     notesBox->setText(sheet->notes);
+    notesShownOtherwise = notesBox->text != sheet->notes;
     notesBox->eventSignal.connect(this, &BRAVUINotesTab::onNotesBox);
     panel->addElement(notesBox);
 }
@@ -47,6 +48,11 @@ void BRAVUINotesTab::update() {
     if (!notesBox || !sheet) return;
     const std::optional<TextChange> change = notesBox->takeChange();
     if (!change) return;
+    if (notesShownOtherwise) {
+        notesShownOtherwise = 0;
+        sheet->setText(&CharacterSheet::notes, notesBox->text);
+        return;
+    }
     // Only the span the player edited is written, so a key in a long note does not copy it whole.
     sheet->replaceText(&CharacterSheet::notes, change->start, change->erased, notesBox->text, change->inserted);
 }

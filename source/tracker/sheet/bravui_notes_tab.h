@@ -33,4 +33,7 @@ public:
     CharacterSheet* sheet;
     GameUIScrollableTextBox* notesBox = nullptr;
     std::uint8_t notesEdited = 0;
+    // The box shows the notes otherwise than the character holds them (a tab from the file shows
+    // as a space): the first edit writes the box's text whole, as shown.
+    std::uint8_t notesShownOtherwise = 0;
 };
