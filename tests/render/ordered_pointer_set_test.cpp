@@ -43,7 +43,9 @@ TEST(OrderedPointerSet, KeepsTheOrderAddedThroughErasuresGapClosingAndGrowth) {
     }
     for (Item* item : expected) EXPECT_TRUE(set.contains(item));
     for (Item& item : items) {
-        if (std::find(expected.begin(), expected.end(), &item) == expected.end()) EXPECT_FALSE(set.contains(&item));
+        if (std::find(expected.begin(), expected.end(), &item) == expected.end()) {
+            EXPECT_FALSE(set.contains(&item));
+        }
     }
 }
 

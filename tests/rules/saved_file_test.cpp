@@ -580,7 +580,9 @@ TEST(SavedFile, HostileFilesLoadAsDecidedAndSaveStably) {
         ASSERT_TRUE(sheet->load(path));
         c.check(*sheet);
         for (const std::string& line : c.logged) EXPECT_EQ(linesContaining(capture, line), 1) << line;
-        if (c.logged.empty()) EXPECT_EQ(linesContaining(capture, path), 0) << "nothing to report";
+        if (c.logged.empty()) {
+            EXPECT_EQ(linesContaining(capture, path), 0) << "nothing to report";
+        }
 
         const std::string first = folder.path() + "first.xml";
         ASSERT_TRUE(sheet->save(first));

@@ -161,7 +161,9 @@ TEST_F(MainMenuSaveQuitTest, SettingsThatCannotBeWrittenAfterASaveOrALoadAreShow
         const std::string path = files.path() + "/" + how + ".xml";
         giveCharacter(path, false);
         // The load opens the character's own file with nothing unsaved: nothing is written but the settings.
-        if (std::string(how) == "load") ASSERT_TRUE(menu->character->save(path));
+        if (std::string(how) == "load") {
+            ASSERT_TRUE(menu->character->save(path));
+        }
         // A folder where the settings file goes: nothing can be renamed over it.
         const std::string settingsFile = menu->config.getSettingsFile();
         ASSERT_TRUE(platform::removeFile(settingsFile));
