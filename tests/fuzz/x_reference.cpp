@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <strings.h>
 
 namespace fuzz {
 namespace {
@@ -19,6 +22,21 @@ struct Refused {};
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The name of a template the loader reads, spelled as here whatever its case in the file: the
+// loader takes "SkinWEIGHTS" for "SkinWeights" (exporters differ, as in "TextureFileName"), so a
+// file that spells one so is read for it here too. Any other name stays as written.
+std::string_view knownType(std::string_view type) {
+    static constexpr const char* known[] = {
+        "AnimTicksPerSecond", "Animation",        "AnimationKey", "AnimationSet", "DeclData",
+        "FVFData",            "Frame",            "FrameTransformMatrix",         "Material",
+        "Mesh",               "MeshMaterialList", "MeshNormals",  "MeshTextureCoords",
+        "SkinWeights",        "TextureFilename"};
+    for (const char* name : known) {
+        if (type.size() == std::strlen(name) && strncasecmp(type.data(), name, type.size()) == 0) return name;
+    }
+    return type;
+}
 
 // Tokens of the text format; separators (";" and ",") only lay out the data and are skipped.
 class Tokens {
@@ -135,7 +153,7 @@ private:
     std::unique_ptr<Object> readObject(std::string_view type, int depth) {
         if (depth > kDeepest) throw Refused{};
         auto object = std::make_unique<Object>();
-        object->type = type;
+        object->type = knownType(type);
         Token t = tokens_.next();
         if (t.kind == Kind::Name) {
             object->name = t.text;
