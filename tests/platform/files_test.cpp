@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include "platform/data_root.h"
 #include "platform/file_io.h"
@@ -43,6 +44,10 @@ TEST(AtomicWrite, FailedReplaceKeepsTheOldContentsAndNoTemporaryFile) {
 TEST(AtomicWrite, FailedWriteKeepsTheOldFileAndNoTemporaryFile) {
     TempFolder folder;
     const std::string path = folder.write("save.xml", "old");
+    // A person's files beside, named like a temporary of this file: the failed write removes only
+    // the temporary it made itself.
+    const char* persons[] = {"save.xml.backup", ".save.xml.backup", "save.xml.bak", "save.xml.abc123"};
+    for (const char* name : persons) folder.write(name, name);
     // A file-size limit makes the write itself fail part way, even for root.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -59,7 +64,8 @@ TEST(AtomicWrite, FailedWriteKeepsTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(readFile(path), "old");
     std::vector<platform::DirectoryEntry> entries;
     ASSERT_TRUE(platform::listDirectory(folder.path(), entries));
-    EXPECT_EQ(entries.size(), 3u) << "the temporary file is removed (., .. and save.xml)";
+    EXPECT_EQ(entries.size(), 3u + std::size(persons)) << "the temporary file is removed (., .., save.xml and the person's)";
+    for (const char* name : persons) EXPECT_EQ(readFile(folder.path() + name), name);
 }
 
 TEST(AtomicWrite, MissingFolderIsReported) {

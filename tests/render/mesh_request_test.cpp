@@ -13,6 +13,7 @@
 #include "render/renderable_asset.h"
 #include "render/renderable_factory.h"
 #include "render/renderable_manager.h"
+#include "support/idle_renderable.h"
 #include "support/scene_harness.h"
 #include "support/scene_test_assets.h"
 
@@ -191,18 +192,10 @@ private:
     std::string name_;
 };
 
-class ReloadRenderable : public BaseRenderable {
+class ReloadRenderable : public IdleRenderable {
 public:
     ReloadRenderable(ThreadResourcePool* pool, RenderInterface*, RenderableManager* manager)
-        : BaseRenderable(pool, "ReloadRenderable", manager) {}
-    void loadAssets() override {}
-    void fillLoadedTextures() override {}
-    void unloadInstances() override {}
-    void createEffects() override {}
-    void setFrameParameters() override {}
-    void releaseAssets() override {}
-    void setUpParamDescriptions(ParameterDescriptionRegistry&) override {}
-    void removeParamDescriptions(ParameterDescriptionRegistry&) override {}
+        : IdleRenderable(pool, "ReloadRenderable", manager) {}
     void queueLoadables() override { loadables.push_back(&effect_); }
     void refreshFrameParameters() override { note("refreshFrameParameters"); }
     void loadQualityTextures() override {
