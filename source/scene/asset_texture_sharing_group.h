@@ -11,7 +11,7 @@
 class StaticMeshRenderableAsset;
 class StaticRenderableBatch;
 
-class AssetTextureSharingGroup : public TextureSharingGroupInterface {
+class AssetTextureSharingGroup final : public TextureSharingGroupInterface {
 public:
     AssetTextureSharingGroup(ThreadResourcePool* renderContext, RenderInterface* renderInterface,
                              const std::string& folder);
