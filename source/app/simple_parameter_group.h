@@ -76,8 +76,8 @@ public:
                                std::initializer_list<ParameterKind> extraKinds = {});
     // Makes this group's parameters in room (roomFor bytes, aligned for any fundamental type,
     // owned by the caller and outliving the group): a render object's parameters then sit side
-    // by side and cost no allocation each. Parameters added beyond that room are allocated
-    // alone. Only the first call takes effect.
+    // by side and cost no allocation each. Parameters added beyond that room go to blocks the
+    // group owns. Only the first call takes effect.
     void reserveFor(const ParameterDescription& description, std::initializer_list<ParameterKind> extraKinds,
                     std::byte* room);
 
