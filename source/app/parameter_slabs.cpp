@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <sanitizer/asan_interface.h>
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr std::size_t largestBlock = 64 * 1024;
 
 ParameterSlabs::~ParameterSlabs() {
     for (const Block& block : blocks_) ::operator delete(block.data);
+    // The lent room goes back to its owner whole.
+    if (room_) ASAN_UNPOISON_MEMORY_REGION(room_, roomSize_);
 }
 
 void ParameterSlabs::lend(std::byte* room, std::size_t size) {
@@ -36,10 +39,13 @@ void* ParameterSlabs::take(std::size_t size) {
     void* place = block.data + block.used;
     block.used += size;
     ++block.held;
+    // A slot of a block made empty for reuse was poisoned when given back.
+    ASAN_UNPOISON_MEMORY_REGION(place, size);
     return place;
 }
 
-void ParameterSlabs::give(void* place) {
+void ParameterSlabs::give(void* place, std::size_t size) {
+    ASAN_POISON_MEMORY_REGION(place, size);
     const auto* at = static_cast<const std::byte*>(place);
     // The newest blocks first: a parameter removed is most often one added lately.
     for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {

@@ -21,10 +21,11 @@ public:
     // A slot of size bytes. Slots lie one after the other: sizes that are multiples of the
     // alignment each object needs keep every slot aligned.
     void* take(std::size_t size);
-    // Gives back the slot at place, whose object has been destroyed. A block left with no object
-    // is freed, or made empty for reuse when it is the newest; a slot of the lent room stays
-    // unused.
-    void give(void* place);
+    // Gives back the slot of size bytes at place, whose object has been destroyed. A block left
+    // with no object is freed, or made empty for reuse when it is the newest; a slot of the lent
+    // room stays unused. Under AddressSanitizer a slot given back is poisoned until taken again,
+    // so that a use of a removed parameter is caught as one of freed memory would be.
+    void give(void* place, std::size_t size);
 
 private:
     struct Block {

@@ -83,14 +83,15 @@ P* SimpleParameterGroup::make(const std::string& name, const typename P::ValueTy
     try {
         return new (place) P(name, value, paired, pool_, this);
     } catch (...) {
-        slabs_.give(place);
+        slabs_.give(place, slotOf<P>());
         throw;
     }
 }
 
 void SimpleParameterGroup::destroy(BaseParameter* parameter) {
+    const std::size_t slot = slotOfKind(parameter->kind());
     parameter->~BaseParameter();
-    slabs_.give(parameter);
+    slabs_.give(parameter, slot);
 }
 
 template <class P>

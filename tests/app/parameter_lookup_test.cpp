@@ -180,6 +180,15 @@ TEST(ParameterLookup, ScatteredRemovalsInALargeGroupLeaveEveryOtherNameFound) {
     }
     for (int n = 1; n < names; n += 3) add(n, 200000 + n);
     expectMatchesModel(group, model, names);
+
+    // All but the first name go: the first blocks empty but for it, the newest wholly.
+    for (int n = names - 1; n > 0; --n) {
+        remove(n);
+        remove(n);
+    }
+    expectMatchesModel(group, model, names);
+    for (int n = 1; n < 40; ++n) add(n, 300000 + n);
+    expectMatchesModel(group, model, names);
 }
 
 } // namespace
