@@ -3,17 +3,27 @@
 // group's loadXml), beside tinyxml2 alone loading the same file in the same run, in turns: the
 // ratio of the two (CPU time) at each count, and how the load's CPU time per parameter grows from
 // the smallest count to the largest (1 when the load grows linearly). Goals: the ratio within 2,
-// the growth within 1.2.
+// the growth within 1.2. Beside them, the same figures of the work done bare (the floor under the
+// load), of tinyxml2's own growth, and the page faults of each: pages touched fresh, which both
+// kinds pay for their trees.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <tinyxml2.h>
 
+#include "app/parameter_kind.h"
 #include "app/simple_parameter_group.h"
+#include "app/typed_parameters.h"
 #include "app/xml_file.h"
 #include "frame_cost.h"
 #include "fresh_folder.h"
@@ -48,15 +58,88 @@ std::string groupText(int count) {
     return text + "</ParameterDataGroup>\n";
 }
 
-// Wall and process CPU time (all threads) of one run of work, in milliseconds.
+// The process's minor page faults so far: each is a page of memory touched for the first time
+// since the allocator had it from the system, which both kinds of work pay for their trees.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Wall and process CPU time (all threads) of runs of work, in milliseconds, and their page faults.
+struct LoadCost {
+    FrameCost time;
+    long faults = 0;
+};
+
 template <class Work>
-FrameCost timed(Work&& work) {
+void timed(LoadCost& cost, Work&& work) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
+    const long faultsStart = pageFaults();
     work();
-    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(),
-            processCpuMs() - cpuStart};
+    cost.time.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    cost.time.cpuMs += processCpuMs() - cpuStart;
+    cost.faults += pageFaults() - faultsStart;
 }
+
+// The floor under the load, the same work done bare: tinyxml2 loading the file, each child's kind
+// and attributes read by the parameters' own readers, and each name looked up, then filed, in one
+// reserved flat table beside a reserved list of plain records (no parameter objects, no group).
+class BareLoad {
+public:
+    // Reads the file; the number of records kept.
+    std::size_t load(const std::string& file) {
+        tinyxml2::XMLDocument document;
+        document.LoadFile(file.c_str());
+        const tinyxml2::XMLElement* root = document.RootElement();
+        if (!root) return 0;
+        std::size_t children = 0;
+        for (const tinyxml2::XMLElement* c = root->FirstChildElement(); c; c = c->NextSiblingElement()) ++children;
+        records_.reserve(children);
+        std::size_t capacity = 16;
+        while (capacity < 2 * children) capacity *= 2;
+        table_.assign(capacity, 0);
+        for (const tinyxml2::XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            ParameterKind kind;
+            if (!parameterKindFromElementName(child->Name(), kind)) continue;
+            Record record;
+            record.kind = kind;
+            switch (kind) {
+            case ParameterKind::Float: FloatParameter::readXml(*child, record.name, record.numbers[0]); break;
+            case ParameterKind::Int: IntParameter::readXml(*child, record.name, record.number); break;
+            case ParameterKind::Vector3: Vector3Parameter::readXml(*child, record.name, record.numbers); break;
+            case ParameterKind::String: StringParameter::readXml(*child, record.name, record.text); break;
+            default: continue;
+            }
+            keep(std::move(record));
+        }
+        return records_.size();
+    }
+
+private:
+    struct Record {
+        std::string name;
+        ParameterKind kind;
+        std::int32_t number = 0;
+        Vector3Value numbers{};
+        std::string text;
+    };
+    // Keeps record unless its name is kept already; a slot holds a record's place plus one.
+    void keep(Record&& record) {
+        const std::size_t mask = table_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(record.name) & mask;; at = (at + 1) & mask) {
+            if (table_[at] == 0) {
+                records_.push_back(std::move(record));
+                table_[at] = static_cast<std::uint32_t>(records_.size());
+                return;
+            }
+            if (records_[table_[at] - 1].name == record.name) return;
+        }
+    }
+    std::vector<Record> records_;
+    std::vector<std::uint32_t> table_;
+};
 
 void BM_ParameterGroupLoad(benchmark::State& state) {
     const FreshFolder folder("parameters");
@@ -65,17 +148,18 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
         files[i] = folder.path() + "/group" + std::to_string(counts[i]) + ".xml";
         std::ofstream(files[i], std::ios::binary) << groupText(counts[i]);
     }
-    FrameCost parsed[sizes];
-    FrameCost loaded[sizes];
+    LoadCost parsed[sizes];
+    LoadCost loaded[sizes];
+    LoadCost bare[sizes];
     for (auto _ : state) {
         for (int i = 0; i < sizes; ++i) {
-            const FrameCost parse = timed([&] {
+            timed(parsed[i], [&] {
                 tinyxml2::XMLDocument document;
                 document.LoadFile(files[i].c_str());
                 benchmark::DoNotOptimize(document.RootElement());
             });
             std::size_t parameters = 0;
-            const FrameCost load = timed([&] {
+            timed(loaded[i], [&] {
                 tinyxml2::XMLDocument document;
                 if (!loadXmlFile(document, files[i])) return;
                 SimpleParameterGroup group("entitySaveData", nullptr, true);
@@ -83,32 +167,45 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
                 parameters = group.parameters().size();
             });
             if (parameters != static_cast<std::size_t>(counts[i])) state.SkipWithError("the load lost parameters");
-            parsed[i].wallMs += parse.wallMs;
-            parsed[i].cpuMs += parse.cpuMs;
-            loaded[i].wallMs += load.wallMs;
-            loaded[i].cpuMs += load.cpuMs;
+            std::size_t records = 0;
+            timed(bare[i], [&] { records = BareLoad().load(files[i]); });
+            if (records != static_cast<std::size_t>(counts[i])) state.SkipWithError("the bare load lost parameters");
         }
     }
     const double runs = static_cast<double>(state.iterations());
     for (int i = 0; i < sizes; ++i) {
         const std::string at = "n" + std::to_string(counts[i]) + "_";
-        state.counters[at + "load_ms"] = loaded[i].wallMs / runs;
-        state.counters[at + "load_cpu_ms"] = loaded[i].cpuMs / runs;
-        state.counters[at + "tinyxml2_ms"] = parsed[i].wallMs / runs;
-        state.counters[at + "tinyxml2_cpu_ms"] = parsed[i].cpuMs / runs;
+        countFrameCost(state, at + "load", {loaded[i].time.wallMs / runs, loaded[i].time.cpuMs / runs});
+        countFrameCost(state, at + "tinyxml2", {parsed[i].time.wallMs / runs, parsed[i].time.cpuMs / runs});
+        countFrameCost(state, at + "bare", {bare[i].time.wallMs / runs, bare[i].time.cpuMs / runs});
         // CPU time, which other work on a busy machine does not inflate as it does the wall time.
-        state.counters[at + "ratio"] = loaded[i].cpuMs / parsed[i].cpuMs;
-        std::printf("%6d parameters: load %8.2f ms wall, %8.2f ms CPU; tinyxml2 alone %7.2f ms wall, %7.2f ms CPU; "
-                    "CPU ratio %.2f; goal within %.1f: %s\n",
-                    counts[i], loaded[i].wallMs / runs, loaded[i].cpuMs / runs, parsed[i].wallMs / runs,
-                    parsed[i].cpuMs / runs, loaded[i].cpuMs / parsed[i].cpuMs, ratioGoal,
-                    loaded[i].cpuMs / parsed[i].cpuMs <= ratioGoal ? "met" : "NOT met");
+        const double ratio = loaded[i].time.cpuMs / parsed[i].time.cpuMs;
+        state.counters[at + "ratio"] = ratio;
+        std::printf("%6d parameters: load %8.2f ms wall, %8.2f ms CPU, %6.0f page faults; tinyxml2 alone %7.2f ms "
+                    "wall, %7.2f ms CPU, %6.0f page faults; CPU ratio %.2f; goal within %.1f: %s\n",
+                    counts[i], loaded[i].time.wallMs / runs, loaded[i].time.cpuMs / runs, loaded[i].faults / runs,
+                    parsed[i].time.wallMs / runs, parsed[i].time.cpuMs / runs, parsed[i].faults / runs, ratio,
+                    ratioGoal, ratio <= ratioGoal ? "met" : "NOT met");
+        const double bareRatio = bare[i].time.cpuMs / parsed[i].time.cpuMs;
+        state.counters[at + "bare_ratio"] = bareRatio;
+        std::printf("        the same work bare: %8.2f ms CPU, %6.0f page faults; CPU ratio %.2f\n",
+                    bare[i].time.cpuMs / runs, bare[i].faults / runs, bareRatio);
     }
-    // The load's CPU time per parameter at the largest count over that at the smallest.
-    const double growth = (loaded[sizes - 1].cpuMs / counts[sizes - 1]) / (loaded[0].cpuMs / counts[0]);
+    // CPU time per parameter at the largest count over that at the smallest, of the load and, in
+    // the same run, of tinyxml2 alone: the part of the load's growth that parsing brings.
+    const auto growthOf = [](const LoadCost (&costs)[sizes]) {
+        return (costs[sizes - 1].time.cpuMs / counts[sizes - 1]) / (costs[0].time.cpuMs / counts[0]);
+    };
+    const double growth = growthOf(loaded);
+    const double parseGrowth = growthOf(parsed);
+    const double bareGrowth = growthOf(bare);
     state.counters["growth_per_parameter"] = growth;
-    std::printf("time per parameter at %d over that at %d: %.2f (1 is linear); goal within %.1f: %s\n",
-                counts[sizes - 1], counts[0], growth, growthGoal, growth <= growthGoal ? "met" : "NOT met");
+    state.counters["tinyxml2_growth_per_parameter"] = parseGrowth;
+    state.counters["bare_growth_per_parameter"] = bareGrowth;
+    std::printf("time per parameter at %d over that at %d: %.2f (1 is linear; tinyxml2 alone %.2f, bare %.2f); goal "
+                "within %.1f: %s\n",
+                counts[sizes - 1], counts[0], growth, parseGrowth, bareGrowth, growthGoal,
+                growth <= growthGoal ? "met" : "NOT met");
 }
 BENCHMARK(BM_ParameterGroupLoad)->Unit(benchmark::kMillisecond);
 

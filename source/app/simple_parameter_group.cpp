@@ -11,7 +11,7 @@
 
 namespace {
 
-// Every slot of the reserved block starts on a boundary that suits every kind, whatever the kind before it.
+// Every slot of a group's room and blocks starts on a boundary that suits every kind, whatever the kind before it.
 constexpr std::size_t slotAlignment =
     std::max({alignof(BoolParameter), alignof(FloatParameter), alignof(IntParameter), alignof(UnsignedIntParameter),
               alignof(MatrixParameter), alignof(Vector4Parameter), alignof(Vector3Parameter), alignof(Vector2Parameter),
@@ -23,8 +23,6 @@ static_assert(slotAlignment <= alignof(std::max_align_t),
 
 // The group size from which lookups by name go through the index.
 constexpr std::size_t indexFrom = 16;
-// Names held per bucket of the index, at most.
-constexpr float indexLoadFactor = 0.25f;
 
 constexpr std::size_t slotSize(std::size_t size) { return (size + slotAlignment - 1) / slotAlignment * slotAlignment; }
 
@@ -58,7 +56,8 @@ SimpleParameterGroup::SimpleParameterGroup(const std::string& name, ThreadResour
     : name_(name), pool_(pool), marksChanges_(marksChanges) {}
 
 SimpleParameterGroup::~SimpleParameterGroup() {
-    for (BaseParameter* parameter : parameters_) destroy(parameter);
+    // The blocks go whole with the group: no slot need be given back.
+    for (BaseParameter* parameter : parameters_) parameter->~BaseParameter();
 }
 
 std::size_t SimpleParameterGroup::roomFor(const ParameterDescription& description,
@@ -71,49 +70,47 @@ std::size_t SimpleParameterGroup::roomFor(const ParameterDescription& descriptio
 
 void SimpleParameterGroup::reserveFor(const ParameterDescription& description,
                                       std::initializer_list<ParameterKind> extraKinds, std::byte* room) {
-    if (storage_) return;
+    if (slabs_.lent()) return;
     parameters_.reserve(parameters_.size() + description.entries().size() + extraKinds.size());
-    const std::size_t size = roomFor(description, extraKinds);
-    if (size == 0) return;
-    storage_ = room;
-    storageSize_ = size;
-    storageUsed_ = 0;
+    slabs_.lend(room, roomFor(description, extraKinds));
 }
 
 void SimpleParameterGroup::prefetchParameters() const { prefetchForRead(parameters_.data()); }
 
 template <class P>
 P* SimpleParameterGroup::make(const std::string& name, const typename P::ValueType& value, bool paired) {
-    constexpr std::size_t slot = slotOf<P>();
-    if (storage_ && storageSize_ - storageUsed_ >= slot) {
-        void* place = storage_ + storageUsed_;
-        storageUsed_ += slot;
+    void* place = slabs_.take(slotOf<P>());
+    try {
         return new (place) P(name, value, paired, pool_, this);
+    } catch (...) {
+        slabs_.give(place, slotOf<P>());
+        throw;
     }
-    return new P(name, value, paired, pool_, this);
 }
 
 void SimpleParameterGroup::destroy(BaseParameter* parameter) {
-    const auto address = reinterpret_cast<std::uintptr_t>(parameter);
-    const auto begin = reinterpret_cast<std::uintptr_t>(storage_);
-    if (storage_ && address >= begin && address < begin + storageSize_) {
-        parameter->~BaseParameter();
-    } else {
-        delete parameter;
-    }
+    const std::size_t slot = slotOfKind(parameter->kind());
+    parameter->~BaseParameter();
+    slabs_.give(parameter, slot);
 }
 
 template <class P>
-P* SimpleParameterGroup::add(const std::string& name, const typename P::ValueType& value) {
+P* SimpleParameterGroup::add(const std::string& name, const typename P::ValueType& value,
+                             ParameterNameIndex::Hash hash) {
     P* parameter = make<P>(name, value, twin_ != nullptr);
-    append(parameter);
+    append(parameter, hash);
     if (twin_) {
         P* twinParameter = twin_->make<P>(name, value, true);
         parameter->setTwin(twinParameter);
         twinParameter->setTwin(parameter);
-        twin_->append(twinParameter);
+        twin_->append(twinParameter, hash);
     }
     return parameter;
+}
+
+template <class P>
+P* SimpleParameterGroup::add(const std::string& name, const typename P::ValueType& value) {
+    return add<P>(name, value, ParameterNameIndex::hashOf(name));
 }
 
 template <class P>
@@ -200,33 +197,42 @@ BaseParameter* SimpleParameterGroup::walkFor(std::string_view name) const {
 }
 
 BaseParameter* SimpleParameterGroup::getParameter(const std::string& name) const {
-    if (!index_) return walkFor(name);
-    const auto entry = index_->find(name);
-    return entry == index_->end() ? nullptr : entry->second;
+    // A small group is walked, without hashing the name.
+    if (!index_.active()) return walkFor(name);
+    return find(name, ParameterNameIndex::hashOf(name));
+}
+
+BaseParameter* SimpleParameterGroup::find(std::string_view name, ParameterNameIndex::Hash hash) const {
+    if (!index_.active()) return walkFor(name);
+    std::size_t compared = 0;
+    BaseParameter* found = index_.find(name, hash, compared);
+    countComparisons(compared);
+    return found;
 }
 
 void SimpleParameterGroup::reserve(std::size_t parameters) {
     parameters_.reserve(parameters);
     if (parameters < indexFrom) return;
-    if (!index_) makeIndex(parameters);
-    index_->reserve(parameters);
+    if (index_.active()) {
+        index_.reserve(parameters);
+    } else {
+        makeIndex(parameters);
+    }
 }
 
-void SimpleParameterGroup::makeIndex(std::size_t buckets) {
-    index_ = std::make_unique<NameIndex>(buckets, std::hash<std::string_view>{}, CountedNameEquals{this});
-    // Mostly empty buckets: a lookup of a name not held (every one of a load into a new group)
-    // then ends at its bucket, without reading a parameter's entry from elsewhere in memory to
-    // see where the bucket ends.
-    index_->max_load_factor(indexLoadFactor);
-    index_->reserve(buckets);
-    for (BaseParameter* each : parameters_) index_->try_emplace(each->getName(), each);
+void SimpleParameterGroup::makeIndex(std::size_t names) {
+    index_.reserve(names);
+    std::size_t compared = 0;
+    for (BaseParameter* each : parameters_) index_.insert(each, ParameterNameIndex::hashOf(each->getName()), compared);
+    countComparisons(compared);
 }
 
-void SimpleParameterGroup::append(BaseParameter* parameter) {
+void SimpleParameterGroup::append(BaseParameter* parameter, ParameterNameIndex::Hash hash) {
     parameters_.push_back(parameter);
-    if (index_) {
-        // A name already filed keeps its earlier parameter: lookups find the first.
-        index_->try_emplace(parameter->getName(), parameter);
+    if (index_.active()) {
+        std::size_t compared = 0;
+        index_.insert(parameter, hash, compared);
+        countComparisons(compared);
     } else if (parameters_.size() >= indexFrom) {
         makeIndex(parameters_.size() * 2);
     }
@@ -236,13 +242,12 @@ bool SimpleParameterGroup::hasParameter(const std::string& name) const { return 
 
 void SimpleParameterGroup::erase(BaseParameter* parameter) {
     parameters_.erase(std::find(parameters_.begin(), parameters_.end(), parameter));
-    if (index_) {
-        // The name passes to the next parameter of that name, if any; the key views the name
-        // of the parameter it files, so it is filed anew.
-        const auto entry = index_->find(parameter->getName());
-        if (entry != index_->end() && entry->second == parameter) {
-            index_->erase(entry);
-            if (BaseParameter* next = walkFor(parameter->getName())) index_->emplace(next->getName(), next);
+    // The name passes to the next parameter of that name, if any.
+    if (index_.erase(parameter)) {
+        if (BaseParameter* next = walkFor(parameter->getName())) {
+            std::size_t compared = 0;
+            index_.insert(next, ParameterNameIndex::hashOf(next->getName()), compared);
+            countComparisons(compared);
         }
     }
     destroy(parameter);
@@ -294,7 +299,8 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
     typename P::ValueType value{};
     // Read the name first, so that attributes the element lacks keep the value it already has.
     bool accepted = P::readXml(element, name, value);
-    BaseParameter* existing = getParameter(name);
+    const ParameterNameIndex::Hash hash = ParameterNameIndex::hashOf(name);
+    BaseParameter* existing = find(name, hash);
     if (existing && P::staticKind <= ParameterKind::String && existing->kind() == P::staticKind) {
         // A list kind's element stands for an empty list; the others only change what they carry.
         value = static_cast<P*>(existing)->value;
@@ -305,7 +311,7 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
         parameterfaults::logOnce(name_, name, "reading", parameterfaults::notANumber);
     }
     if (!existing) {
-        add<P>(name, value);
+        add<P>(name, value, hash);
         return;
     }
     set<P>(name, value);

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <cstddef>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "app/parameter_group_interface.h"
+#include "app/parameter_name_index.h"
+#include "app/parameter_slabs.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -76,8 +76,8 @@ public:
                                std::initializer_list<ParameterKind> extraKinds = {});
     // Makes this group's parameters in room (roomFor bytes, aligned for any fundamental type,
     // owned by the caller and outliving the group): a render object's parameters then sit side
-    // by side and cost no allocation each. Parameters added beyond that room are allocated
-    // alone. Only the first call takes effect.
+    // by side and cost no allocation each. Parameters added beyond that room go to blocks the
+    // group owns. Only the first call takes effect.
     void reserveFor(const ParameterDescription& description, std::initializer_list<ParameterKind> extraKinds,
                     std::byte* room);
 
@@ -98,23 +98,30 @@ public:
 private:
     template <class P>
     P* add(const std::string& name, const typename P::ValueType& value);
+    // The same, for a name whose hash is known.
+    template <class P>
+    P* add(const std::string& name, const typename P::ValueType& value, ParameterNameIndex::Hash hash);
     template <class P>
     void set(const std::string& name, const typename P::ValueType& value);
     template <class P>
     void loadParameter(const tinyxml2::XMLElement& element);
-    // A new parameter of this group, in the reserved block while it has room, else on its own.
+    // A new parameter of this group, in the lent room while it has space, else in the group's
+    // own blocks.
     template <class P>
     P* make(const std::string& name, const typename P::ValueType& value, bool paired);
-    // Destroys a parameter of this group, however it was made.
+    // Destroys a parameter of this group and gives its slot back.
     void destroy(BaseParameter* parameter);
     // Removes parameter from this group's list and index, and destroys it.
     void erase(BaseParameter* parameter);
-    // Appends parameter to this group's list, and to the index when the group keeps one.
-    void append(BaseParameter* parameter);
+    // Appends parameter (its name of that hash) to this group's list, and to the index when the
+    // group keeps one.
+    void append(BaseParameter* parameter, ParameterNameIndex::Hash hash);
     // Room for parameters in all, the index's among it once they reach indexFrom.
     void reserve(std::size_t parameters);
-    // The index, of buckets buckets, with every parameter held so far.
-    void makeIndex(std::size_t buckets);
+    // The index, with room for names, holding every parameter so far.
+    void makeIndex(std::size_t names);
+    // The first parameter of that name (of that hash), through the index when the group keeps one.
+    BaseParameter* find(std::string_view name, ParameterNameIndex::Hash hash) const;
     // The first parameter of that name, walking the list.
     BaseParameter* walkFor(std::string_view name) const;
     // Adds count to namesCompared_. A plain read and write: a group is used by one thread at a
@@ -126,26 +133,12 @@ private:
     SimpleParameterGroup* twin_ = nullptr;
     ParameterManager::ParameterGroupPair* pair_ = nullptr;
     std::vector<BaseParameter*> parameters_;
-    // Compares two names for the index, counting the comparison.
-    struct CountedNameEquals {
-        const SimpleParameterGroup* group;
-        bool operator()(std::string_view a, std::string_view b) const {
-            group->countComparisons(1);
-            return a == b;
-        }
-    };
     // Each name to the first parameter of that name, so a lookup in a group of many parameters
     // (a saved entity's, loaded one by one) does not walk them all. Kept from the moment the group
     // reaches indexFrom parameters: a walk over fewer costs less than hashing, and the many small
-    // groups of render objects then allocate nothing more. A key views its parameter's own name.
-    using NameIndex =
-        std::unordered_map<std::string_view, BaseParameter*, std::hash<std::string_view>, CountedNameEquals>;
-    std::unique_ptr<NameIndex> index_;
-    // The reserved room (not owned); a parameter removed from it leaves its slot unused until the
-    // group goes.
-    std::byte* storage_ = nullptr;
-    std::size_t storageSize_ = 0;
-    std::size_t storageUsed_ = 0;
+    // groups of render objects then allocate nothing more.
+    ParameterNameIndex index_;
+    ParameterSlabs slabs_;
     std::string name_;
     ThreadResourcePool* pool_;
     mutable std::atomic<std::size_t> namesCompared_{0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tinyxml2.h>
 #include <vector>
@@ -130,5 +131,64 @@ TEST_P(ParameterLookupSteps, FindTheFirstParameterOfANameAfterAddsAndRemoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupSizes, ParameterLookupSteps, ::testing::Values(0, 5, 13, 200));
+
+// What the group must answer, kept as a plain list in the order added.
+struct ModelParameter {
+    std::string name;
+    int value;
+};
+
+void expectMatchesModel(const SimpleParameterGroup& group, const std::vector<ModelParameter>& model, int names) {
+    ASSERT_EQ(group.parameters().size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        ASSERT_EQ(group.parameters()[i]->getName(), model[i].name) << "at " << i;
+    }
+    for (int n = 0; n < names; ++n) {
+        const std::string name = "n" + std::to_string(n);
+        const auto first = std::find_if(model.begin(), model.end(), [&](const ModelParameter& p) { return p.name == name; });
+        expectFound(group, name.c_str(), first == model.end() ? -1 : first->value);
+    }
+}
+
+// Removals scattered over a large group, where names share runs of the index, and names added
+// again afterwards (into slots given back): every name still finds its first parameter.
+TEST(ParameterLookup, ScatteredRemovalsInALargeGroupLeaveEveryOtherNameFound) {
+    constexpr int names = 1500;
+    SimpleParameterGroup group("entitySaveData", nullptr, true);
+    std::vector<ModelParameter> model;
+    const auto add = [&](int n, int value) {
+        const std::string name = "n" + std::to_string(n);
+        group.addInt(name, value);
+        model.push_back({name, value});
+    };
+    for (int n = 0; n < names; ++n) add(n, n);
+    // Every fifth name a second time, found only once the first has gone.
+    for (int n = 0; n < names; n += 5) add(n, 100000 + n);
+    expectMatchesModel(group, model, names);
+
+    const auto remove = [&](int n) {
+        const std::string name = "n" + std::to_string(n);
+        group.removeParameter(name);
+        const auto first = std::find_if(model.begin(), model.end(), [&](const ModelParameter& p) { return p.name == name; });
+        if (first != model.end()) model.erase(first);
+    };
+    // A stride prime to the count visits the names in an order unrelated to the index's.
+    for (int step = 0; step < names; ++step) {
+        const int n = static_cast<int>((static_cast<long>(step) * 7919) % names);
+        if (n % 3 != 0) remove(n);
+        if (step % 500 == 499) expectMatchesModel(group, model, names);
+    }
+    for (int n = 1; n < names; n += 3) add(n, 200000 + n);
+    expectMatchesModel(group, model, names);
+
+    // All but the first name go: the first blocks empty but for it, the newest wholly.
+    for (int n = names - 1; n > 0; --n) {
+        remove(n);
+        remove(n);
+    }
+    expectMatchesModel(group, model, names);
+    for (int n = 1; n < 40; ++n) add(n, 300000 + n);
+    expectMatchesModel(group, model, names);
+}
 
 } // namespace

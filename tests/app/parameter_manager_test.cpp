@@ -318,8 +318,8 @@ TEST_F(ParameterManagerTest, ADescriptionWithoutEntriesGivesAPairThatIsNotSynchr
 }
 
 // A pair keeps its description's parameters, and the room asked for, in one block per group;
-// parameters beyond the room, or too large for what is left of it, are made on their own. Both
-// kinds sync, can be removed and go with the pair (the sanitizer checks each is freed its way).
+// parameters beyond the room, or too large for what is left of it, go to the group's own blocks.
+// Both kinds sync, can be removed and go with the pair (the sanitizer checks each is freed its way).
 TEST_F(ParameterManagerTest, ParametersInAndBeyondTheReservedRoomBehaveAlike) {
     ParameterManager::ParameterGroupPair* pair =
         manager.createGroupPair("ui_rect", {ParameterKind::UnsignedInt, ParameterKind::Float});
@@ -333,7 +333,7 @@ TEST_F(ParameterManagerTest, ParametersInAndBeyondTheReservedRoomBehaveAlike) {
     manager.sync();
 
     update->removeParameter("colour");  // from the block
-    update->removeParameter("caption"); // made on its own
+    update->removeParameter("caption"); // from the group's own block
     update->setUnsignedInt("extra", 9);
     update->setFloat("alpha", 0.5f);
     update->setBool("shown", true);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include <tinyxml2.h>
 
 #include "app/simple_parameter_group.h"
@@ -263,6 +267,72 @@ TEST(ParameterXml, LoadingSetsWhatAPrefilledGroupHasAndAddsTheRest) {
     EXPECT_FALSE(static_cast<BoolParameter*>(group.parameters()[1])->value);
     EXPECT_EQ(static_cast<IntParameter*>(group.parameters()[2])->value, 12);
     EXPECT_TRUE(group.takeChanged());
+}
+
+// A "ParameterDataGroup" file of count parameters of the nine written kinds in turn, every
+// number in the form the writer gives it, and a few list kinds (read, never written).
+std::string canonicalGroupText(int count) {
+    std::string text = "<ParameterDataGroup>\n";
+    char line[600];
+    for (int i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i) * 0.25f - 7.0f;
+        switch (i % 10) {
+        case 0: std::snprintf(line, sizeof line, "<BoolParameter name=\"b%d\" value=\"%d\"/>", i, i % 3 == 0); break;
+        case 1: std::snprintf(line, sizeof line, "<FloatParameter name=\"f%d\" value=\"%f\"/>", i, f); break;
+        case 2: std::snprintf(line, sizeof line, "<IntParameter name=\"i%d\" value=\"%d\"/>", i, -i); break;
+        case 3:
+            std::snprintf(line, sizeof line, "<UnsignedIntParameter name=\"u%d\" value=\"%d\"/>", i,
+                          static_cast<std::int32_t>(4000000000u - static_cast<unsigned>(i)));
+            break;
+        case 4: {
+            int used = std::snprintf(line, sizeof line, "<MatrixParameter name=\"a_longer_matrix_name_%d\"", i);
+            for (const char* cell : {"_11", "_12", "_13", "_14", "_21", "_22", "_23", "_24", "_31", "_32", "_33",
+                                     "_34", "_41", "_42", "_43", "_44"}) {
+                used += std::snprintf(line + used, sizeof line - used, " %s=\"%f\"", cell, f + static_cast<float>(used));
+            }
+            std::snprintf(line + used, sizeof line - used, "/>");
+            break;
+        }
+        case 5:
+            std::snprintf(line, sizeof line, "<Vector4Parameter name=\"v4_%d\" x=\"%f\" y=\"1.000000\" z=\"%f\" w=\"0.500000\"/>",
+                          i, f, -f);
+            break;
+        case 6:
+            std::snprintf(line, sizeof line, "<Vector3Parameter name=\"v3_%d\" x=\"%f\" y=\"1.500000\" z=\"-2.000000\"/>", i, f);
+            break;
+        case 7: std::snprintf(line, sizeof line, "<Vector2Parameter name=\"v2_%d\" x=\"%f\" y=\"%f\"/>", i, f, f); break;
+        case 8:
+            std::snprintf(line, sizeof line, "<StringParameter name=\"s%d\" value=\"a label long enough to need the heap %d\"/>", i, i);
+            break;
+        default: std::snprintf(line, sizeof line, "<PointPathParameter/>"); break;
+        }
+        text += line;
+        text += "\n";
+    }
+    return text + "</ParameterDataGroup>\n";
+}
+
+// A group of thousands of parameters (past the point where lookups go through an index, and over
+// many blocks of storage) writes back exactly the element it read, in the order read; the list
+// kinds, read as empty and unnamed, write nothing.
+TEST(ParameterXml, AGroupOfManyParametersWritesBackTheElementItRead) {
+    constexpr int count = 3000;
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(canonicalGroupText(count).c_str()), tinyxml2::XML_SUCCESS);
+    SimpleParameterGroup group("entitySaveData", nullptr, true);
+    group.loadXml(document.RootElement());
+    // Every list kind's element after the first names the empty name again, and so sets the
+    // parameter the first added.
+    ASSERT_EQ(group.parameters().size(), static_cast<std::size_t>(count - count / 10 + 1));
+
+    tinyxml2::XMLDocument saved;
+    group.saveXml(&saved);
+    tinyxml2::XMLElement* root = document.RootElement();
+    for (tinyxml2::XMLElement* child = root->FirstChildElement("PointPathParameter"); child;
+         child = root->FirstChildElement("PointPathParameter")) {
+        root->DeleteChild(child);
+    }
+    EXPECT_EQ(xmlFileText(saved), xmlFileText(document));
 }
 
 } // namespace
