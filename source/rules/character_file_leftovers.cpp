@@ -12,6 +12,7 @@
 
 #include "rules/catalogue_reader.h"
 #include "rules/character_equipment.h"
+#include "rules/character_file_numbers.h"
 #include "rules/load_corrections.h"
 
 namespace {
@@ -153,18 +154,20 @@ private:
 
 class Walker {
 public:
-    explicit Walker(const XMLElement& root) { entities_ = declaredEntities(*root.GetDocument()); }
+    Walker(const XMLElement& root, LoadCorrections& corrections) : corrections_(corrections) {
+        entities_ = declaredEntities(*root.GetDocument());
+    }
 
-    void walkDocument(const XMLElement& root) {
+    void walkDocument(XMLElement& root) {
         for (const XMLNode* node = root.GetDocument()->FirstChild(); node; node = node->NextSibling()) {
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
         Seen seen;
-        walk(root, *rootShape_, 0, seen);
+        walk(root, *rootShape_, nullptr, 0, seen);
     }
 
-    void report(LoadCorrections& corrections) const {
+    void report() const {
         static const std::map<std::string, std::string> what = {
             {"section", "section(s) that a saved character does not hold"},
             {"element", "element(s) that the format does not name"},
@@ -178,7 +181,7 @@ public:
         for (const auto& [kind, dropped] : dropped_) {
             const std::string saved = kind == "entity" ? "are saved with the reference as plain text" : "are not saved";
             const std::string repeatNote = kind == "repeat" ? " (only one of each is saved)" : "";
-            corrections.note("unsaved " + kind, std::to_string(dropped.count) + " " + what.at(kind) + " " + saved +
+            corrections_.note("unsaved " + kind, std::to_string(dropped.count) + " " + what.at(kind) + " " + saved +
                                                     repeatNote + ", the first " + dropped.first);
         }
     }
@@ -230,8 +233,10 @@ private:
 
     // seen holds the fields met in the root or the record element is in (a record's go with it,
     // so the walk holds no more than one record's at a time beside the sections'). itemDepth
-    // counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, int itemDepth, Seen& seen) {
+    // counts the items element is packed in. numbers: those of the section the element is in,
+    // brought to their saved form in the same visit, each element's before its fields are
+    // judged; what the save leaves out has its numbers noted all the same.
+    void walk(XMLElement& element, const Shape& shape, const NumberSection* numbers, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
             bool known = false;
             for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
@@ -241,30 +246,36 @@ private:
         }
         const bool atRoot = &shape == rootShape_;
         const bool isItem = &shape == wornItem_ || &shape == packedItem_;
-        for (const XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
-            const XMLElement* child = node->ToElement();
+        for (XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
+            XMLElement* child = node->ToElement();
             if (child == nullptr) {
                 if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
                 else if (node->ToText()) drop("text", "inside " + place(element));
                 continue;
             }
+            const NumberSection* childNumbers = atRoot ? numberSectionOf(child->Name()) : numbers;
             const Shape* found = childShape(shape, child->Name());
             if (found == nullptr) {
+                if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
                 drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
                 continue;
             }
             const bool packed = isItem && found == packedItem_;
             // Items packed deeper than the limit are left out, which the item reader notes.
-            if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
+            if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) {
+                if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
+                continue;
+            }
+            if (childNumbers) normaliseElementNumbers(*child, *childNumbers, corrections_);
             if (found->repeat != Repeat::Kept) {
                 const int level = found->repeat == Repeat::ByLevel ? readInt(child->Attribute("level")) : INT_MIN;
                 if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
             if (found->record) {
                 Seen own;
-                walk(*child, *found, packed ? itemDepth + 1 : itemDepth, own);
+                walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
             } else {
-                walk(*child, *found, itemDepth, seen);
+                walk(*child, *found, childNumbers, itemDepth, seen);
             }
         }
     }
@@ -272,14 +283,15 @@ private:
     const Shape* const rootShape_ = &characterShape();
     const Shape* const wornItem_ = &itemShape(true);
     const Shape* const packedItem_ = &itemShape(false);
+    LoadCorrections& corrections_;
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };
 
 } // namespace
 
-void noteWhatASaveDrops(const XMLElement& root, LoadCorrections& corrections) {
-    Walker walker(root);
+void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections) {
+    Walker walker(root, corrections);
     walker.walkDocument(root);
-    walker.report(corrections);
+    walker.report();
 }

@@ -7,4 +7,7 @@
 
 class LoadCorrections;
 
-void noteWhatASaveDrops(const tinyxml2::XMLElement& root, LoadCorrections& corrections);
+// Notes what the save drops and, in the same walk, brings the numbers of every section to the
+// form a save writes (character_file_numbers.h): their faults are noted as they are met, what is
+// dropped after the walk.
+void normaliseNumbersAndNoteWhatASaveDrops(tinyxml2::XMLElement& root, LoadCorrections& corrections);
