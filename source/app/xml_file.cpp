@@ -108,14 +108,14 @@ ByteMix byteMixOf(std::string_view bytes) {
     constexpr std::size_t chunk = 4096;
     for (std::size_t from = 0; from < bytes.size() && !(mix.raw && mix.references); from += chunk) {
         const std::size_t to = std::min(bytes.size(), from + chunk);
-        unsigned raw = 0;
-        unsigned references = 0;
+        // Flags a byte wide, so that a vector register takes as many bytes as it holds.
+        unsigned char raw = 0;
+        unsigned char references = 0;
         for (std::size_t at = from; at < to; ++at) {
-            const auto c = static_cast<unsigned char>(bytes[at]);
-            raw |= static_cast<unsigned>(c >= 0x80) |
-                   (static_cast<unsigned>(c < 0x20) & static_cast<unsigned>(c != '\t') &
-                    static_cast<unsigned>(c != '\n') & static_cast<unsigned>(c != '\r'));
-            references |= static_cast<unsigned>(c == '&');
+            // As a signed byte, one past ASCII is below 0 too.
+            const auto c = static_cast<signed char>(bytes[at]);
+            raw |= static_cast<unsigned char>((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r'));
+            references |= static_cast<unsigned char>(c == '&');
         }
         mix.raw = mix.raw || raw != 0;
         mix.references = mix.references || references != 0;
