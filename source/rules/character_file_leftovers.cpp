@@ -268,7 +268,7 @@ private:
             }
             if (childNumbers) normaliseElementNumbers(*child, *childNumbers, corrections_);
             if (found->repeat != Repeat::Kept) {
-                const int level = found->repeat == Repeat::ByLevel ? readInt(child->Attribute("level")) : INT_MIN;
+                const int level = found->repeat == Repeat::ByLevel ? readInt(attributeValue(*child, "level")) : INT_MIN;
                 if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
             if (found->record) {

@@ -110,7 +110,7 @@ void normaliseElementNumbers(XMLElement& element, const NumberSection& section, 
     const char* const name = element.Name();
     for (const NumberField& field : section.fields) {
         if (field.element != nullptr && (field.element[0] != name[0] || std::strcmp(field.element, name) != 0)) continue;
-        const char* text = element.Attribute(field.attribute);
+        const char* text = attributeValue(element, field.attribute);
         if (text == nullptr || isPrintedNumber(text)) continue;
         const WholeNumber number = readWholeNumber(text);
         if (number.problem == nullptr) continue;

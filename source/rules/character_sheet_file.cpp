@@ -63,8 +63,8 @@ void writeSlots(XMLElement& section, const char* childName, const std::map<std::
 void readSlots(const XMLElement& section, const char* childName, std::map<std::uint32_t, std::int32_t>& slots) {
     for (const XMLElement* child = section.FirstChildElement(childName); child != nullptr;
          child = child->NextSiblingElement(childName)) {
-        slots.emplace(static_cast<std::uint32_t>(readInt(child->Attribute("level"))),
-                      readInt(child->Attribute("number")));
+        slots.emplace(static_cast<std::uint32_t>(readInt(attributeValue(*child, "level"))),
+                      readInt(attributeValue(*child, "number")));
     }
 }
 
@@ -355,20 +355,20 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
                 }
             }
         } else if (sectionName == "HP") {
-            if (const char* current = section->Attribute("current")) currentHitPoints = readInt(current);
-            if (const char* maximum = section->Attribute("currentMaximum")) maximumHitPoints = readInt(maximum);
+            if (const char* current = attributeValue(*section, "current")) currentHitPoints = readInt(current);
+            if (const char* maximum = attributeValue(*section, "currentMaximum")) maximumHitPoints = readInt(maximum);
         } else if (sectionName == "XP") {
             // Kept signed until the end, so that a negative number is seen as one.
-            readExperience = readInt(section->Attribute("value"));
+            readExperience = readInt(attributeValue(*section, "value"));
         } else if (sectionName == "Level") {
-            readLevel = readInt(section->Attribute("value"));
+            readLevel = readInt(attributeValue(*section, "value"));
         } else if (sectionName == "Attributes") {
             for (const XMLElement* score = section->FirstChildElement(); score != nullptr;
                  score = score->NextSiblingElement()) {
                 for (AttributeValue& attribute : attributes) {
                     if (attribute.name != score->Name()) continue;
-                    if (const char* current = score->Attribute("current")) attribute.current = readInt(current);
-                    if (const char* natural = score->Attribute("natural")) attribute.natural = readInt(natural);
+                    if (const char* current = attributeValue(*score, "current")) attribute.current = readInt(current);
+                    if (const char* natural = attributeValue(*score, "natural")) attribute.natural = readInt(natural);
                 }
             }
         } else if (sectionName == "CharacterClass") {
@@ -425,10 +425,10 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
             }
         } else if (sectionName == "UnAllocatedProficiencySlots") {
             if (const XMLElement* slots = section->FirstChildElement("Class")) {
-                unallocatedClassProficiencySlots = readInt(slots->Attribute("value"));
+                unallocatedClassProficiencySlots = readInt(attributeValue(*slots, "value"));
             }
             if (const XMLElement* slots = section->FirstChildElement("General")) {
-                unallocatedGeneralProficiencySlots = readInt(slots->Attribute("value"));
+                unallocatedGeneralProficiencySlots = readInt(attributeValue(*slots, "value"));
             }
         } else if (sectionName == "ArcaneSpells") {
             readSpells(*section, arcaneSpells, unresolvedArcaneSpellIds, corrections, [&](const char* id) { return spellCatalogue_->findArcaneSpell(id); });
