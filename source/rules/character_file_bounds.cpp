@@ -76,7 +76,8 @@ std::size_t textLength(const char* text) { return text ? writtenLength(text) : 0
 // corrections only shorten those), at its longest otherwise; "0" when it is missing.
 std::size_t numberLength(const char* text) {
     if (!text) return 1;
-    return isPrintedNumber(text) ? std::strlen(text) : longestNumber;
+    const std::size_t printed = printedNumberLength(text);
+    return printed > 0 ? printed : longestNumber;
 }
 
 std::size_t attributeBytes(const char* name, std::size_t valueLength) { return std::strlen(name) + 4 + valueLength; }
@@ -339,15 +340,18 @@ private:
 
 } // namespace
 
-bool isPrintedNumber(const char* text) {
+std::size_t printedNumberLength(const char* text) {
     const bool negative = *text == '-';
     const char* const digits = text + (negative ? 1 : 0);
     const char* end = digits;
     while (*end >= '0' && *end <= '9') ++end;
     const std::size_t count = std::size_t(end - digits);
-    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return false;
-    return count < 10 || std::strcmp(digits, negative ? "2147483648" : "2147483647") <= 0;
+    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return 0;
+    if (count == 10 && std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return 0;
+    return std::size_t(end - text);
 }
+
+bool isPrintedNumber(const char* text) { return printedNumberLength(text) > 0; }
 
 CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot) {
     Bounds bounds;

@@ -20,6 +20,8 @@ struct Wealth;
 // "-0", no space, within 32 bits), told from the text alone: it is asked for every coin of
 // every payment.
 bool isPrintedNumber(const char* text);
+// The length of such a number's text, 0 for a text that is none.
+std::size_t printedNumberLength(const char* text);
 
 // loot, when given, is the "Loot" a save writes after the tree from the record (the tree then
 // holds none), counted as a load of the saved file would count it.

@@ -224,9 +224,12 @@ private:
         if (dropped.count++ == 0) dropped.first = first;
     }
 
+    // Most names of one scope differ in their first letter, which is looked at first.
+    static bool sameName(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
     static const Shape* childShape(const Shape& shape, const char* name) {
         for (const Shape* child : shape.children) {
-            if (child->name == nullptr || std::strcmp(child->name, name) == 0) return child;
+            if (child->name == nullptr || sameName(child->name, name)) return child;
         }
         return nullptr;
     }
@@ -238,8 +241,10 @@ private:
     // judged; what the save leaves out has its numbers noted all the same.
     void walk(XMLElement& element, const Shape& shape, const NumberSection* numbers, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            bool known = false;
-            for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
+            const char* const attributeName = a->Name();
+            const bool known = std::any_of(shape.attributes.begin(), shape.attributes.end(), [&](const char* name) {
+                return sameName(name, attributeName);
+            });
             if (!known) drop("attribute", std::string("\"") + a->Name() + "\" of " + place(element));
             else if (!entities_.empty() && usesEntity(a->Value()))
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
