@@ -379,6 +379,43 @@ TEST(SavedFile, NumbersOutOfRangeAreCorrectedOnLoad) {
     }
 }
 
+// A number is judged in the form the save will write it: a spell level counts as the level it
+// is read as when repeats are looked for, and a number in what the save leaves out (an element
+// the format does not name, an item packed too deep) is noted all the same.
+TEST(SavedFile, NumbersAreJudgedInTheFormTheSaveWrites) {
+    std::string tooDeep = "<Inventory>";
+    for (int depth = 0; depth <= BRAVCharacterEquipment::maximumNestingDepth; ++depth) tooDeep += R"(<Equipment id="sack" quantity="1">)";
+    tooDeep += R"(<CustomValue><Gold value="1e39"/></CustomValue>)";
+    for (int depth = 0; depth <= BRAVCharacterEquipment::maximumNestingDepth; ++depth) tooDeep += "</Equipment>";
+    tooDeep += "</Inventory>";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> logged;
+        const char* notLogged;
+    } cases[] = {
+        {"RepeatOfTheLevelReadAs",
+         R"(<UnAllocatedArcaneSpellSlots><Slots level="1" number="1"/><Slots level="1e39" number="2"/></UnAllocatedArcaneSpellSlots>)",
+         {"UnAllocatedArcaneSpellSlots/Slots level \"1e39\" is not a plain whole number; it is read as 2147483647"},
+         "repeating"},
+        {"InsideAnElementLeftOut", R"(<Loot><Stash><Gold value="1e39"/></Stash></Loot>)",
+         {"Loot/Gold value \"1e39\" is not a plain whole number", "1 element(s) that the format does not name"},
+         nullptr},
+        {"InsideAnItemPackedTooDeep", tooDeep, {"Inventory/Gold value \"1e39\" is not a plain whole number"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        LogCapture capture;
+        auto sheet = newCharacter();
+        ASSERT_TRUE(sheet->load(folder.write("n.xml", "<CharacterSheet>" + c.body + "</CharacterSheet>")));
+        for (const std::string& line : c.logged) EXPECT_EQ(linesContaining(capture, line), 1) << line;
+        if (c.notLogged != nullptr) {
+            EXPECT_EQ(linesContaining(capture, c.notLogged), 0) << c.notLogged;
+        }
+    }
+}
+
 // Text keeps its line breaks through a save and load, and control characters never reach
 // the file, which stays well-formed for any XML reader.
 TEST(SavedFile, TextSurvivesTheRoundTrip) {
