@@ -317,6 +317,7 @@ private:
 
     // A payment: its description and its amount of five coins.
     void transaction(std::size_t depth, std::string_view description, const CoinLengths& amount) {
+        ++result_.payments;
         result_.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
         result_.savedBytes +=
             elementBytes(depth, "Transaction", attributeBytes("description", writtenLength(description)), true) +

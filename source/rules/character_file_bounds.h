@@ -12,6 +12,8 @@ class XMLElement;
 struct CharacterFileBounds {
     std::size_t recordBytes = 0;
     std::size_t savedBytes = 0;
+    // The payments of the history, so that the record makes room for them at once.
+    std::size_t payments = 0;
 };
 
 struct Wealth;

@@ -154,7 +154,9 @@ private:
 
 class Walker {
 public:
-    Walker(const XMLElement& root, LoadCorrections& corrections) : corrections_(corrections) {
+    Walker(const XMLElement& root, LoadCorrections& corrections,
+           const std::function<void(const XMLElement&)>& eachPayment)
+        : corrections_(corrections), eachPayment_(eachPayment) {
         entities_ = declaredEntities(*root.GetDocument());
     }
 
@@ -279,6 +281,7 @@ private:
             if (found->record) {
                 Seen own;
                 walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                if (found == paymentShape_) eachPayment_(*child);
             } else {
                 walk(*child, *found, childNumbers, itemDepth, seen);
             }
@@ -288,15 +291,19 @@ private:
     const Shape* const rootShape_ = &characterShape();
     const Shape* const wornItem_ = &itemShape(true);
     const Shape* const packedItem_ = &itemShape(false);
+    const Shape* const paymentShape_ =
+        childShape(*childShape(*childShape(*rootShape_, "Loot"), "TransactionHistory"), "Transaction");
     LoadCorrections& corrections_;
+    const std::function<void(const XMLElement&)>& eachPayment_;
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };
 
 } // namespace
 
-void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections) {
-    Walker walker(root, corrections);
+void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections,
+                                           const std::function<void(const XMLElement&)>& eachPayment) {
+    Walker walker(root, corrections, eachPayment);
     walker.walkDocument(root);
     walker.report();
 }

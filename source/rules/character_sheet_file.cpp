@@ -303,11 +303,14 @@ bool CharacterSheet::loadFile(const std::string& path) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
-    const std::string refusal = fileRefusal(cost, characterFileBounds(*root));
+    const CharacterFileBounds bounds = characterFileBounds(*root);
+    const std::string refusal = fileRefusal(cost, bounds);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
     }
+    // A long campaign's history is read into its place, not grown by copies.
+    wealth.history.reserve(bounds.payments);
     readDocument(*root, path);
     bindToPath(path);
     if (characterClass != nullptr) rebuildActions();
@@ -317,7 +320,8 @@ bool CharacterSheet::loadFile(const std::string& path) {
 
 void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
     LoadCorrections corrections(path);
-    normaliseNumbersAndNoteWhatASaveDrops(root, corrections);
+    normaliseNumbersAndNoteWhatASaveDrops(root, corrections,
+                                          [this](const XMLElement& payment) { wealth.readPayment(payment); });
 
     int classSections = 0;
     std::int32_t readLevel = 1;
@@ -445,7 +449,7 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
         } else if (sectionName == "Inventory") {
             refusedWornMarks += inventory.readInventory(*section);
         } else if (sectionName == "Loot") {
-            wealth.readWealth(*section);
+            wealth.readPurse(*section);
         }
     }
 

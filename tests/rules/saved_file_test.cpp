@@ -10,8 +10,10 @@
 #include "app/xml_file.h"
 #include "rules/character_file_write.h"
 #include "catalogue_b.h"
+#include "coins.h"
 #include "rules/character_file_bounds.h"
 #include "rules/class_lookups.h"
+#include "rules/xml_text.h"
 #include "saved_tree.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -414,6 +416,56 @@ TEST(SavedFile, NumbersAreJudgedInTheFormTheSaveWrites) {
             EXPECT_EQ(linesContaining(capture, c.notLogged), 0) << c.notLogged;
         }
     }
+}
+
+// The purse and every payment of the history come back from the file as they were saved; a
+// description loses only the characters XML can't hold.
+TEST(SavedFile, LootRoundTrip) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->wealth.current = coins(1, 2, 3, 4, 5);
+    sheet->wealth.spendMoney("Bought equipment: Rope", coins(0, 0, 0, 1, 0));
+    sheet->wealth.earnMoney("Sold equipment: Dagger", coins(12, 1, 0, 0, 0));
+    sheet->wealth.history.push_back({"", Money()});
+    // Put there directly, not through the operations, which leave such characters out.
+    sheet->wealth.history.push_back({std::string("Nul\0inside\x01", 11), coins(-1, 0, 7, 0, -2147483647)});
+    const std::string path = folder.path() + "loot.xml";
+    ASSERT_TRUE(sheet->save(path));
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.find("<Loot>"), text.rfind("<Loot>")) << text;
+    EXPECT_GT(text.find("<Loot>"), text.find("<Inventory")) << "the Loot is the last section";
+
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(path));
+    EXPECT_EQ(loaded->wealth.current, sheet->wealth.current);
+    ASSERT_EQ(loaded->wealth.history.size(), sheet->wealth.history.size());
+    for (std::size_t i = 0; i < sheet->wealth.history.size(); ++i) {
+        EXPECT_EQ(loaded->wealth.history[i].description, xmlSafeText(sheet->wealth.history[i].description));
+        EXPECT_EQ(loaded->wealth.history[i].amount, sheet->wealth.history[i].amount);
+    }
+}
+
+// A payment without description or amount reads as an empty one; an element of another name in
+// the history is none; the payments of every history are read in the file's order, their numbers
+// as the save will write them.
+TEST(SavedFile, PaymentsWithoutDescriptionOrAmountReadEmpty) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(folder.write(
+        "loot.xml", "<CharacterSheet><Loot><TransactionHistory><Transaction/><Other/>"
+                    "<Transaction description=\"d\"><Amount><Gold value=\"-2\"/></Amount></Transaction>"
+                    "</TransactionHistory></Loot><Loot><TransactionHistory><Transaction description=\"e\">"
+                    "<Amount><Gold value=\"1e39\"/></Amount></Transaction>"
+                    "</TransactionHistory></Loot></CharacterSheet>")));
+    ASSERT_EQ(sheet->wealth.history.size(), 3u);
+    EXPECT_EQ(sheet->wealth.history[0].description, "");
+    EXPECT_TRUE(sheet->wealth.history[0].amount.isZero());
+    EXPECT_EQ(sheet->wealth.history[1].description, "d");
+    EXPECT_EQ(sheet->wealth.history[1].amount, coins(0, 0, 0, -2, 0));
+    EXPECT_EQ(sheet->wealth.history[2].description, "e");
+    EXPECT_EQ(sheet->wealth.history[2].amount.gold, std::numeric_limits<std::int32_t>::max())
+        << "a payment's numbers are read in the form the save writes";
+    EXPECT_TRUE(sheet->wealth.current.isZero());
 }
 
 // Text keeps its line breaks through a save and load, and control characters never reach
