@@ -93,6 +93,42 @@ bool anyConverts(const char* from, const char* to) {
     return false;
 }
 
+// Which bytes of a file make a string differ from the program's text. Most files hold only
+// ASCII without control characters, and many no reference either: then a string needs a look
+// only for an "&", or none at all.
+struct ByteMix {
+    // A byte to decode or a control character to leave out.
+    bool raw = false;
+    bool references = false;
+};
+
+ByteMix byteMixOf(std::string_view bytes) {
+    ByteMix mix;
+    // The loop has no branch a byte, so that it runs over many bytes at once.
+    constexpr std::size_t chunk = 4096;
+    for (std::size_t from = 0; from < bytes.size() && !(mix.raw && mix.references); from += chunk) {
+        const std::size_t to = std::min(bytes.size(), from + chunk);
+        // Flags a byte wide, so that a vector register takes as many bytes as it holds.
+        unsigned char raw = 0;
+        unsigned char references = 0;
+        for (std::size_t at = from; at < to; ++at) {
+            // As a signed byte, one past ASCII is below 0 too.
+            const auto c = static_cast<signed char>(bytes[at]);
+            raw |= static_cast<unsigned char>((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r'));
+            references |= static_cast<unsigned char>(c == '&');
+        }
+        mix.raw = mix.raw || raw != 0;
+        mix.references = mix.references || references != 0;
+    }
+    return mix;
+}
+
+// anyConverts for a file of the given mix.
+bool anyConverts(const char* from, const char* to, ByteMix mix) {
+    if (mix.raw) return anyConverts(from, to);
+    return mix.references && std::memchr(from, '&', static_cast<std::size_t>(to - from)) != nullptr;
+}
+
 // Whether a text read from the file is already the program's text as it stands.
 bool isPlain(const char* text, bool references) {
     for (; *text; ++text) {
@@ -105,7 +141,9 @@ bool isPlain(const char* text, bool references) {
 // noting what could not be kept.
 class TreeConverter {
 public:
-    explicit TreeConverter(const std::string& path) : path_(path) {}
+    // mix: the file's bytes (byteMixOf). Without raw bytes, names are the program's text as they
+    // stand and values differ only where they hold a reference.
+    TreeConverter(const std::string& path, ByteMix mix) : path_(path), mix_(mix) {}
 
     // False, logged, when a name holds a character the program can't hold: written back, it
     // would no longer be the name the file gave.
@@ -113,8 +151,12 @@ public:
         for (XMLNode* child = node.FirstChild(), *next = nullptr; child; child = next) {
             next = child->NextSibling();
             if (XMLElement* element = child->ToElement()) {
+                if (!mix_.raw && !mix_.references) {
+                    if (!convertChildren(*element)) return false;
+                    continue;
+                }
                 const char* name = element->Name();
-                if (!isPlain(name, false)) {
+                if (mix_.raw && !isPlain(name, false)) {
                     std::string converted;
                     if (!convertName(name, element->GetLineNum(), converted)) return false;
                     element->SetName(converted.c_str());
@@ -157,7 +199,7 @@ private:
     bool convertAttributes(XMLElement& element) {
         bool renamed = false;
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            if (!isPlain(a->Name(), false)) {
+            if (mix_.raw && !isPlain(a->Name(), false)) {
                 std::string name;
                 if (!convertName(a->Name(), a->GetLineNum(), name)) return false;
                 // An attribute can't be renamed, and adding them all again would search all of
@@ -167,7 +209,7 @@ private:
                 std::memcpy(const_cast<char*>(a->Name()), name.c_str(), name.size() + 1);
                 renamed = true;
             }
-            if (isPlain(a->Value(), true)) continue;
+            if (mix_.raw ? isPlain(a->Value(), true) : std::strchr(a->Value(), '&') == nullptr) continue;
             const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
         }
         if (!renamed) return true;
@@ -251,6 +293,7 @@ private:
     }
 
     const std::string& path_;
+    const ByteMix mix_;
     // The names of the elements the walk is in, as the tree holds them.
     std::vector<const char*> trail_;
     std::size_t replaced_ = 0;
@@ -273,8 +316,9 @@ struct ByteCount {
     std::string_view crowdedName;
 };
 
-ByteCount countBytes(std::string_view bytes) {
+ByteCount countBytes(std::string_view bytes, ByteMix mix) {
     ByteCount count;
+    const auto anyConverts = [mix](const char* from, const char* to) { return ::anyConverts(from, to, mix); };
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     // Past the mark, or to the end when there is none (the parser stops there too).
@@ -499,10 +543,8 @@ private:
     bool over_ = false;
 };
 
-} // namespace
-
-std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, XmlLoadCost* cost) {
-    const ByteCount count = countBytes(bytes);
+// Why a file's bytes are not parsed, from their count; empty when they may be.
+std::string refusalOf(std::string_view bytes, const ByteCount& count, XmlMemoryBound memoryBound, XmlLoadCost* cost) {
     if (cost) *cost = {bytes.size(), treeBytesOf(count, bytes.size())};
     if (count.mostAttributes > xmlAttributeLimit) {
         const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count.crowdedAt), '\n');
@@ -520,6 +562,12 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
     if (needed <= bound) return {};
     return "it holds so many small parts that reading it could take " + std::to_string(needed) +
            " bytes of memory, more than the " + std::to_string(bound) + " allowed for a file of its size";
+}
+
+} // namespace
+
+std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, XmlLoadCost* cost) {
+    return refusalOf(bytes, countBytes(bytes, byteMixOf(bytes)), memoryBound, cost);
 }
 
 bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
@@ -548,7 +596,8 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         }
         return false;
     }
-    const std::string refusal = xmlBytesRefusal(bytes, memoryBound, cost);
+    const ByteMix mix = byteMixOf(bytes);
+    const std::string refusal = refusalOf(bytes, countBytes(bytes, mix), memoryBound, cost);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
@@ -575,7 +624,7 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         return false;
     }
     parsed.SetBOM(false);
-    TreeConverter converter(path);
+    TreeConverter converter(path, mix);
     if (!converter.convertChildren(parsed)) {
         parsed.Clear();
         return false;

@@ -58,7 +58,7 @@ float readFloat(const char* text) {
 bool readFlag(const char* text) { return readInt(text) == 1; }
 
 std::string attributeText(const tinyxml2::XMLElement& element, const char* name) {
-    const char* value = element.Attribute(name);
+    const char* value = attributeValue(element, name);
     return value ? value : "";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The pieces every rules reader shares: numbers read the C way, flags, descriptions, the
 // folder a catalogue is loaded from and the numbers written back into files.
+#include <cstring>
 #include <list>
 #include <string>
 
@@ -15,6 +16,15 @@ int readInt(const char* text);
 float readFloat(const char* text);
 // A flag is set only by the number 1 ("true" and "2" are false).
 bool readFlag(const char* text);
+// An attribute's value, null when absent, as XMLElement::Attribute gives it, but found with a
+// plain compare of names and no call into the parser's library but for the names and the value:
+// a long campaign's load asks it of every coin of every payment, several times.
+inline const char* attributeValue(const tinyxml2::XMLElement& element, const char* name) {
+    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
+        if (std::strcmp(attribute->Name(), name) == 0) return attribute->Value();
+    }
+    return nullptr;
+}
 // An attribute's text, empty when absent.
 std::string attributeText(const tinyxml2::XMLElement& element, const char* name);
 // A "Description" child carries its text in the attribute "text"; absent leaves out unchanged.

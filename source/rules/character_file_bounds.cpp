@@ -76,7 +76,8 @@ std::size_t textLength(const char* text) { return text ? writtenLength(text) : 0
 // corrections only shorten those), at its longest otherwise; "0" when it is missing.
 std::size_t numberLength(const char* text) {
     if (!text) return 1;
-    return isPrintedNumber(text) ? std::strlen(text) : longestNumber;
+    const std::size_t printed = printedNumberLength(text);
+    return printed > 0 ? printed : longestNumber;
 }
 
 std::size_t attributeBytes(const char* name, std::size_t valueLength) { return std::strlen(name) + 4 + valueLength; }
@@ -104,7 +105,7 @@ void addCoinLengths(const XMLElement& holder, CoinLengths& lengths) {
         const char* const name = child->Name();
         for (std::size_t coin = 0; coin < coinNames.size(); ++coin) {
             if (name[0] != coinNames[coin][0] || std::strcmp(name, coinNames[coin]) != 0) continue;
-            lengths[coin] = std::max(lengths[coin], numberLength(child->Attribute("value")));
+            lengths[coin] = std::max(lengths[coin], numberLength(attributeValue(*child, "value")));
             break;
         }
     }
@@ -137,13 +138,13 @@ public:
             biographical(element, depth);
         } else if (named(element, "HP")) {
             result_.savedBytes += elementBytes(depth, "HP",
-                                               attributeBytes("current", numberLength(element.Attribute("current"))) +
+                                               attributeBytes("current", numberLength(attributeValue(element, "current"))) +
                                                    attributeBytes("currentMaximum",
-                                                                  numberLength(element.Attribute("currentMaximum"))),
+                                                                  numberLength(attributeValue(element, "currentMaximum"))),
                                                false);
         } else if (named(element, "XP") || named(element, "Level")) {
             result_.savedBytes +=
-                elementBytes(depth, element.Name(), attributeBytes("value", numberLength(element.Attribute("value"))), false);
+                elementBytes(depth, element.Name(), attributeBytes("value", numberLength(attributeValue(element, "value"))), false);
         } else if (named(element, "Attributes")) {
             attributes(element, depth);
         } else if (named(element, "CharacterClass")) {
@@ -158,7 +159,7 @@ public:
             for (const char* name : {"Class", "General"}) {
                 const XMLElement* child = element.FirstChildElement(name);
                 result_.savedBytes += elementBytes(
-                    depth + 1, name, attributeBytes("value", numberLength(child ? child->Attribute("value") : nullptr)), false);
+                    depth + 1, name, attributeBytes("value", numberLength(child ? attributeValue(*child, "value") : nullptr)), false);
             }
         } else if (named(element, "ArcaneSpells") || named(element, "DivineSpells")) {
             result_.savedBytes += elementBytes(depth, element.Name(), 0, true);
@@ -192,7 +193,7 @@ private:
     void biographical(const XMLElement& element, std::size_t depth) {
         result_.savedBytes += elementBytes(depth, "Biographical", 0, true);
         for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-            const char* value = child->Attribute("value");
+            const char* value = attributeValue(*child, "value");
             std::size_t length = 0;
             if (named(*child, "Age") || named(*child, "Weight")) {
                 length = numberLength(value);
@@ -213,27 +214,27 @@ private:
         for (const XMLElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
             result_.savedBytes +=
                 elementBytes(depth + 1, child->Name(),
-                             attributeBytes("current", numberLength(child->Attribute("current"))) +
-                                 attributeBytes("natural", numberLength(child->Attribute("natural"))),
+                             attributeBytes("current", numberLength(attributeValue(*child, "current"))) +
+                                 attributeBytes("natural", numberLength(attributeValue(*child, "natural"))),
                              false);
         }
     }
 
     // The class, its subclass and its abilities, known to the catalogues or not.
     void characterClass(const XMLElement& element, std::size_t depth) {
-        result_.savedBytes += elementBytes(depth, "CharacterClass", attributeBytes("id", textLength(element.Attribute("id"))), true);
-        result_.recordBytes += heapBytes(element.Attribute("id"));
+        result_.savedBytes += elementBytes(depth, "CharacterClass", attributeBytes("id", textLength(attributeValue(element, "id"))), true);
+        result_.recordBytes += heapBytes(attributeValue(element, "id"));
         forChildren(element, "SubClass", [&](const XMLElement& child) {
-            result_.savedBytes += elementBytes(depth + 1, "SubClass", attributeBytes("id", textLength(child.Attribute("id"))), false);
-            result_.recordBytes += heapBytes(child.Attribute("id"));
+            result_.savedBytes += elementBytes(depth + 1, "SubClass", attributeBytes("id", textLength(attributeValue(child, "id"))), false);
+            result_.recordBytes += heapBytes(attributeValue(child, "id"));
         });
         std::size_t abilities = 0;
         forChildren(element, "ClassAbilities", [&](const XMLElement& list) {
             forChildren(list, "ClassAbility", [&](const XMLElement& ability) {
                 ++abilities;
                 result_.savedBytes += elementBytes(depth + 2, "ClassAbility",
-                                                   attributeBytes("id", textLength(ability.Attribute("id"))), false);
-                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(ability.Attribute("id"));
+                                                   attributeBytes("id", textLength(attributeValue(ability, "id"))), false);
+                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(attributeValue(ability, "id"));
             });
         });
         result_.savedBytes += elementBytes(depth + 1, "ClassAbilities", 0, abilities > 0);
@@ -243,8 +244,8 @@ private:
         result_.savedBytes += elementBytes(depth, element.Name(), 0, true);
         forChildren(element, childName, [&](const XMLElement& child) {
             result_.savedBytes += elementBytes(depth + 1, childName,
-                                               attributeBytes("level", numberLength(child.Attribute("level"))) +
-                                                   attributeBytes("number", numberLength(child.Attribute("number"))),
+                                               attributeBytes("level", numberLength(attributeValue(child, "level"))) +
+                                                   attributeBytes("number", numberLength(attributeValue(child, "number"))),
                                                false);
             result_.recordBytes += entryUpkeep;
         });
@@ -253,12 +254,12 @@ private:
     // An owned item: its id, quantity and the contents' mark (and at the top, the worn mark),
     // its name, notes and custom value when it has them, the items inside it and its spells.
     void equipment(const XMLElement& element, std::size_t depth) {
-        result_.recordBytes += sizeof(BRAVCharacterEquipment) + blockUpkeep + entryUpkeep + heapBytes(element.Attribute("id"));
-        std::size_t attributes = attributeBytes("id", textLength(element.Attribute("id"))) +
-                                 attributeBytes("quantity", numberLength(element.Attribute("quantity")));
+        result_.recordBytes += sizeof(BRAVCharacterEquipment) + blockUpkeep + entryUpkeep + heapBytes(attributeValue(element, "id"));
+        std::size_t attributes = attributeBytes("id", textLength(attributeValue(element, "id"))) +
+                                 attributeBytes("quantity", numberLength(attributeValue(element, "quantity")));
         if (depth == 2) {
             for (const char* mark : {"isEquippedArmour", "isEquippedShield"}) {
-                if (element.Attribute(mark)) attributes += attributeBytes(mark, 1);
+                if (attributeValue(element, mark)) attributes += attributeBytes(mark, 1);
             }
         }
         bool holds = false;
@@ -269,10 +270,10 @@ private:
                 equipment(*child, depth + 1);
                 contents = true;
             } else if (named(*child, "Spell")) {
-                result_.savedBytes += elementBytes(depth + 1, "Spell", attributeBytes("id", textLength(child->Attribute("id"))), false);
-                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(child->Attribute("id"));
+                result_.savedBytes += elementBytes(depth + 1, "Spell", attributeBytes("id", textLength(attributeValue(*child, "id"))), false);
+                result_.recordBytes += entryUpkeep + sizeof(std::string) + heapBytes(attributeValue(*child, "id"));
             } else if (named(*child, "CustomName") || named(*child, "PlayerNotes")) {
-                const char* value = child->Attribute("value");
+                const char* value = attributeValue(*child, "value");
                 if (!value || !*value) continue;
                 result_.savedBytes += elementBytes(depth + 1, child->Name(), attributeBytes("value", textLength(value)), false);
                 result_.recordBytes += heapBytes(value);
@@ -303,7 +304,7 @@ private:
             forChildren(history, "Transaction", [&](const XMLElement& payment) {
                 CoinLengths amount = noCoins;
                 forChildren(payment, "Amount", [&](const XMLElement& holder) { addCoinLengths(holder, amount); });
-                const char* description = payment.Attribute("description");
+                const char* description = attributeValue(payment, "description");
                 transaction(depth + 2, description ? description : "", amount);
             });
         });
@@ -316,6 +317,7 @@ private:
 
     // A payment: its description and its amount of five coins.
     void transaction(std::size_t depth, std::string_view description, const CoinLengths& amount) {
+        ++result_.payments;
         result_.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
         result_.savedBytes +=
             elementBytes(depth, "Transaction", attributeBytes("description", writtenLength(description)), true) +
@@ -325,11 +327,11 @@ private:
     // Every child of the section becomes a proficiency with all five attributes.
     void proficiency(const XMLElement& element, std::size_t depth) {
         result_.recordBytes += sizeof(CharacterProficiency) + blockUpkeep + entryUpkeep;
-        std::size_t attributes = attributeBytes("level", numberLength(element.Attribute("level"))) +
-                                 attributeBytes("roll", numberLength(element.Attribute("roll")));
+        std::size_t attributes = attributeBytes("level", numberLength(attributeValue(element, "level"))) +
+                                 attributeBytes("roll", numberLength(attributeValue(element, "roll")));
         for (const char* name : {"id", "domain", "playerNotes"}) {
-            attributes += attributeBytes(name, textLength(element.Attribute(name)));
-            result_.recordBytes += heapBytes(element.Attribute(name));
+            attributes += attributeBytes(name, textLength(attributeValue(element, name)));
+            result_.recordBytes += heapBytes(attributeValue(element, name));
         }
         result_.savedBytes += elementBytes(depth, "Proficiency", attributes, false);
     }
@@ -339,15 +341,18 @@ private:
 
 } // namespace
 
-bool isPrintedNumber(const char* text) {
+std::size_t printedNumberLength(const char* text) {
     const bool negative = *text == '-';
     const char* const digits = text + (negative ? 1 : 0);
     const char* end = digits;
     while (*end >= '0' && *end <= '9') ++end;
     const std::size_t count = std::size_t(end - digits);
-    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return false;
-    return count < 10 || std::strcmp(digits, negative ? "2147483648" : "2147483647") <= 0;
+    if (*end != '\0' || count == 0 || count > 10 || (*digits == '0' && (count > 1 || negative))) return 0;
+    if (count == 10 && std::strcmp(digits, negative ? "2147483648" : "2147483647") > 0) return 0;
+    return std::size_t(end - text);
 }
+
+bool isPrintedNumber(const char* text) { return printedNumberLength(text) > 0; }
 
 CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot) {
     Bounds bounds;

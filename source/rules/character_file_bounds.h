@@ -12,6 +12,8 @@ class XMLElement;
 struct CharacterFileBounds {
     std::size_t recordBytes = 0;
     std::size_t savedBytes = 0;
+    // The payments of the history, so that the record makes room for them at once.
+    std::size_t payments = 0;
 };
 
 struct Wealth;
@@ -20,6 +22,8 @@ struct Wealth;
 // "-0", no space, within 32 bits), told from the text alone: it is asked for every coin of
 // every payment.
 bool isPrintedNumber(const char* text);
+// The length of such a number's text, 0 for a text that is none.
+std::size_t printedNumberLength(const char* text);
 
 // loot, when given, is the "Loot" a save writes after the tree from the record (the tree then
 // holds none), counted as a load of the saved file would count it.

@@ -12,6 +12,7 @@
 
 #include "rules/catalogue_reader.h"
 #include "rules/character_equipment.h"
+#include "rules/character_file_numbers.h"
 #include "rules/load_corrections.h"
 
 namespace {
@@ -153,18 +154,22 @@ private:
 
 class Walker {
 public:
-    explicit Walker(const XMLElement& root) { entities_ = declaredEntities(*root.GetDocument()); }
+    Walker(const XMLElement& root, LoadCorrections& corrections,
+           const std::function<void(const XMLElement&)>& eachPayment)
+        : corrections_(corrections), eachPayment_(eachPayment) {
+        entities_ = declaredEntities(*root.GetDocument());
+    }
 
-    void walkDocument(const XMLElement& root) {
+    void walkDocument(XMLElement& root) {
         for (const XMLNode* node = root.GetDocument()->FirstChild(); node; node = node->NextSibling()) {
             if (node->ToUnknown()) drop("declaration", "on line " + line(*node));
             else if (node->ToComment()) drop("comment", "on line " + line(*node));
         }
         Seen seen;
-        walk(root, *rootShape_, 0, seen);
+        walk(root, *rootShape_, nullptr, 0, seen);
     }
 
-    void report(LoadCorrections& corrections) const {
+    void report() const {
         static const std::map<std::string, std::string> what = {
             {"section", "section(s) that a saved character does not hold"},
             {"element", "element(s) that the format does not name"},
@@ -178,7 +183,7 @@ public:
         for (const auto& [kind, dropped] : dropped_) {
             const std::string saved = kind == "entity" ? "are saved with the reference as plain text" : "are not saved";
             const std::string repeatNote = kind == "repeat" ? " (only one of each is saved)" : "";
-            corrections.note("unsaved " + kind, std::to_string(dropped.count) + " " + what.at(kind) + " " + saved +
+            corrections_.note("unsaved " + kind, std::to_string(dropped.count) + " " + what.at(kind) + " " + saved +
                                                     repeatNote + ", the first " + dropped.first);
         }
     }
@@ -221,50 +226,64 @@ private:
         if (dropped.count++ == 0) dropped.first = first;
     }
 
+    // Most names of one scope differ in their first letter, which is looked at first.
+    static bool sameName(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
     static const Shape* childShape(const Shape& shape, const char* name) {
         for (const Shape* child : shape.children) {
-            if (child->name == nullptr || std::strcmp(child->name, name) == 0) return child;
+            if (child->name == nullptr || sameName(child->name, name)) return child;
         }
         return nullptr;
     }
 
     // seen holds the fields met in the root or the record element is in (a record's go with it,
     // so the walk holds no more than one record's at a time beside the sections'). itemDepth
-    // counts the items element is packed in.
-    void walk(const XMLElement& element, const Shape& shape, int itemDepth, Seen& seen) {
+    // counts the items element is packed in. numbers: those of the section the element is in,
+    // brought to their saved form in the same visit, each element's before its fields are
+    // judged; what the save leaves out has its numbers noted all the same.
+    void walk(XMLElement& element, const Shape& shape, const NumberSection* numbers, int itemDepth, Seen& seen) {
         for (const XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
-            bool known = false;
-            for (const char* name : shape.attributes) known = known || std::strcmp(name, a->Name()) == 0;
+            const char* const attributeName = a->Name();
+            const bool known = std::any_of(shape.attributes.begin(), shape.attributes.end(), [&](const char* name) {
+                return sameName(name, attributeName);
+            });
             if (!known) drop("attribute", std::string("\"") + a->Name() + "\" of " + place(element));
             else if (!entities_.empty() && usesEntity(a->Value()))
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
         }
         const bool atRoot = &shape == rootShape_;
         const bool isItem = &shape == wornItem_ || &shape == packedItem_;
-        for (const XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
-            const XMLElement* child = node->ToElement();
+        for (XMLNode* node = element.FirstChild(); node; node = node->NextSibling()) {
+            XMLElement* child = node->ToElement();
             if (child == nullptr) {
                 if (node->ToComment()) drop("comment", "on line " + line(*node) + " inside " + place(element));
                 else if (node->ToText()) drop("text", "inside " + place(element));
                 continue;
             }
+            const NumberSection* childNumbers = atRoot ? numberSectionOf(child->Name()) : numbers;
             const Shape* found = childShape(shape, child->Name());
             if (found == nullptr) {
+                if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
                 drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
                 continue;
             }
             const bool packed = isItem && found == packedItem_;
             // Items packed deeper than the limit are left out, which the item reader notes.
-            if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) continue;
+            if (packed && itemDepth + 1 >= BRAVCharacterEquipment::maximumNestingDepth) {
+                if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
+                continue;
+            }
+            if (childNumbers) normaliseElementNumbers(*child, *childNumbers, corrections_);
             if (found->repeat != Repeat::Kept) {
-                const int level = found->repeat == Repeat::ByLevel ? readInt(child->Attribute("level")) : INT_MIN;
+                const int level = found->repeat == Repeat::ByLevel ? readInt(attributeValue(*child, "level")) : INT_MIN;
                 if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
             if (found->record) {
                 Seen own;
-                walk(*child, *found, packed ? itemDepth + 1 : itemDepth, own);
+                walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                if (found == paymentShape_) eachPayment_(*child);
             } else {
-                walk(*child, *found, itemDepth, seen);
+                walk(*child, *found, childNumbers, itemDepth, seen);
             }
         }
     }
@@ -272,14 +291,19 @@ private:
     const Shape* const rootShape_ = &characterShape();
     const Shape* const wornItem_ = &itemShape(true);
     const Shape* const packedItem_ = &itemShape(false);
+    const Shape* const paymentShape_ =
+        childShape(*childShape(*childShape(*rootShape_, "Loot"), "TransactionHistory"), "Transaction");
+    LoadCorrections& corrections_;
+    const std::function<void(const XMLElement&)>& eachPayment_;
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };
 
 } // namespace
 
-void noteWhatASaveDrops(const XMLElement& root, LoadCorrections& corrections) {
-    Walker walker(root);
+void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections,
+                                           const std::function<void(const XMLElement&)>& eachPayment) {
+    Walker walker(root, corrections, eachPayment);
     walker.walkDocument(root);
-    walker.report(corrections);
+    walker.report();
 }

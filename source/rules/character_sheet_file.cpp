@@ -1,10 +1,7 @@
 // The saved character: one XML document with the root "CharacterSheet".
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
-#include <string_view>
 
 #include <tinyxml2.h>
 
@@ -16,7 +13,6 @@
 #include "rules/character_file_write.h"
 #include "rules/character_class.h"
 #include "rules/character_class_catalogue.h"
-#include "rules/clamped_int.h"
 #include "rules/character_file_leftovers.h"
 #include "rules/load_corrections.h"
 #include "rules/class_lookups.h"
@@ -67,8 +63,8 @@ void writeSlots(XMLElement& section, const char* childName, const std::map<std::
 void readSlots(const XMLElement& section, const char* childName, std::map<std::uint32_t, std::int32_t>& slots) {
     for (const XMLElement* child = section.FirstChildElement(childName); child != nullptr;
          child = child->NextSiblingElement(childName)) {
-        slots.emplace(static_cast<std::uint32_t>(readInt(child->Attribute("level"))),
-                      readInt(child->Attribute("number")));
+        slots.emplace(static_cast<std::uint32_t>(readInt(attributeValue(*child, "level"))),
+                      readInt(attributeValue(*child, "number")));
     }
 }
 
@@ -107,110 +103,6 @@ void readSpells(const XMLElement& section, std::map<std::int32_t, SpellList>& sp
         }
         const auto list = spells.find(spell->level);
         if (list != spells.end()) list->second.push_back(spell);
-    }
-}
-
-// A number of the file: its value inside the 32-bit range the file writes, and what was wrong
-// with its text (null when it was a plain whole number in range).
-struct WholeNumber {
-    std::int32_t value = 0;
-    const char* problem = nullptr;
-};
-
-bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-WholeNumber readWholeNumber(std::string_view text) {
-    while (!text.empty() && isCSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isCSpace(text.back())) text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (!text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::int64_t value = 0;
-        for (const char digit : text) value = std::min<std::int64_t>(value * 10 + (digit - '0'), std::int64_t{1} << 40);
-        const std::int32_t clamped = clampToInt32(negative ? -value : value);
-        return {clamped, clamped == (negative ? -value : value) ? nullptr : "is beyond the 32-bit range"};
-    }
-    // "1e39" and "inf" are numbers far out of range; "nan", "0x10" and words are none.
-    double real = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), real, std::chars_format::general);
-    if (!text.empty() && end == text.data() + text.size() && !std::isnan(real) &&
-        (error == std::errc() || error == std::errc::result_out_of_range)) {
-        if (error == std::errc::result_out_of_range) {
-            const bool tiny = text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
-            real = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        }
-        real = std::trunc(negative ? -real : real);
-        const double clamped = std::clamp<double>(real, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max());
-        return {static_cast<std::int32_t>(clamped), "is not a plain whole number"};
-    }
-    return {0, "is not a number"};
-}
-
-// Where a saved character holds numbers: within a section (the section's own element and
-// everything below it), the attributes of elements of a name (null: any name).
-struct NumberField {
-    const char* element;
-    const char* attribute;
-};
-struct NumberSection {
-    const char* section;
-    std::vector<NumberField> fields;
-};
-
-const std::vector<NumberField> coinFields = {
-    {"Copper", "value"}, {"Silver", "value"}, {"Electrum", "value"}, {"Gold", "value"}, {"Platinum", "value"}};
-
-std::vector<NumberField> withCoins(std::vector<NumberField> fields) {
-    fields.insert(fields.end(), coinFields.begin(), coinFields.end());
-    return fields;
-}
-
-const NumberSection* numberSectionOf(const char* name) {
-    static const std::vector<NumberSection> sections = {
-        {"Biographical", {{"Age", "value"}, {"Weight", "value"}}},
-        {"HP", {{"HP", "current"}, {"HP", "currentMaximum"}}},
-        {"XP", {{"XP", "value"}}},
-        {"Level", {{"Level", "value"}}},
-        {"Attributes", {{nullptr, "current"}, {nullptr, "natural"}}},
-        {"Proficiencies", {{"Proficiency", "level"}, {"Proficiency", "roll"}}},
-        {"UnAllocatedProficiencySlots", {{"Class", "value"}, {"General", "value"}}},
-        {"UnAllocatedArcaneSpellSlots", {{"Slots", "level"}, {"Slots", "number"}}},
-        {"ArcaneRepetoireSlots", {{"Slots", "level"}, {"Slots", "number"}}},
-        {"ArcaneDailyCastings", {{"Castings", "level"}, {"Castings", "number"}}},
-        {"DivineDailyCastings", {{"Castings", "level"}, {"Castings", "number"}}},
-        {"Inventory", withCoins({{"Equipment", "quantity"}})},
-        {"Loot", coinFields},
-    };
-    for (const NumberSection& section : sections) {
-        if (std::strcmp(section.section, name) == 0) return &section;
-    }
-    return nullptr;
-}
-
-void normaliseNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
-    const char* const name = element.Name();
-    for (const NumberField& field : section.fields) {
-        if (field.element != nullptr && (field.element[0] != name[0] || std::strcmp(field.element, name) != 0)) continue;
-        const char* text = element.Attribute(field.attribute);
-        if (text == nullptr || isPrintedNumber(text)) continue;
-        const WholeNumber number = readWholeNumber(text);
-        if (number.problem == nullptr) continue;
-        const std::string place = std::string(section.section) +
-                                  (std::strcmp(section.section, element.Name()) == 0 ? "" : std::string("/") + element.Name()) +
-                                  " " + field.attribute;
-        std::string shown(text);
-        if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-        corrections.note("number " + place,
-                         place + " \"" + shown + "\" " + number.problem + "; it is read as " + formatInt(number.value));
-        // The readers then see the number as the next save will write it.
-        element.SetAttribute(field.attribute, formatInt(number.value).c_str());
-    }
-    for (XMLElement* child = element.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-        normaliseNumbers(*child, section, corrections);
     }
 }
 
@@ -411,11 +303,14 @@ bool CharacterSheet::loadFile(const std::string& path) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
-    const std::string refusal = fileRefusal(cost, characterFileBounds(*root));
+    const CharacterFileBounds bounds = characterFileBounds(*root);
+    const std::string refusal = fileRefusal(cost, bounds);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
     }
+    // A long campaign's history is read into its place, not grown by copies.
+    wealth.history.reserve(bounds.payments);
     readDocument(*root, path);
     bindToPath(path);
     if (characterClass != nullptr) rebuildActions();
@@ -425,12 +320,8 @@ bool CharacterSheet::loadFile(const std::string& path) {
 
 void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
     LoadCorrections corrections(path);
-    for (XMLElement* section = root.FirstChildElement(); section != nullptr; section = section->NextSiblingElement()) {
-        if (const NumberSection* numbers = numberSectionOf(section->Name())) {
-            normaliseNumbers(*section, *numbers, corrections);
-        }
-    }
-    noteWhatASaveDrops(root, corrections);
+    normaliseNumbersAndNoteWhatASaveDrops(root, corrections,
+                                          [this](const XMLElement& payment) { wealth.readPayment(payment); });
 
     int classSections = 0;
     std::int32_t readLevel = 1;
@@ -468,20 +359,20 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
                 }
             }
         } else if (sectionName == "HP") {
-            if (const char* current = section->Attribute("current")) currentHitPoints = readInt(current);
-            if (const char* maximum = section->Attribute("currentMaximum")) maximumHitPoints = readInt(maximum);
+            if (const char* current = attributeValue(*section, "current")) currentHitPoints = readInt(current);
+            if (const char* maximum = attributeValue(*section, "currentMaximum")) maximumHitPoints = readInt(maximum);
         } else if (sectionName == "XP") {
             // Kept signed until the end, so that a negative number is seen as one.
-            readExperience = readInt(section->Attribute("value"));
+            readExperience = readInt(attributeValue(*section, "value"));
         } else if (sectionName == "Level") {
-            readLevel = readInt(section->Attribute("value"));
+            readLevel = readInt(attributeValue(*section, "value"));
         } else if (sectionName == "Attributes") {
             for (const XMLElement* score = section->FirstChildElement(); score != nullptr;
                  score = score->NextSiblingElement()) {
                 for (AttributeValue& attribute : attributes) {
                     if (attribute.name != score->Name()) continue;
-                    if (const char* current = score->Attribute("current")) attribute.current = readInt(current);
-                    if (const char* natural = score->Attribute("natural")) attribute.natural = readInt(natural);
+                    if (const char* current = attributeValue(*score, "current")) attribute.current = readInt(current);
+                    if (const char* natural = attributeValue(*score, "natural")) attribute.natural = readInt(natural);
                 }
             }
         } else if (sectionName == "CharacterClass") {
@@ -538,10 +429,10 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
             }
         } else if (sectionName == "UnAllocatedProficiencySlots") {
             if (const XMLElement* slots = section->FirstChildElement("Class")) {
-                unallocatedClassProficiencySlots = readInt(slots->Attribute("value"));
+                unallocatedClassProficiencySlots = readInt(attributeValue(*slots, "value"));
             }
             if (const XMLElement* slots = section->FirstChildElement("General")) {
-                unallocatedGeneralProficiencySlots = readInt(slots->Attribute("value"));
+                unallocatedGeneralProficiencySlots = readInt(attributeValue(*slots, "value"));
             }
         } else if (sectionName == "ArcaneSpells") {
             readSpells(*section, arcaneSpells, unresolvedArcaneSpellIds, corrections, [&](const char* id) { return spellCatalogue_->findArcaneSpell(id); });
@@ -558,7 +449,7 @@ void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
         } else if (sectionName == "Inventory") {
             refusedWornMarks += inventory.readInventory(*section);
         } else if (sectionName == "Loot") {
-            wealth.readWealth(*section);
+            wealth.readPurse(*section);
         }
     }
 

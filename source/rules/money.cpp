@@ -151,7 +151,7 @@ void Money::readMoney(const tinyxml2::XMLElement& element) {
         const char* const name = child->Name();
         for (const auto& coin : coinsLargestFirst) {
             if (name[0] != coin.name[0] || std::strcmp(name, coin.name) != 0) continue;
-            if (const char* value = child->Attribute("value")) this->*coin.coin = readInt(value);
+            if (const char* value = attributeValue(*child, "value")) this->*coin.coin = readInt(value);
             break;
         }
     }

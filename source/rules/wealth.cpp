@@ -14,30 +14,19 @@ void Wealth::earnMoney(const std::string& description, const Money& amount) {
     history.push_back({xmlSafeText(description), amount});
 }
 
-void Wealth::readWealth(const tinyxml2::XMLElement& loot) {
-    for (const tinyxml2::XMLElement* child = loot.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const std::string name = child->Name();
-        if (name == "CurrentWealth") {
-            current.readMoney(*child);
-        } else if (name == "TransactionHistory") {
-            // A long campaign's history is read into its place, not grown by copies.
-            std::size_t payments = history.size();
-            for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
-                 entry = entry->NextSiblingElement("Transaction")) {
-                ++payments;
-            }
-            history.reserve(payments);
-            for (const tinyxml2::XMLElement* entry = child->FirstChildElement("Transaction"); entry;
-                 entry = entry->NextSiblingElement("Transaction")) {
-                Transaction transaction;
-                transaction.description = attributeText(*entry, "description");
-                for (const tinyxml2::XMLElement* amount = entry->FirstChildElement("Amount"); amount;
-                     amount = amount->NextSiblingElement("Amount")) {
-                    transaction.amount.readMoney(*amount);
-                }
-                history.push_back(std::move(transaction));
-            }
-        }
+void Wealth::readPurse(const tinyxml2::XMLElement& loot) {
+    for (const tinyxml2::XMLElement* purse = loot.FirstChildElement("CurrentWealth"); purse;
+         purse = purse->NextSiblingElement("CurrentWealth")) {
+        current.readMoney(*purse);
+    }
+}
+
+void Wealth::readPayment(const tinyxml2::XMLElement& transaction) {
+    Transaction& payment = history.emplace_back();
+    payment.description = attributeText(transaction, "description");
+    for (const tinyxml2::XMLElement* amount = transaction.FirstChildElement("Amount"); amount;
+         amount = amount->NextSiblingElement("Amount")) {
+        payment.amount.readMoney(*amount);
     }
 }
 

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/xml_file.h"
 #include "coins.h"
 #include "rules/money.h"
 #include "rules/wealth.h"
-#include "rules/xml_text.h"
 
 namespace {
 
@@ -272,49 +270,6 @@ TEST(Money, ReadKeepsAbsentCoinsAndIgnoresOthers) {
     Money money = coins(1, 2, 3, 4, 5);
     money.readMoney(*document.RootElement());
     EXPECT_EQ(money, coins(7, 2, 3, 0, 5));
-}
-
-TEST(Wealth, LootRoundTrip) {
-    Wealth wealth;
-    wealth.current = coins(1, -2, 3, 4, 5);
-    wealth.spendMoney("Bought equipment: Rope", coins(0, 0, 0, 1, 0));
-    wealth.earnMoney("Sold equipment: Dagger", coins(12, 1, 0, 0, 0));
-    wealth.history.push_back({"", Money()});
-    // Put there directly, not through the operations, which leave such characters out.
-    wealth.history.push_back({std::string("Nul\0inside\x01", 11), Money()});
-
-    tinyxml2::XMLDocument document;
-    tinyxml2::XMLElement* sheet = document.NewElement("CharacterSheet");
-    document.InsertEndChild(sheet);
-    sheet->InsertEndChild(document.NewElement("Inventory"));
-    const std::string text = xmlFileText(document, [&](XmlElementWriter& out) { wealth.writeWealth(out); });
-
-    tinyxml2::XMLDocument reread;
-    ASSERT_EQ(reread.Parse(text.c_str()), tinyxml2::XML_SUCCESS) << text;
-    ASSERT_NE(reread.RootElement()->FirstChildElement("Loot"), nullptr) << text;
-    EXPECT_EQ(reread.RootElement()->LastChildElement(), reread.RootElement()->FirstChildElement("Loot")) << text;
-    Wealth loaded;
-    loaded.readWealth(*reread.RootElement()->FirstChildElement("Loot"));
-    EXPECT_EQ(loaded.current, wealth.current);
-    ASSERT_EQ(loaded.history.size(), wealth.history.size());
-    for (std::size_t i = 0; i < wealth.history.size(); ++i) {
-        EXPECT_EQ(loaded.history[i].description, xmlSafeText(wealth.history[i].description));
-        EXPECT_EQ(loaded.history[i].amount, wealth.history[i].amount);
-    }
-}
-
-TEST(Wealth, TransactionsWithoutDescriptionOrAmountReadEmpty) {
-    tinyxml2::XMLDocument document;
-    document.Parse("<Loot><TransactionHistory><Transaction/><Other/>"
-                   "<Transaction description=\"d\"><Amount><Gold value=\"-2\"/></Amount></Transaction>"
-                   "</TransactionHistory></Loot>");
-    Wealth wealth;
-    wealth.readWealth(*document.RootElement());
-    ASSERT_EQ(wealth.history.size(), 2u);
-    EXPECT_EQ(wealth.history[0].description, "");
-    EXPECT_TRUE(wealth.history[0].amount.isZero());
-    EXPECT_EQ(wealth.history[1].amount, coins(0, 0, 0, -2, 0));
-    EXPECT_TRUE(wealth.current.isZero());
 }
 
 } // namespace

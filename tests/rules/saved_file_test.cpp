@@ -10,8 +10,10 @@
 #include "app/xml_file.h"
 #include "rules/character_file_write.h"
 #include "catalogue_b.h"
+#include "coins.h"
 #include "rules/character_file_bounds.h"
 #include "rules/class_lookups.h"
+#include "rules/xml_text.h"
 #include "saved_tree.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -377,6 +379,93 @@ TEST(SavedFile, NumbersOutOfRangeAreCorrectedOnLoad) {
             EXPECT_EQ(linesContaining(capture, path + ": "), 0);
         }
     }
+}
+
+// A number is judged in the form the save will write it: a spell level counts as the level it
+// is read as when repeats are looked for, and a number in what the save leaves out (an element
+// the format does not name, an item packed too deep) is noted all the same.
+TEST(SavedFile, NumbersAreJudgedInTheFormTheSaveWrites) {
+    std::string tooDeep = "<Inventory>";
+    for (int depth = 0; depth <= BRAVCharacterEquipment::maximumNestingDepth; ++depth) tooDeep += R"(<Equipment id="sack" quantity="1">)";
+    tooDeep += R"(<CustomValue><Gold value="1e39"/></CustomValue>)";
+    for (int depth = 0; depth <= BRAVCharacterEquipment::maximumNestingDepth; ++depth) tooDeep += "</Equipment>";
+    tooDeep += "</Inventory>";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> logged;
+        const char* notLogged;
+    } cases[] = {
+        {"RepeatOfTheLevelReadAs",
+         R"(<UnAllocatedArcaneSpellSlots><Slots level="1" number="1"/><Slots level="1e39" number="2"/></UnAllocatedArcaneSpellSlots>)",
+         {"UnAllocatedArcaneSpellSlots/Slots level \"1e39\" is not a plain whole number; it is read as 2147483647"},
+         "repeating"},
+        {"InsideAnElementLeftOut", R"(<Loot><Stash><Gold value="1e39"/></Stash></Loot>)",
+         {"Loot/Gold value \"1e39\" is not a plain whole number", "1 element(s) that the format does not name"},
+         nullptr},
+        {"InsideAnItemPackedTooDeep", tooDeep, {"Inventory/Gold value \"1e39\" is not a plain whole number"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        LogCapture capture;
+        auto sheet = newCharacter();
+        ASSERT_TRUE(sheet->load(folder.write("n.xml", "<CharacterSheet>" + c.body + "</CharacterSheet>")));
+        for (const std::string& line : c.logged) EXPECT_EQ(linesContaining(capture, line), 1) << line;
+        if (c.notLogged != nullptr) {
+            EXPECT_EQ(linesContaining(capture, c.notLogged), 0) << c.notLogged;
+        }
+    }
+}
+
+// The purse and every payment of the history come back from the file as they were saved; a
+// description loses only the characters XML can't hold.
+TEST(SavedFile, LootRoundTrip) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    sheet->wealth.current = coins(1, 2, 3, 4, 5);
+    sheet->wealth.spendMoney("Bought equipment: Rope", coins(0, 0, 0, 1, 0));
+    sheet->wealth.earnMoney("Sold equipment: Dagger", coins(12, 1, 0, 0, 0));
+    sheet->wealth.history.push_back({"", Money()});
+    // Put there directly, not through the operations, which leave such characters out.
+    sheet->wealth.history.push_back({std::string("Nul\0inside\x01", 11), coins(-1, 0, 7, 0, -2147483647)});
+    const std::string path = folder.path() + "loot.xml";
+    ASSERT_TRUE(sheet->save(path));
+    const std::string text = readFile(path);
+    EXPECT_EQ(text.find("<Loot>"), text.rfind("<Loot>")) << text;
+    EXPECT_GT(text.find("<Loot>"), text.find("<Inventory")) << "the Loot is the last section";
+
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(path));
+    EXPECT_EQ(loaded->wealth.current, sheet->wealth.current);
+    ASSERT_EQ(loaded->wealth.history.size(), sheet->wealth.history.size());
+    for (std::size_t i = 0; i < sheet->wealth.history.size(); ++i) {
+        EXPECT_EQ(loaded->wealth.history[i].description, xmlSafeText(sheet->wealth.history[i].description));
+        EXPECT_EQ(loaded->wealth.history[i].amount, sheet->wealth.history[i].amount);
+    }
+}
+
+// A payment without description or amount reads as an empty one; an element of another name in
+// the history is none; the payments of every history are read in the file's order, their numbers
+// as the save will write them.
+TEST(SavedFile, PaymentsWithoutDescriptionOrAmountReadEmpty) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(folder.write(
+        "loot.xml", "<CharacterSheet><Loot><TransactionHistory><Transaction/><Other/>"
+                    "<Transaction description=\"d\"><Amount><Gold value=\"-2\"/></Amount></Transaction>"
+                    "</TransactionHistory></Loot><Loot><TransactionHistory><Transaction description=\"e\">"
+                    "<Amount><Gold value=\"1e39\"/></Amount></Transaction>"
+                    "</TransactionHistory></Loot></CharacterSheet>")));
+    ASSERT_EQ(sheet->wealth.history.size(), 3u);
+    EXPECT_EQ(sheet->wealth.history[0].description, "");
+    EXPECT_TRUE(sheet->wealth.history[0].amount.isZero());
+    EXPECT_EQ(sheet->wealth.history[1].description, "d");
+    EXPECT_EQ(sheet->wealth.history[1].amount, coins(0, 0, 0, -2, 0));
+    EXPECT_EQ(sheet->wealth.history[2].description, "e");
+    EXPECT_EQ(sheet->wealth.history[2].amount.gold, std::numeric_limits<std::int32_t>::max())
+        << "a payment's numbers are read in the form the save writes";
+    EXPECT_TRUE(sheet->wealth.current.isZero());
 }
 
 // Text keeps its line breaks through a save and load, and control characters never reach
