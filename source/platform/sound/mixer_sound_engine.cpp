@@ -1,9 +1,8 @@
-// The sound engine over SDL2_mixer: the mixer decodes files and owns the audio device; the
-// playing sounds are mixed here, after the mixer's own channels, so that each can change its
-// speed while it plays. The device is closed once nothing has played for a while and opened
-// again by the next sound: an open device wakes its thread many times a second even in silence.
-#include <SDL.h>
-#include <SDL_mixer.h>
+// The sound engine over SDL2_mixer (opened at run time: mixer_library.h): the mixer decodes files
+// and owns the audio device; the playing sounds are mixed here, after the mixer's own channels,
+// so that each can change its speed while it plays. The device is closed once nothing has played
+// for a while and opened again by the next sound: an open device wakes its thread many times a
+// second even in silence.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/sound/mixer_library.h"
 #include "platform/sound/sound_engine.h"
 
 namespace sound {
@@ -22,8 +22,8 @@ namespace {
 
 class MixerSource final : public SoundSource {
 public:
-    explicit MixerSource(Mix_Chunk* chunk) : chunk(chunk) {}
-    ~MixerSource() override { Mix_FreeChunk(chunk); }
+    MixerSource(Mix_Chunk* chunk, const MixerLibrary& mixer) : chunk(chunk), mixer_(mixer) {}
+    ~MixerSource() override { mixer_.freeChunk(chunk); }
     MixerSource(const MixerSource&) = delete;
     MixerSource& operator=(const MixerSource&) = delete;
 
@@ -40,6 +40,7 @@ public:
     std::shared_ptr<std::mutex> mutex;
 
 private:
+    const MixerLibrary& mixer_;
     float volume_ = 1.0f;
 };
 
@@ -140,23 +141,25 @@ public:
             voices_.clear();
         }
         sources_.clear();
-        Mix_Quit();
+        mixer_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     MixerSoundEngine(const MixerSoundEngine&) = delete;
     MixerSoundEngine& operator=(const MixerSoundEngine&) = delete;
 
     bool open(std::string& error) {
+        mixer_ = mixerLibrary(error);
+        if (!mixer_) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return false;
         }
-        Mix_Init(MIX_INIT_OGG);
+        mixer_->init(MIX_INIT_OGG);
         {
             std::lock_guard<std::mutex> device(deviceMutex_);
             if (!openDevice()) {
-                error = Mix_GetError();
-                Mix_Quit();
+                error = SDL_GetError();
+                mixer_->quit();
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
                 return false;
             }
@@ -174,9 +177,9 @@ public:
         // The mixer converts what it loads to the open device's format.
         std::lock_guard<std::mutex> device(deviceMutex_);
         if (!openDevice()) return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mixer_->loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1);
         if (!chunk) return nullptr;
-        auto source = std::make_unique<MixerSource>(chunk);
+        auto source = std::make_unique<MixerSource>(chunk, *mixer_);
         source->mutex = mutex_;
         return (sources_[path] = std::move(source)).get();
     }
@@ -203,19 +206,19 @@ private:
     // for the first device play on every later one.
     bool openDevice() {
         if (deviceOpen_) return true;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+        if (mixer_->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
         int frequency = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels_);
-        Mix_SetPostMix(&MixerSoundEngine::postMix, this);
+        mixer_->querySpec(&frequency, &format, &channels_);
+        mixer_->setPostMix(&MixerSoundEngine::postMix, this);
         deviceOpen_ = true;
         return true;
     }
     // Called with deviceMutex_ held; waits for the audio thread to end.
     void closeDevice() {
         if (!deviceOpen_) return;
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
+        mixer_->setPostMix(nullptr, nullptr);
+        mixer_->closeAudio();
         deviceOpen_ = false;
     }
 
@@ -280,6 +283,7 @@ private:
     }
 
     const std::chrono::milliseconds silenceBeforeClosing_;
+    const MixerLibrary* mixer_ = nullptr;
     // Guards the voices.
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
     // Guards opening and closing the device; taken before mutex_, never on the audio thread.
