@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -20,10 +21,13 @@
 namespace sound {
 namespace {
 
+// A file's sound, decoded when it is first played.
 class MixerSource final : public SoundSource {
 public:
-    MixerSource(Mix_Chunk* chunk, const MixerLibrary& mixer) : chunk(chunk), mixer_(mixer) {}
-    ~MixerSource() override { mixer_.freeChunk(chunk); }
+    explicit MixerSource(std::string path) : path(std::move(path)) {}
+    ~MixerSource() override {
+        if (chunk) mixer->freeChunk(chunk);
+    }
     MixerSource(const MixerSource&) = delete;
     MixerSource& operator=(const MixerSource&) = delete;
 
@@ -36,11 +40,14 @@ public:
         return volume_;
     }
 
-    Mix_Chunk* chunk;
+    const std::string path;
+    // Under the engine's device lock: the samples once decoded, and whether that was tried.
+    Mix_Chunk* chunk = nullptr;
+    bool decodeTried = false;
+    const MixerLibrary* mixer = nullptr;
     std::shared_ptr<std::mutex> mutex;
 
 private:
-    const MixerLibrary& mixer_;
     float volume_ = 1.0f;
 };
 
@@ -147,39 +154,13 @@ public:
     MixerSoundEngine(const MixerSoundEngine&) = delete;
     MixerSoundEngine& operator=(const MixerSoundEngine&) = delete;
 
-    bool open(std::string& error) {
-        mixer_ = mixerLibrary(error);
-        if (!mixer_) return false;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        mixer_->init(MIX_INIT_OGG);
-        {
-            std::lock_guard<std::mutex> device(deviceMutex_);
-            if (!openDevice()) {
-                error = SDL_GetError();
-                mixer_->quit();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                return false;
-            }
-        }
-        initialised_ = true;
-        closer_ = std::thread([this] { closeWhenSilent(); });
-        return true;
-    }
-
     SoundSource* addSoundSourceFromFile(const std::string& file) override {
         // Keyed by the file found on disk, so two spellings of one file share its samples.
         const std::string path = platform::resolvePath(file);
         const auto found = sources_.find(path);
         if (found != sources_.end()) return found->second.get();
-        // The mixer converts what it loads to the open device's format.
-        std::lock_guard<std::mutex> device(deviceMutex_);
-        if (!openDevice()) return nullptr;
-        Mix_Chunk* chunk = mixer_->loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1);
-        if (!chunk) return nullptr;
-        auto source = std::make_unique<MixerSource>(chunk, *mixer_);
+        if (!platform::isRegularFile(path)) return nullptr;
+        auto source = std::make_unique<MixerSource>(path);
         source->mutex = mutex_;
         return (sources_[path] = std::move(source)).get();
     }
@@ -187,8 +168,10 @@ public:
     std::shared_ptr<PlayingSound> play2D(SoundSource* source, bool looped, bool startPaused, bool track) override {
         if (!source) return nullptr;
         std::lock_guard<std::mutex> device(deviceMutex_);
-        if (!openDevice()) return nullptr;
-        auto voice = std::make_shared<Voice>(mutex_, static_cast<MixerSource&>(*source), looped, startPaused);
+        if (!start() || !openDevice()) return nullptr;
+        auto& played = static_cast<MixerSource&>(*source);
+        if (!decode(played)) return nullptr;
+        auto voice = std::make_shared<Voice>(mutex_, played, looped, startPaused);
         {
             std::lock_guard<std::mutex> lock(*mutex_);
             voices_.push_back(voice);
@@ -202,7 +185,41 @@ public:
     }
 
 private:
-    // Called with deviceMutex_ held. The format asked for never changes, so the sources loaded
+    // Called with deviceMutex_ held: loads the mixer and starts audio at the first sound played,
+    // so a start that plays none pays for neither. Tried once; without them every sound stays
+    // silent.
+    bool start() {
+        if (startTried_) return initialised_;
+        startTried_ = true;
+        std::string error;
+        mixer_ = mixerLibrary(error);
+        if (mixer_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            mixer_ = nullptr;
+        }
+        if (!mixer_) {
+            std::fprintf(stderr, "No sound: %s\n", error.c_str());
+            return false;
+        }
+        mixer_->init(MIX_INIT_OGG);
+        initialised_ = true;
+        closer_ = std::thread([this] { closeWhenSilent(); });
+        return true;
+    }
+
+    // Called with deviceMutex_ held and the device open: the mixer converts what it decodes to
+    // the open device's format.
+    bool decode(MixerSource& source) {
+        if (!source.decodeTried) {
+            source.decodeTried = true;
+            source.mixer = mixer_;
+            source.chunk = mixer_->loadWavRw(SDL_RWFromFile(source.path.c_str(), "rb"), 1);
+            if (!source.chunk) std::fprintf(stderr, "Unable to decode sound %s: %s\n", source.path.c_str(), SDL_GetError());
+        }
+        return source.chunk != nullptr;
+    }
+
+    // Called with deviceMutex_ held. The format asked for never changes, so the sources decoded
     // for the first device play on every later one.
     bool openDevice() {
         if (deviceOpen_) return true;
@@ -292,6 +309,8 @@ private:
     std::vector<std::shared_ptr<Voice>> voices_;
     std::vector<Sint32> mixBuffer_;
     int channels_ = 2;
+    // Under deviceMutex_ until the destructor.
+    bool startTried_ = false;
     bool initialised_ = false;
     bool deviceOpen_ = false;
     // The closer's schedule, under closerMutex_.
@@ -304,10 +323,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundEngine> createSoundEngine(std::string& error, std::chrono::milliseconds silenceBeforeClosing) {
-    auto engine = std::make_unique<MixerSoundEngine>(silenceBeforeClosing);
-    if (!engine->open(error)) return nullptr;
-    return engine;
+std::unique_ptr<SoundEngine> createSoundEngine(std::chrono::milliseconds silenceBeforeClosing) {
+    return std::make_unique<MixerSoundEngine>(silenceBeforeClosing);
 }
 
 } // namespace sound
