@@ -96,7 +96,8 @@ void QelApp::runFrame() {
     // sync turned off), or the last frame changed nothing and so was not shown, nothing else
     // paces the loop: sleep out the rest of each display refresh rather than run frames nobody
     // sees.
-    if (framePresented_ && window_->swapWaitsForVerticalBlank()) {
+    const bool starting = !pictureShown_ && frameTimer_.frameCount < unpacedStartFrames;
+    if (starting || (framePresented_ && window_->swapWaitsForVerticalBlank())) {
         frameTimer_.enabled = false;
     } else {
         frameTimer_.limitTo(window_->refreshRate());
@@ -104,6 +105,7 @@ void QelApp::runFrame() {
     if (std::uint32_t wait = frameTimer_.waitBefore(frameClock_->now())) frameClock_->sleep(wait);
     float clamped = frameTimer_.tick(frameClock_->now());
     frame(clamped, frameTimer_.delta);
+    if (framePresented_) pictureShown_ = true;
 }
 
 void QelApp::windowProc(const platform::WindowMessage& message) {

@@ -80,4 +80,10 @@ protected:
 
 private:
     void runFrame();
+
+    // Start-up's frames (the hand-offs that bring the first game state to its first picture) run
+    // back to back, so the window shows the program as soon as it is drawn; the limiter takes
+    // over at the first picture, or after this many frames that showed none.
+    static constexpr std::uint32_t unpacedStartFrames = 60;
+    bool pictureShown_ = false;
 };

@@ -3,6 +3,23 @@
 #include "platform/clock.h"
 #include "render/device_global.h"
 
+namespace {
+
+// Whether a reset to wanted would give the device what it has already: the back buffer, its
+// sampling and the presentation as they are.
+bool inForce(const gfx::PresentParameters& wanted, const gfx::PresentParameters& current) {
+    return wanted.backBufferWidth == current.backBufferWidth && wanted.backBufferHeight == current.backBufferHeight &&
+           wanted.backBufferFormat == current.backBufferFormat && wanted.backBufferCount == current.backBufferCount &&
+           wanted.multiSampleType == current.multiSampleType &&
+           wanted.multiSampleQuality == current.multiSampleQuality && wanted.swapEffect == current.swapEffect &&
+           wanted.windowed == current.windowed && wanted.enableAutoDepthStencil == current.enableAutoDepthStencil &&
+           wanted.autoDepthStencilFormat == current.autoDepthStencilFormat && wanted.flags == current.flags &&
+           wanted.fullScreenRefreshRate == current.fullScreenRefreshRate &&
+           wanted.presentationInterval == current.presentationInterval;
+}
+
+} // namespace
+
 RenderTask::RenderTask(gfx::WindowHandle window, ThreadResourcePool* renderPool, std::uint32_t width,
                        std::uint32_t height)
     : backBufferWidth(width), backBufferHeight(height), window_(window), renderPool_(renderPool) {}
@@ -87,6 +104,10 @@ void RenderTask::applyPendingDisplayChange() {
     presentParameters_.backBufferHeight = backBufferHeight;
     if (resizePending) {
         resizePending = false;
+        // Start-up asks twice for the size the device was made with (the window's first size and
+        // the settings the update side applies), and a window can be sized back to where it was:
+        // a reset to what is in force would only make every device object again.
+        if (deviceGlobal && inForce(presentParameters_, deviceGlobal->presentParameters())) return;
         resetCycle();
     }
 }

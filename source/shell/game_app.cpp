@@ -49,6 +49,10 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
             config.save();
         }
         renderInterface_->setRenderSettings(config.settings, RenderSettingsRequests{});
+        // The render side starts with them too, not with the interface's defaults: the first
+        // frame's display change, made before any hand-off, then asks for the presentation the
+        // settings hold, which the device keeps from then on instead of being reset for it.
+        renderInterface_->renderSettings() = renderInterface_->updateSettings();
     }
 
     renderTask_ = new GameRenderTask(window_->sdlWindow(), renderPool_, width, height);

@@ -3,7 +3,6 @@
 #include "app/base_state.h"
 #include "app/game_config_ext.h"
 #include "app/input_manager.h"
-#include "app/log.h"
 #include "app/parameter_description.h"
 #include "app/sound_manager.h"
 #include "app/thread_resource_pool.h"
@@ -29,11 +28,9 @@ UpdateThreadContext::UpdateThreadContext(platform::AppWindow* window, RenderInte
 void startUpdateSide(UpdateThreadContext* context) {
     context->updateRegistry = new ParameterDescriptionRegistry(context->updatePool);
     context->soundManager = new SoundManager(context->updatePool);
-    std::string soundError;
-    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine(soundError);
-    // Without an audio device the program runs silent.
-    if (!engine) LOG_MESSAGE("No sound device: %s", soundError.c_str());
-    context->soundManager->setEngine(std::move(engine));
+    // The engine loads the audio library and opens the device at the first sound played; without a
+    // device the program runs silent.
+    context->soundManager->setEngine(sound::createSoundEngine());
     context->inputManager = new InputManager(static_cast<int>(context->width), static_cast<int>(context->height),
                                              context->updatePool);
 

@@ -2,10 +2,13 @@
 // switch between windowed and full screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "app/frame_timer.h"
+#include "app/qel_app.h"
 #include "app/recording_state.h"
 #include "app/ui_context.h"
 #include "app/user_folder_guard.h"
@@ -228,6 +231,59 @@ TEST(QelApp, FramesNotPacedByTheDisplayAreCappedAtTheRefreshRateBySleeping) {
         RenderStateFrontEnd::setDrawEveryFrame(false);
         platform::refuseVerticalSync(false);
     }
+}
+
+// A message loop whose frames show their first picture from frame presentAt on (0: never), and
+// that records how many sleeps came before each frame.
+class StartingApp : public QelApp {
+public:
+    StartingApp(int presentAt, int frames)
+        : QelApp(320, 240, false, "start-up pacing"), presentAt_(presentAt), frames_(frames) {
+        frameClock_ = &clock;
+    }
+    ~StartingApp() override { frameClock_ = &systemClock_; }
+    void update(float) override {}
+    void frame(float, float) override {
+        sleepsBefore.push_back(clock.sleeps);
+        const int number = static_cast<int>(sleepsBefore.size());
+        framePresented_ = presentAt_ > 0 && number >= presentAt_;
+        clock.time += 1;
+        if (number >= frames_) quitRequested_ = true;
+    }
+    void shutdown() override {}
+    void onMouseMove(const short[2]) override {}
+    void onClose() override {}
+    SteppedClock clock;
+    std::vector<int> sleepsBefore;
+
+private:
+    int presentAt_;
+    int frames_;
+};
+
+TEST(QelApp, StartUpFramesRunUnpacedUntilTheFirstPicture) {
+    struct Case {
+        const char* what;
+        int presentAt;
+        int unpacedFrames; // frames with no sleep before them
+    };
+    // Swaps that do not wait for the display: the limiter is what paces the loop once it runs.
+    const Case cases[] = {{"a picture at the fifth frame", 5, 5},
+                          {"a picture at the first frame", 1, 1},
+                          {"no picture at all: paced after sixty frames", 0, 60}};
+    platform::refuseVerticalSync(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartingApp app(c.presentAt, 70);
+        ASSERT_TRUE(app.setUpSucceeded());
+        EXPECT_EQ(app.run(), 0);
+        ASSERT_GE(app.sleepsBefore.size(), 70u);
+        for (int frame = 0; frame < 70; ++frame) {
+            const int paced = std::max(0, frame + 1 - c.unpacedFrames);
+            EXPECT_EQ(app.sleepsBefore[size_t(frame)], paced) << "frame " << frame + 1;
+        }
+    }
+    platform::refuseVerticalSync(false);
 }
 
 // A game state that asks for full screen on or off when the test says so, as the options

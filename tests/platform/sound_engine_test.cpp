@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "platform/file_io.h"
 #include "platform/sound/sound_engine.h"
 
 namespace {
@@ -16,9 +18,8 @@ bool endsSoon(const sound::PlayingSound& playing) {
 
 // Runs against the audio driver the environment names (the dummy driver in the test runs).
 TEST(SoundEngine, TheClickPlaysToItsEnd) {
-    std::string error;
-    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine(error);
-    ASSERT_NE(engine, nullptr) << error;
+    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine();
+    ASSERT_NE(engine, nullptr);
 
     sound::SoundSource* click = engine->addSoundSourceFromFile("Data/sound/button_press.ogg");
     ASSERT_NE(click, nullptr);
@@ -47,6 +48,31 @@ TEST(SoundEngine, TheClickPlaysToItsEnd) {
     EXPECT_EQ(engine->play2D(nullptr, false, false, true), nullptr);
 }
 
+// Whether the audio library is mapped into this process (each test runs in a process of its own).
+bool mixerLoaded() {
+    std::string maps;
+    EXPECT_TRUE(platform::readWholeFile("/proc/self/maps", maps));
+    return maps.find("libSDL2_mixer") != std::string::npos;
+}
+
+TEST(SoundEngine, NothingIsOpenedOrDecodedBeforeTheFirstSoundAndAFileThatIsNoSoundPlaysNothing) {
+    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine();
+    sound::SoundSource* click = engine->addSoundSourceFromFile("Data/sound/button_press.ogg");
+    sound::SoundSource* text = engine->addSoundSourceFromFile("Data/graphics/2D/effects/text.fx");
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(engine->deviceOpen());
+    EXPECT_FALSE(mixerLoaded()) << "the audio library is loaded only for a sound";
+
+    EXPECT_EQ(engine->play2D(text, false, false, true), nullptr);
+    EXPECT_TRUE(mixerLoaded());
+    std::shared_ptr<sound::PlayingSound> played = engine->play2D(click, false, false, true);
+    ASSERT_NE(played, nullptr);
+    EXPECT_TRUE(engine->deviceOpen());
+    EXPECT_TRUE(endsSoon(*played));
+    EXPECT_EQ(engine->play2D(text, false, false, true), nullptr) << "a file that is no sound stays silent";
+}
+
 // Waits for the device to close: the audio thread has to find the silence first.
 bool closesSoon(const sound::SoundEngine& engine) {
     for (int i = 0; i < 1000 && engine.deviceOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -54,9 +80,8 @@ bool closesSoon(const sound::SoundEngine& engine) {
 }
 
 TEST(SoundEngine, TheDeviceClosesInSilenceAndTheNextSoundOpensItAndPlays) {
-    std::string error;
-    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine(error, std::chrono::milliseconds(20));
-    ASSERT_NE(engine, nullptr) << error;
+    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine(std::chrono::milliseconds(20));
+    ASSERT_NE(engine, nullptr);
     sound::SoundSource* click = engine->addSoundSourceFromFile("Data/sound/button_press.ogg");
     ASSERT_NE(click, nullptr);
     ASSERT_TRUE(closesSoon(*engine));

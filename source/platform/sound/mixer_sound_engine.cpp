@@ -1,13 +1,13 @@
-// The sound engine over SDL2_mixer: the mixer decodes files and owns the audio device; the
-// playing sounds are mixed here, after the mixer's own channels, so that each can change its
-// speed while it plays. The device is closed once nothing has played for a while and opened
-// again by the next sound: an open device wakes its thread many times a second even in silence.
-#include <SDL.h>
-#include <SDL_mixer.h>
+// The sound engine over SDL2_mixer (opened at run time: mixer_library.h): the mixer decodes files
+// and owns the audio device; the playing sounds are mixed here, after the mixer's own channels,
+// so that each can change its speed while it plays. The device is closed once nothing has played
+// for a while and opened again by the next sound: an open device wakes its thread many times a
+// second even in silence.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,15 +15,19 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/sound/mixer_library.h"
 #include "platform/sound/sound_engine.h"
 
 namespace sound {
 namespace {
 
+// A file's sound, decoded when it is first played.
 class MixerSource final : public SoundSource {
 public:
-    explicit MixerSource(Mix_Chunk* chunk) : chunk(chunk) {}
-    ~MixerSource() override { Mix_FreeChunk(chunk); }
+    explicit MixerSource(std::string path) : path(std::move(path)) {}
+    ~MixerSource() override {
+        if (chunk) mixer->freeChunk(chunk);
+    }
     MixerSource(const MixerSource&) = delete;
     MixerSource& operator=(const MixerSource&) = delete;
 
@@ -36,7 +40,11 @@ public:
         return volume_;
     }
 
-    Mix_Chunk* chunk;
+    const std::string path;
+    // Under the engine's device lock: the samples once decoded, and whether that was tried.
+    Mix_Chunk* chunk = nullptr;
+    bool decodeTried = false;
+    const MixerLibrary* mixer = nullptr;
     std::shared_ptr<std::mutex> mutex;
 
 private:
@@ -140,43 +148,19 @@ public:
             voices_.clear();
         }
         sources_.clear();
-        Mix_Quit();
+        mixer_->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     MixerSoundEngine(const MixerSoundEngine&) = delete;
     MixerSoundEngine& operator=(const MixerSoundEngine&) = delete;
-
-    bool open(std::string& error) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        Mix_Init(MIX_INIT_OGG);
-        {
-            std::lock_guard<std::mutex> device(deviceMutex_);
-            if (!openDevice()) {
-                error = Mix_GetError();
-                Mix_Quit();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                return false;
-            }
-        }
-        initialised_ = true;
-        closer_ = std::thread([this] { closeWhenSilent(); });
-        return true;
-    }
 
     SoundSource* addSoundSourceFromFile(const std::string& file) override {
         // Keyed by the file found on disk, so two spellings of one file share its samples.
         const std::string path = platform::resolvePath(file);
         const auto found = sources_.find(path);
         if (found != sources_.end()) return found->second.get();
-        // The mixer converts what it loads to the open device's format.
-        std::lock_guard<std::mutex> device(deviceMutex_);
-        if (!openDevice()) return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) return nullptr;
-        auto source = std::make_unique<MixerSource>(chunk);
+        if (!platform::isRegularFile(path)) return nullptr;
+        auto source = std::make_unique<MixerSource>(path);
         source->mutex = mutex_;
         return (sources_[path] = std::move(source)).get();
     }
@@ -184,8 +168,10 @@ public:
     std::shared_ptr<PlayingSound> play2D(SoundSource* source, bool looped, bool startPaused, bool track) override {
         if (!source) return nullptr;
         std::lock_guard<std::mutex> device(deviceMutex_);
-        if (!openDevice()) return nullptr;
-        auto voice = std::make_shared<Voice>(mutex_, static_cast<MixerSource&>(*source), looped, startPaused);
+        if (!start() || !openDevice()) return nullptr;
+        auto& played = static_cast<MixerSource&>(*source);
+        if (!decode(played)) return nullptr;
+        auto voice = std::make_shared<Voice>(mutex_, played, looped, startPaused);
         {
             std::lock_guard<std::mutex> lock(*mutex_);
             voices_.push_back(voice);
@@ -199,23 +185,57 @@ public:
     }
 
 private:
-    // Called with deviceMutex_ held. The format asked for never changes, so the sources loaded
+    // Called with deviceMutex_ held: loads the mixer and starts audio at the first sound played,
+    // so a start that plays none pays for neither. Tried once; without them every sound stays
+    // silent.
+    bool start() {
+        if (startTried_) return initialised_;
+        startTried_ = true;
+        std::string error;
+        mixer_ = mixerLibrary(error);
+        if (mixer_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            mixer_ = nullptr;
+        }
+        if (!mixer_) {
+            std::fprintf(stderr, "No sound: %s\n", error.c_str());
+            return false;
+        }
+        mixer_->init(MIX_INIT_OGG);
+        initialised_ = true;
+        closer_ = std::thread([this] { closeWhenSilent(); });
+        return true;
+    }
+
+    // Called with deviceMutex_ held and the device open: the mixer converts what it decodes to
+    // the open device's format.
+    bool decode(MixerSource& source) {
+        if (!source.decodeTried) {
+            source.decodeTried = true;
+            source.mixer = mixer_;
+            source.chunk = mixer_->loadWavRw(SDL_RWFromFile(source.path.c_str(), "rb"), 1);
+            if (!source.chunk) std::fprintf(stderr, "Unable to decode sound %s: %s\n", source.path.c_str(), SDL_GetError());
+        }
+        return source.chunk != nullptr;
+    }
+
+    // Called with deviceMutex_ held. The format asked for never changes, so the sources decoded
     // for the first device play on every later one.
     bool openDevice() {
         if (deviceOpen_) return true;
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+        if (mixer_->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
         int frequency = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency, &format, &channels_);
-        Mix_SetPostMix(&MixerSoundEngine::postMix, this);
+        mixer_->querySpec(&frequency, &format, &channels_);
+        mixer_->setPostMix(&MixerSoundEngine::postMix, this);
         deviceOpen_ = true;
         return true;
     }
     // Called with deviceMutex_ held; waits for the audio thread to end.
     void closeDevice() {
         if (!deviceOpen_) return;
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_CloseAudio();
+        mixer_->setPostMix(nullptr, nullptr);
+        mixer_->closeAudio();
         deviceOpen_ = false;
     }
 
@@ -280,6 +300,7 @@ private:
     }
 
     const std::chrono::milliseconds silenceBeforeClosing_;
+    const MixerLibrary* mixer_ = nullptr;
     // Guards the voices.
     std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
     // Guards opening and closing the device; taken before mutex_, never on the audio thread.
@@ -288,6 +309,8 @@ private:
     std::vector<std::shared_ptr<Voice>> voices_;
     std::vector<Sint32> mixBuffer_;
     int channels_ = 2;
+    // Under deviceMutex_ until the destructor.
+    bool startTried_ = false;
     bool initialised_ = false;
     bool deviceOpen_ = false;
     // The closer's schedule, under closerMutex_.
@@ -300,10 +323,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundEngine> createSoundEngine(std::string& error, std::chrono::milliseconds silenceBeforeClosing) {
-    auto engine = std::make_unique<MixerSoundEngine>(silenceBeforeClosing);
-    if (!engine->open(error)) return nullptr;
-    return engine;
+std::unique_ptr<SoundEngine> createSoundEngine(std::chrono::milliseconds silenceBeforeClosing) {
+    return std::make_unique<MixerSoundEngine>(silenceBeforeClosing);
 }
 
 } // namespace sound

@@ -33,7 +33,8 @@ public:
 class SoundEngine {
 public:
     virtual ~SoundEngine() = default;
-    // The source for file, loaded on first request; null when the file can't be read as sound.
+    // The source for file, made on first request; null when there is no such file. A file that
+    // cannot be decoded gives a source that plays nothing.
     virtual SoundSource* addSoundSourceFromFile(const std::string& file) = 0;
     // Starts source at its default volume. The handle comes back only when track is set.
     virtual std::shared_ptr<PlayingSound> play2D(SoundSource* source, bool looped, bool startPaused, bool track) = 0;
@@ -42,10 +43,12 @@ public:
     virtual bool deviceOpen() const = 0;
 };
 
-// The engine over the system's audio output; null, with the reason in error, when there is
-// no audio device. The device closes once nothing has played for silenceBeforeClosing (an open
+// The engine over the system's audio output. The audio library, the device and each file's
+// samples are opened and decoded at the first sound played (a file that does not exist gives no
+// source at once); without an audio device every sound stays silent, which is said once on the
+// standard error. The device closes once nothing has played for silenceBeforeClosing (an open
 // device keeps its thread waking even in silence); the first sound after that opens it again.
-std::unique_ptr<SoundEngine> createSoundEngine(std::string& error,
-                                               std::chrono::milliseconds silenceBeforeClosing = std::chrono::seconds(10));
+std::unique_ptr<SoundEngine> createSoundEngine(
+    std::chrono::milliseconds silenceBeforeClosing = std::chrono::seconds(10));
 
 } // namespace sound
