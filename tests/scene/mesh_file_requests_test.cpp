@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/graphics_system.h"
+#include "render/loader_worker.h"
 #include "render/device_global.h"
 #include "render/render_state_manager.h"
 #include "scene/bone_renderable.h"
@@ -132,11 +135,40 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         expectNoLoadLeft();
     }
+    void sendLargeMesh(bool onWorker);
     // Whether something is drawn at a world point (the background is the clear colour).
     ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
         const auto [x, y] = project(point);
         return pixelApart(x, y, clear, 10);
     }
+};
+
+// Holds the first mesh a worker sends to the device after its first slice, until the worker is
+// asked to stop or the test lets it go; later sends go straight through.
+class UploadHold : public MeshUploadGate {
+public:
+    UploadHold() { setMeshUploadGate(this); }
+    ~UploadHold() {
+        release();
+        setMeshUploadGate(nullptr);
+    }
+    void betweenSlices() override {
+        if (arrived_.exchange(true)) return;
+        while (!released_ && !LoaderWorker::cancelRequested()) std::this_thread::yield();
+    }
+    bool arrived() const { return arrived_; }
+    void release() { released_ = true; }
+
+private:
+    std::atomic<bool> arrived_{false};
+    std::atomic<bool> released_{false};
+};
+
+// Devices made while it lives have no upload context: meshes reach GL on the render thread.
+class NoUploadContext {
+public:
+    NoUploadContext() { gfx::setSharedUploadAllowed(false); }
+    ~NoUploadContext() { gfx::setSharedUploadAllowed(true); }
 };
 
 // Releases the gates after a while when the test has not: the gates' worker must never be left
@@ -579,9 +611,9 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
     }
 }
 
-// A mesh of many slices goes to the device a bounded slice a frame while the scene is drawn,
-// and is drawn only once it is whole.
-TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnOnlyWhole) {
+// A large mesh reaches the device while the scene is drawn, a bounded slice a frame or, through
+// the upload context, all on its worker, and is drawn only once it is whole.
+void MeshFileRequests::sendLargeMesh(bool onWorker) {
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
     lightAndCamera();
@@ -595,6 +627,7 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
         frame();
         stillBytes = std::max(stillBytes, uploaded() - before);
     }
+    const std::uint64_t offThread = deviceGlobal->bufferBytesUploadedOffThread();
     RenderInterface::RenderableObject* grid = requestGrid(folder().path() + "grids/");
     ASSERT_NE(grid, nullptr);
     std::size_t slicedFrames = 0, largest = 0;
@@ -603,7 +636,8 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
         frame();
         const std::size_t sent = std::size_t(uploaded() - before);
         largest = std::max(largest, sent);
-        EXPECT_LE(sent, stillBytes + kMeshSliceBytes) << "frame " << i << " at step " << grid->meshLoadStage;
+        EXPECT_LE(sent, stillBytes + (onWorker ? 0 : kMeshSliceBytes))
+            << "frame " << i << " at step " << grid->meshLoadStage;
         slicedFrames += sent > stillBytes;
         if (grid->meshLoadStage < 4) {
             readPixels();
@@ -616,16 +650,28 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
     ASSERT_EQ(grid->meshLoadStage, 4u) << "the request never finished";
     std::printf("%zu bytes went to the device in %zu frames, at most %zu in one (a still frame sends %llu)\n",
                 kGridBytes, slicedFrames, largest, static_cast<unsigned long long>(stillBytes));
-    EXPECT_GE(slicedFrames, kGridBytes / kMeshSliceBytes) << "the mesh went up in fewer, larger pieces";
+    if (onWorker)
+        EXPECT_EQ(deviceGlobal->bufferBytesUploadedOffThread() - offThread, kGridBytes) << "not all on the worker";
+    else
+        EXPECT_GE(slicedFrames, kGridBytes / kMeshSliceBytes) << "the mesh went up in fewer, larger pieces";
     settle();
-    saveFrame("grid_whole");
+    saveFrame(onWorker ? "grid_whole_from_worker" : "grid_whole");
     EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear)) << "the whole mesh is drawn";
     EXPECT_TRUE(drawnAt({0.8f, 0.0f, 0.8f}, clear)) << "the whole mesh is drawn";
 }
 
+TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceOnItsWorkerAndNoFrameSendsAnyOfIt) { sendLargeMesh(true); }
+
+TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameWithoutAnUploadContext) {
+    NoUploadContext sliced;
+    sendLargeMesh(false);
+}
+
 // A mesh given up while it goes to the device, by deleting its object or at a device loss, lets
 // go of the buffers it made; after the loss the request starts again and ends as one drawn mesh.
+// Half sent by the render thread's slices:
 TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
+    NoUploadContext sliced;
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
     lightAndCamera();
@@ -643,6 +689,41 @@ TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
             return sliced == 4;
         }, 2000)) << "the mesh never went to the device";
         ASSERT_EQ(grid->meshLoadStage, 2u) << "the mesh was whole already";
+        if (!deviceLost) {
+            renderInterface().destroyRenderObject(grid);
+            frame();
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+            EXPECT_EQ(manager().findAsset("Mesh_grid"), nullptr);
+            EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores) << "the half-sent mesh kept its buffers";
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
+        EXPECT_EQ(assetsNamed("Mesh_grid"), 1u);
+        settle();
+        EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores + std::int64_t(kGridBytes))
+            << "the load thrown away at the loss kept its buffers";
+        EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+    }
+}
+
+// And half sent by its worker, held after its first slice until the load is given up.
+TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::int64_t stores = deviceGlobal->liveBufferStoreBytes();
+    for (const bool deviceLost : {false, true}) {
+        SCOPED_TRACE(deviceLost ? "device lost" : "object deleted");
+        UploadHold hold;
+        RenderInterface::RenderableObject* grid = requestGrid(folder().path() + (deviceLost ? "lost/" : "deleted/"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(framesUntil([&hold] { return hold.arrived(); }, 2000)) << "the worker never sent the mesh";
+        EXPECT_GT(deviceGlobal->liveBufferStoreBytes(), stores) << "the worker made no store";
+        ASSERT_EQ(grid->meshLoadStage, 1u) << "the worker's load ended while it was held";
         if (!deviceLost) {
             renderInterface().destroyRenderObject(grid);
             frame();
