@@ -117,11 +117,11 @@ protected:
     // Its bytes on the device: 44 per vertex, 16-bit indices.
     static constexpr std::size_t kGridBytes =
         std::size_t(kGridSide) * kGridSide * 44 + std::size_t(kGridSide - 1) * (kGridSide - 1) * 2 * 3 * 2;
-    RenderInterface::RenderableObject* requestGrid(const std::string& folderPath) {
+    RenderInterface::RenderableObject* requestGrid(const std::string& folderPath, const std::string& baseName = "grid") {
         copyDynamicFolder(folderPath);
-        writeGridFile(folderPath + "grid.x", kGridSide, 3, false);
+        writeGridFile(folderPath + baseName + ".x", kGridSide, 3, false);
         const float scale = 2.0f / float(kGridSide - 1);
-        return requestDynamic("grid", folderPath,
+        return requestDynamic(baseName, folderPath,
                               gfx::scalingMatrix(scale, 1.0f, scale) * gfx::translationMatrix(-1.0f, 0.0f, -1.0f));
     }
     // A device loss and reset, then every request loaded and nothing of the loads left behind.
@@ -708,38 +708,78 @@ TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
     }
 }
 
-// And half sent by its worker, held after its first slice until the load is given up.
+// And half sent by its worker, held after its first slice until the load is given up, also by
+// the scene's unload: the worker sends no more, and the request that starts again (after the
+// loss, and in the next scene) ends as one drawn mesh.
 TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
+    const std::string paths = writeRenderPaths({DynamicMeshRenderable::kClassName});
     lightAndCamera();
     settle();
     const std::uint32_t clear = pixel(0, 0);
     const std::int64_t stores = deviceGlobal->liveBufferStoreBytes();
-    for (const bool deviceLost : {false, true}) {
-        SCOPED_TRACE(deviceLost ? "device lost" : "object deleted");
+    enum class GivenUp { ObjectDeleted, DeviceLost, SceneUnloaded };
+    for (const GivenUp how : {GivenUp::ObjectDeleted, GivenUp::DeviceLost, GivenUp::SceneUnloaded}) {
+        const char* name = how == GivenUp::ObjectDeleted ? "deleted" : how == GivenUp::DeviceLost ? "lost" : "unloaded";
+        SCOPED_TRACE(name);
+        // Each case's file is one of its own: a loaded file's asset stays.
+        const std::string baseName = std::string("grid_") + name;
+        // What the scene holds without this file; the unload lets go of the files loaded before.
+        const std::int64_t without = how == GivenUp::SceneUnloaded ? stores : deviceGlobal->liveBufferStoreBytes();
+        const std::uint64_t sentBefore = deviceGlobal->bufferBytesUploadedOffThread();
         UploadHold hold;
-        RenderInterface::RenderableObject* grid = requestGrid(folder().path() + (deviceLost ? "lost/" : "deleted/"));
+        RenderInterface::RenderableObject* grid = requestGrid(folder().path() + name + "/", baseName);
         ASSERT_NE(grid, nullptr);
         ASSERT_TRUE(framesUntil([&hold] { return hold.arrived(); }, 2000)) << "the worker never sent the mesh";
-        EXPECT_GT(deviceGlobal->liveBufferStoreBytes(), stores) << "the worker made no store";
+        EXPECT_GT(deviceGlobal->liveBufferStoreBytes(), without) << "the worker made no store";
         ASSERT_EQ(grid->meshLoadStage, 1u) << "the worker's load ended while it was held";
-        if (!deviceLost) {
+        if (how == GivenUp::ObjectDeleted) {
             renderInterface().destroyRenderObject(grid);
             frame();
             waitForLoads();
             ASSERT_FALSE(HasFatalFailure());
             expectNoLoadLeft();
-            EXPECT_EQ(manager().findAsset("Mesh_grid"), nullptr);
-            EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores) << "the half-sent mesh kept its buffers";
+            EXPECT_EQ(manager().findAsset("Mesh_" + baseName), nullptr);
+            EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), without) << "the half-sent mesh kept its buffers";
+            EXPECT_LT(deviceGlobal->bufferBytesUploadedOffThread() - sentBefore, kGridBytes)
+                << "the worker sent the rest after its load was given up";
             continue;
         }
-        ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
-        EXPECT_EQ(assetsNamed("Mesh_grid"), 1u);
+        if (how == GivenUp::DeviceLost) {
+            ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
+        } else {
+            renderInterface().setUpdateSideReady(false);
+            renderInterface().requestSceneChange("frontEnd");
+            renderInterface().setHandOverAllowed(true);
+            ASSERT_TRUE(framesUntil([this] {
+                return renderStates().current()->name() == "frontEndState" &&
+                       renderStates().current()->status() == BaseState::Running;
+            }));
+            renderInterface().setHandOverAllowed(false);
+            loadScene(paths);
+            ASSERT_FALSE(HasFatalFailure());
+            enterScene();
+            ASSERT_FALSE(HasFatalFailure());
+            setGameStateStatus(BaseState::Running);
+            lightAndCamera();
+            waitForRequests();
+            ASSERT_FALSE(HasFatalFailure());
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+        }
+        EXPECT_EQ(assetsNamed("Mesh_" + baseName), 1u);
+        EXPECT_LT(deviceGlobal->bufferBytesUploadedOffThread() - sentBefore, 2 * kGridBytes)
+            << "the worker sent the rest after its load was given up";
         settle();
-        EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores + std::int64_t(kGridBytes))
-            << "the load thrown away at the loss kept its buffers";
+        EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), without + std::int64_t(kGridBytes))
+            << "the load given up kept its buffers";
         EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+        renderInterface().destroyRenderObject(grid);
+        frame();
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 
