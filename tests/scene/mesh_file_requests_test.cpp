@@ -77,6 +77,15 @@ protected:
         addDirectionalLight();
         setCamera({2.2f, 2.6f, -3.0f}, {0.0f, 0.0f, 0.0f}, gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f}));
     }
+    // The scene of the render paths file entered again after an unload to the front end, lit.
+    void enterSceneAgain(const std::string& paths) {
+        loadScene(paths);
+        ASSERT_FALSE(HasFatalFailure());
+        enterScene();
+        ASSERT_FALSE(HasFatalFailure());
+        setGameStateStatus(BaseState::Running);
+        lightAndCamera();
+    }
     // The dynamic mesh class alone, lit and settled, with a copy of the shipped dynamic folder at
     // held: a test holds the copy's files while a worker reads them.
     void startBesideCopyAt(const std::string& held) {
@@ -590,12 +599,7 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
         }));
         ASSERT_EQ(atUnload, stage) << "the scene unloaded at another step than the one meant";
         renderInterface().setHandOverAllowed(false);
-        loadScene(paths);
-        ASSERT_FALSE(HasFatalFailure());
-        enterScene();
-        ASSERT_FALSE(HasFatalFailure());
-        setGameStateStatus(BaseState::Running);
-        lightAndCamera();
+        ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
         settle();
         const std::uint32_t clear = pixel(0, 0);
         ASSERT_TRUE(framesUntil([this] { return renderInterface().meshObjectsToLoad().empty(); }, 600))
@@ -757,12 +761,7 @@ TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
                        renderStates().current()->status() == BaseState::Running;
             }));
             renderInterface().setHandOverAllowed(false);
-            loadScene(paths);
-            ASSERT_FALSE(HasFatalFailure());
-            enterScene();
-            ASSERT_FALSE(HasFatalFailure());
-            setGameStateStatus(BaseState::Running);
-            lightAndCamera();
+            ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
             waitForRequests();
             ASSERT_FALSE(HasFatalFailure());
             waitForLoads();

@@ -54,8 +54,9 @@ public:
 
     // Resources. Every out pointer comes with one reference. Only system-memory resources and
     // managed buffers may be made on other threads than the device's (InvalidCall otherwise): a
-    // managed buffer's GL store is made on the device's thread (Buffer::fillStore). A resource
-    // released on another thread has its GL object deleted on the device's thread at its next call.
+    // managed buffer's GL store is made on the device's thread, or on a worker holding the upload
+    // context (Buffer::fillStore). A resource released on another thread has its GL object
+    // deleted on the device's thread at its next call.
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                          Texture** out);
     Result createCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
