@@ -3,9 +3,10 @@
 // the shipped dynamic folder's atlases, both requested at once. Their objects stand out of view, so
 // every frame draws the same lit crate while the files load on the loader worker and reach the
 // device. One run: the still frame's cost (median wall, and CPU per frame over all threads and on
-// the render thread alone, of 200 frames taken first), then every frame of the loads as ratios to
-// it (wall, all threads' CPU: the worker's parsing beside the frame is in the latter) and the
-// largest of each. Goal: no frame over 1.5 times a still frame and none over 16 ms.
+// the render thread alone, of 200 frames taken first, and the largest of those as the machine's
+// own spread), then every frame of the loads as ratios to it (wall, all threads' CPU: the worker's
+// parsing beside the frame is in the latter) and the largest of each. Goal: no frame over 1.5
+// times a still frame and none over 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -132,6 +133,9 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             stillCpu += sample.cpuMs / stillFrames;
         }
         const FrameSample still{median(stillWall), stillCpu, median(stillThread)};
+        // What the machine does to frames that do the same work: the still frames' own largest.
+        const double stillWallSpread = *std::max_element(stillWall.begin(), stillWall.end()) / still.wallMs;
+        const double stillThreadSpread = *std::max_element(stillThread.begin(), stillThread.end()) / still.renderThreadCpuMs;
 
         RenderInterface::RenderableObject* requests[2] = {scene.request(grids, "grid_small"),
                                                           scene.request(grids, "grid_large")};
@@ -151,6 +155,8 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
                     "threads, %.3f ms CPU on the render thread\n",
                     double(smallBytes) / 1e6, double(largeBytes) / 1e6, stillFrames, still.wallMs, still.cpuMs,
                     still.renderThreadCpuMs);
+        std::printf("the largest still frame: %.2f times the median by wall, %.2f times by render-thread CPU\n",
+                    stillWallSpread, stillThreadSpread);
         // The frames over the goal, with the requests' steps after each (0 waiting, 1 first worker,
         // 2 on the device and second worker, 3 set up, 4 drawn).
         FrameSample largest;
@@ -210,6 +216,8 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         state.counters["largest_ratio_cpu"] = largest.cpuMs / still.cpuMs;
         state.counters["largest_ratio_render_thread"] = largest.renderThreadCpuMs / still.renderThreadCpuMs;
         state.counters["largest_ms"] = largest.wallMs;
+        state.counters["still_largest_ratio_wall"] = stillWallSpread;
+        state.counters["still_largest_ratio_render_thread"] = stillThreadSpread;
         state.counters["frames"] = double(loading.size());
     }
 }

@@ -89,6 +89,8 @@ void RenderStateGame::publishProgress(std::uint32_t percent) {
 
 void RenderStateGame::loadData() {
     publishProgress(0);
+    // The scene's workers send its meshes to GL through it; made here, while frames may wait.
+    if (deviceGlobal) deviceGlobal->createUploadContext();
     manager_ = std::make_unique<RenderableManager>(-kWorldHalfSize, -kWorldHalfSize, kWorldHalfSize, kWorldHalfSize,
                                                    renderPool_);
     manager_->init(renderInterface_, sceneName_);

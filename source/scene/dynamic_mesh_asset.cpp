@@ -62,7 +62,8 @@ void DynamicMeshRenderableAsset::loadStage1() {
                      file_.textureNames, *group_);
     loaded.unlockVertexBuffer();
     setCubicBounds(bounds_, min, max);
-    moveMeshToManagedPool(deviceGlobal, file_);
+    // On a worker the stores go to GL here too, so that the render thread only binds them.
+    if (moveMeshToManagedPool(deviceGlobal, file_)) sendMeshOnWorker(*file_.mesh);
 }
 
 void DynamicMeshRenderableAsset::loadStage2() {

@@ -100,6 +100,7 @@ bool readMeshFile(const std::string& folder, const std::string& baseName, const 
 // False (logged, out.mesh null) when it cannot be made.
 bool moveMeshToDevice(gfx::Device* device, MeshFile& out);
 // On any thread: the read mesh becomes a managed one of the same vertices, faces and attribute
-// table, whose GL stores the render thread fills later (sendMeshSlice, or its first draw). False
+// table, whose GL stores a worker fills through the upload context (sendMeshOnWorker) or the
+// render thread does later (sendMeshSlice, or its first draw). False
 // (logged, out.mesh null) when it cannot be made.
 bool moveMeshToManagedPool(gfx::Device* device, MeshFile& out);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "gfx_fixture.h"
+#include "platform/gfx/upload_context.h"
 
 namespace {
 
@@ -142,6 +143,64 @@ TEST_F(GfxDynamicTest, AManagedBufferMadeOnAWorkerReachesGlInSlicesAndWholeAtIts
     EXPECT_EQ(at(pixels, kWidth, 12, 20), 0xFF000000u);
     device_->setStreamSource(0, nullptr, 0, 0);
     vertices->release();
+}
+
+// A managed buffer filled on a worker through the device's upload context draws without a byte
+// sent on the drawing thread; one the worker gave up half way is finished by the drawing thread
+// from where the worker stopped. Without an upload context the worker sends nothing.
+TEST_F(GfxDynamicTest, AManagedBufferFilledOnAWorkerThroughTheUploadContextDrawsAsWritten) {
+    struct Case {
+        const char* name;
+        bool shared;
+        int slicesBeforeStop; // -1: never stopped
+        uint32_t offThreadBytes;
+    };
+    const Case cases[] = {{"whole", true, -1, 4 * kQuadBytes},
+                          {"stopped after one slice", true, 1, kQuadBytes},
+                          {"no upload context", false, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        gfx::setSharedUploadAllowed(c.shared);
+        const Result made = device_->createUploadContext();
+        gfx::setSharedUploadAllowed(true);
+        ASSERT_EQ(made, c.shared ? Result::Ok : Result::NotAvailable);
+        gfx::VertexBuffer* vertices = nullptr;
+        ASSERT_EQ(device_->createVertexBuffer(4 * kQuadBytes, gfx::Usage::WriteOnly, gfx::Pool::Managed, &vertices),
+                  Result::Ok);
+        void* data = nullptr;
+        ASSERT_EQ(vertices->lock(0, 0, &data, 0), Result::Ok);
+        for (uint32_t quad = 0; quad < 4; ++quad)
+            writeQuad(static_cast<uint8_t*>(data) + quad * kQuadBytes, float(16 * quad), float(16 * quad + 8),
+                      0xFF00FF00u + quad);
+        vertices->unlock();
+        gfx::Buffer* const buffers[] = {vertices};
+        EXPECT_FALSE(gfx::fillStoresOffThread(buffers, kQuadBytes, [] { return false; }))
+            << "the drawing thread took the upload context";
+        EXPECT_EQ(vertices->glName(), 0u);
+        bool whole = false;
+        std::thread([&] {
+            int slices = 0;
+            whole = gfx::fillStoresOffThread(buffers, kQuadBytes,
+                                             [&] { return c.slicesBeforeStop >= 0 && ++slices >= c.slicesBeforeStop; });
+        }).join();
+        EXPECT_EQ(whole, c.offThreadBytes == 4 * kQuadBytes);
+        EXPECT_EQ(device_->bufferBytesUploadedOffThread(), c.offThreadBytes);
+        device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+        device_->resetStatistics();
+        for (int32_t quad = 0; quad < 4; ++quad) drawQuadAt(vertices, 4 * quad);
+        EXPECT_EQ(device_->statistics().bufferBytesUploaded, 4 * kQuadBytes - c.offThreadBytes)
+            << "the drawing thread sent other than what the worker left";
+        const std::vector<uint32_t> pixels = readBackBuffer();
+        for (uint32_t quad = 0; quad < 4; ++quad) {
+            EXPECT_EQ(at(pixels, kWidth, 16 * quad + 4, 20), 0xFF00FF00u + quad) << "quad " << quad;
+            EXPECT_EQ(at(pixels, kWidth, 16 * quad + 12, 20), 0xFF000000u) << "beside quad " << quad;
+        }
+        device_->setStreamSource(0, nullptr, 0, 0);
+        vertices->release();
+    }
 }
 
 TEST_F(GfxDynamicTest, DrawLockAndDrawAgainInOneFrameWithDiscardAndNoOverwrite) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/graphics_system.h"
+#include "render/loader_worker.h"
 #include "render/device_global.h"
 #include "render/render_state_manager.h"
 #include "scene/bone_renderable.h"
@@ -74,6 +77,15 @@ protected:
         addDirectionalLight();
         setCamera({2.2f, 2.6f, -3.0f}, {0.0f, 0.0f, 0.0f}, gfx::normalize(gfx::Vector3{-0.25f, -1.0f, 0.6f}));
     }
+    // The scene of the render paths file entered again after an unload to the front end, lit.
+    void enterSceneAgain(const std::string& paths) {
+        loadScene(paths);
+        ASSERT_FALSE(HasFatalFailure());
+        enterScene();
+        ASSERT_FALSE(HasFatalFailure());
+        setGameStateStatus(BaseState::Running);
+        lightAndCamera();
+    }
     // The dynamic mesh class alone, lit and settled, with a copy of the shipped dynamic folder at
     // held: a test holds the copy's files while a worker reads them.
     void startBesideCopyAt(const std::string& held) {
@@ -114,11 +126,11 @@ protected:
     // Its bytes on the device: 44 per vertex, 16-bit indices.
     static constexpr std::size_t kGridBytes =
         std::size_t(kGridSide) * kGridSide * 44 + std::size_t(kGridSide - 1) * (kGridSide - 1) * 2 * 3 * 2;
-    RenderInterface::RenderableObject* requestGrid(const std::string& folderPath) {
+    RenderInterface::RenderableObject* requestGrid(const std::string& folderPath, const std::string& baseName = "grid") {
         copyDynamicFolder(folderPath);
-        writeGridFile(folderPath + "grid.x", kGridSide, 3, false);
+        writeGridFile(folderPath + baseName + ".x", kGridSide, 3, false);
         const float scale = 2.0f / float(kGridSide - 1);
-        return requestDynamic("grid", folderPath,
+        return requestDynamic(baseName, folderPath,
                               gfx::scalingMatrix(scale, 1.0f, scale) * gfx::translationMatrix(-1.0f, 0.0f, -1.0f));
     }
     // A device loss and reset, then every request loaded and nothing of the loads left behind.
@@ -132,11 +144,40 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         expectNoLoadLeft();
     }
+    void sendLargeMesh(bool onWorker);
     // Whether something is drawn at a world point (the background is the clear colour).
     ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
         const auto [x, y] = project(point);
         return pixelApart(x, y, clear, 10);
     }
+};
+
+// Holds the first mesh a worker sends to the device after its first slice, until the worker is
+// asked to stop or the test lets it go; later sends go straight through.
+class UploadHold : public MeshUploadGate {
+public:
+    UploadHold() { setMeshUploadGate(this); }
+    ~UploadHold() {
+        release();
+        setMeshUploadGate(nullptr);
+    }
+    void betweenSlices() override {
+        if (arrived_.exchange(true)) return;
+        while (!released_ && !LoaderWorker::cancelRequested()) std::this_thread::yield();
+    }
+    bool arrived() const { return arrived_; }
+    void release() { released_ = true; }
+
+private:
+    std::atomic<bool> arrived_{false};
+    std::atomic<bool> released_{false};
+};
+
+// Devices made while it lives have no upload context: meshes reach GL on the render thread.
+class NoUploadContext {
+public:
+    NoUploadContext() { gfx::setSharedUploadAllowed(false); }
+    ~NoUploadContext() { gfx::setSharedUploadAllowed(true); }
 };
 
 // Releases the gates after a while when the test has not: the gates' worker must never be left
@@ -558,12 +599,7 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
         }));
         ASSERT_EQ(atUnload, stage) << "the scene unloaded at another step than the one meant";
         renderInterface().setHandOverAllowed(false);
-        loadScene(paths);
-        ASSERT_FALSE(HasFatalFailure());
-        enterScene();
-        ASSERT_FALSE(HasFatalFailure());
-        setGameStateStatus(BaseState::Running);
-        lightAndCamera();
+        ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
         settle();
         const std::uint32_t clear = pixel(0, 0);
         ASSERT_TRUE(framesUntil([this] { return renderInterface().meshObjectsToLoad().empty(); }, 600))
@@ -579,9 +615,9 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
     }
 }
 
-// A mesh of many slices goes to the device a bounded slice a frame while the scene is drawn,
-// and is drawn only once it is whole.
-TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnOnlyWhole) {
+// A large mesh reaches the device while the scene is drawn, a bounded slice a frame or, through
+// the upload context, all on its worker, and is drawn only once it is whole.
+void MeshFileRequests::sendLargeMesh(bool onWorker) {
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
     lightAndCamera();
@@ -595,6 +631,7 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
         frame();
         stillBytes = std::max(stillBytes, uploaded() - before);
     }
+    const std::uint64_t offThread = deviceGlobal->bufferBytesUploadedOffThread();
     RenderInterface::RenderableObject* grid = requestGrid(folder().path() + "grids/");
     ASSERT_NE(grid, nullptr);
     std::size_t slicedFrames = 0, largest = 0;
@@ -603,7 +640,8 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
         frame();
         const std::size_t sent = std::size_t(uploaded() - before);
         largest = std::max(largest, sent);
-        EXPECT_LE(sent, stillBytes + kMeshSliceBytes) << "frame " << i << " at step " << grid->meshLoadStage;
+        EXPECT_LE(sent, stillBytes + (onWorker ? 0 : kMeshSliceBytes))
+            << "frame " << i << " at step " << grid->meshLoadStage;
         slicedFrames += sent > stillBytes;
         if (grid->meshLoadStage < 4) {
             readPixels();
@@ -616,16 +654,28 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameAndIsDrawnO
     ASSERT_EQ(grid->meshLoadStage, 4u) << "the request never finished";
     std::printf("%zu bytes went to the device in %zu frames, at most %zu in one (a still frame sends %llu)\n",
                 kGridBytes, slicedFrames, largest, static_cast<unsigned long long>(stillBytes));
-    EXPECT_GE(slicedFrames, kGridBytes / kMeshSliceBytes) << "the mesh went up in fewer, larger pieces";
+    if (onWorker)
+        EXPECT_EQ(deviceGlobal->bufferBytesUploadedOffThread() - offThread, kGridBytes) << "not all on the worker";
+    else
+        EXPECT_GE(slicedFrames, kGridBytes / kMeshSliceBytes) << "the mesh went up in fewer, larger pieces";
     settle();
-    saveFrame("grid_whole");
+    saveFrame(onWorker ? "grid_whole_from_worker" : "grid_whole");
     EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear)) << "the whole mesh is drawn";
     EXPECT_TRUE(drawnAt({0.8f, 0.0f, 0.8f}, clear)) << "the whole mesh is drawn";
 }
 
+TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceOnItsWorkerAndNoFrameSendsAnyOfIt) { sendLargeMesh(true); }
+
+TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameWithoutAnUploadContext) {
+    NoUploadContext sliced;
+    sendLargeMesh(false);
+}
+
 // A mesh given up while it goes to the device, by deleting its object or at a device loss, lets
 // go of the buffers it made; after the loss the request starts again and ends as one drawn mesh.
+// Half sent by the render thread's slices:
 TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
+    NoUploadContext sliced;
     startEmpty({DynamicMeshRenderable::kClassName});
     ASSERT_FALSE(HasFatalFailure());
     lightAndCamera();
@@ -659,6 +709,76 @@ TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
         EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), stores + std::int64_t(kGridBytes))
             << "the load thrown away at the loss kept its buffers";
         EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+    }
+}
+
+// And half sent by its worker, held after its first slice until the load is given up, also by
+// the scene's unload: the worker sends no more, and the request that starts again (after the
+// loss, and in the next scene) ends as one drawn mesh.
+TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string paths = writeRenderPaths({DynamicMeshRenderable::kClassName});
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::int64_t stores = deviceGlobal->liveBufferStoreBytes();
+    enum class GivenUp { ObjectDeleted, DeviceLost, SceneUnloaded };
+    for (const GivenUp how : {GivenUp::ObjectDeleted, GivenUp::DeviceLost, GivenUp::SceneUnloaded}) {
+        const char* name = how == GivenUp::ObjectDeleted ? "deleted" : how == GivenUp::DeviceLost ? "lost" : "unloaded";
+        SCOPED_TRACE(name);
+        // Each case's file is one of its own: a loaded file's asset stays.
+        const std::string baseName = std::string("grid_") + name;
+        // What the scene holds without this file; the unload lets go of the files loaded before.
+        const std::int64_t without = how == GivenUp::SceneUnloaded ? stores : deviceGlobal->liveBufferStoreBytes();
+        const std::uint64_t sentBefore = deviceGlobal->bufferBytesUploadedOffThread();
+        UploadHold hold;
+        RenderInterface::RenderableObject* grid = requestGrid(folder().path() + name + "/", baseName);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(framesUntil([&hold] { return hold.arrived(); }, 2000)) << "the worker never sent the mesh";
+        EXPECT_GT(deviceGlobal->liveBufferStoreBytes(), without) << "the worker made no store";
+        ASSERT_EQ(grid->meshLoadStage, 1u) << "the worker's load ended while it was held";
+        if (how == GivenUp::ObjectDeleted) {
+            renderInterface().destroyRenderObject(grid);
+            frame();
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+            EXPECT_EQ(manager().findAsset("Mesh_" + baseName), nullptr);
+            EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), without) << "the half-sent mesh kept its buffers";
+            EXPECT_LT(deviceGlobal->bufferBytesUploadedOffThread() - sentBefore, kGridBytes)
+                << "the worker sent the rest after its load was given up";
+            continue;
+        }
+        if (how == GivenUp::DeviceLost) {
+            ASSERT_NO_FATAL_FAILURE(loseTheDeviceAndLoadAgain());
+        } else {
+            renderInterface().setUpdateSideReady(false);
+            renderInterface().requestSceneChange("frontEnd");
+            renderInterface().setHandOverAllowed(true);
+            ASSERT_TRUE(framesUntil([this] {
+                return renderStates().current()->name() == "frontEndState" &&
+                       renderStates().current()->status() == BaseState::Running;
+            }));
+            renderInterface().setHandOverAllowed(false);
+            ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
+            waitForRequests();
+            ASSERT_FALSE(HasFatalFailure());
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+        }
+        EXPECT_EQ(assetsNamed("Mesh_" + baseName), 1u);
+        EXPECT_LT(deviceGlobal->bufferBytesUploadedOffThread() - sentBefore, 2 * kGridBytes)
+            << "the worker sent the rest after its load was given up";
+        settle();
+        EXPECT_EQ(deviceGlobal->liveBufferStoreBytes(), without + std::int64_t(kGridBytes))
+            << "the load given up kept its buffers";
+        EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear));
+        renderInterface().destroyRenderObject(grid);
+        frame();
+        waitForLoads();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 

@@ -41,7 +41,7 @@ Result Buffer::createStorage() {
 Result Buffer::fillStore(uint32_t maxBytes) {
     if (pool_ == Pool::SystemMemory || locked_) return Result::InvalidCall;
     if (storeFilled()) return Result::Ok;
-    if (!context_->alive || !context_->onDrawingThread()) return Result::InvalidCall;
+    if (!context_->alive || !context_->mayFillBuffers()) return Result::InvalidCall;
     glGetError();
     if (!glName_) {
         glGenBuffers(1, &glName_);
@@ -56,7 +56,10 @@ Result Buffer::fillStore(uint32_t maxBytes) {
     glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(storeFilled_), GLsizeiptr(size), cpu_.data() + storeFilled_);
     if (glGetError() != GL_NO_ERROR) return Result::OutOfVideoMemory;
     storeFilled_ += size;
-    context_->statistics.bufferBytesUploaded += size;
+    if (context_->onDrawingThread())
+        context_->statistics.bufferBytesUploaded += size;
+    else
+        context_->bufferBytesUploadedOffThread += size;
     return Result::Ok;
 }
 

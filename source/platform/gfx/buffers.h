@@ -2,9 +2,10 @@
 // Vertex and index buffers. Dynamic default-pool buffers live in GL only and are locked by
 // mapping the locked range: Discard orphans the store, NoOverwrite writes without waiting for
 // draws in flight. Every other buffer keeps a CPU copy, so managed ones survive a reset. A
-// managed buffer may be made and written on any thread: its GL store is filled from the copy on
-// the drawing thread, front to back, by fillStore in slices of a caller's size or whole when a
-// draw first binds it, so that a large buffer need not reach GL within one frame.
+// managed buffer may be made and written on any thread: its GL store is filled from the copy,
+// front to back, by fillStore in slices of a caller's size (on the drawing thread, or on a worker
+// holding the device's upload context) or whole when a draw first binds it, so that a large
+// buffer need not reach GL within one frame.
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,9 @@ public:
     // valid until unlock.
     Result lock(uint32_t offset, uint32_t size, void** data, uint32_t flags);
     Result unlock();
-    // Drawing thread: makes the GL store when there is none and sends it the next maxBytes of the
-    // CPU copy (fewer at the end). Whether the store holds the whole copy:
+    // Drawing thread, or a worker holding the upload context: makes the GL store when there is
+    // none and sends it the next maxBytes of the CPU copy (fewer at the end). Whether the store
+    // holds the whole copy:
     Result fillStore(uint32_t maxBytes);
     bool storeFilled() const { return storeFilled_ == length_; }
     // The current contents, whatever the usage flags say (read from GL when there is no copy).
@@ -33,6 +35,7 @@ public:
 
     // Device-internal.
     unsigned glName() const { return glName_; }
+    const ContextLink& context() const { return context_; }
 
 protected:
     Buffer(const ContextLink& context, uint32_t length, uint32_t usage, Pool pool);

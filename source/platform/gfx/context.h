@@ -1,8 +1,9 @@
 #pragma once
 // What device objects share with the device that made them: whether its GL context still
 // exists (so objects outliving the device never touch GL), the default-pool census that
-// decides whether a reset may go ahead, the drawing thread, and the GL objects released on
-// other threads, which the device deletes on the drawing thread.
+// decides whether a reset may go ahead, the drawing thread, the context that lets a worker fill
+// buffer stores, and the GL objects released on other threads, which the device deletes on the
+// drawing thread.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 namespace gfx {
 
 class Device;
+class UploadContext;
 
 enum class GlObject { Buffer, Texture, Renderbuffer, Program };
 
@@ -35,6 +37,11 @@ struct ContextState {
     std::atomic<int> defaultPoolObjects{0};
     // Bytes of the vertex and index buffers that have a GL store.
     std::atomic<int64_t> bufferStoreBytes{0};
+    // Buffer bytes sent to GL by workers through the upload context (the statistics count the
+    // drawing thread's).
+    std::atomic<uint64_t> bufferBytesUploadedOffThread{0};
+    // The device's upload context, once made (null when there is none).
+    std::atomic<UploadContext*> upload{nullptr};
     bool hasS3tc = false;
     bool hasAnisotropy = false;
     float maxAnisotropy = 1.0f;
@@ -47,6 +54,8 @@ struct ContextState {
     std::unordered_map<unsigned, std::pair<uint32_t, uint32_t>> pixelCentreSizes;
 
     bool onDrawingThread() const { return std::this_thread::get_id() == drawingThread; }
+    // The drawing thread, or a worker holding the upload context: buffers may reach GL there.
+    bool mayFillBuffers() const;
 
     // Deletes now on the drawing thread, or queues the deletion for it.
     void deleteObject(GlObject kind, unsigned name);

@@ -120,7 +120,9 @@ Device::~Device() {
     if (context_) {
         context_->deleteQueued();
         context_->alive = false;
+        context_->upload = nullptr;
     }
+    upload_.reset();
     if (glContext_) {
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(glContext_));
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(glContext_));
@@ -186,6 +188,23 @@ Result Device::initialise(WindowHandle window, PresentParameters& parameters) {
     parameters.backBufferHeight = parameters_.backBufferHeight;
     resetStates();
     detail::lastDevice = this;
+    return Result::Ok;
+}
+
+Result Device::createUploadContext() {
+    if (upload_) return Result::Ok;
+    if (!context_->onDrawingThread()) return Result::InvalidCall;
+    // A driver that refused once is not asked again at every scene.
+    if (uploadRefused_) return Result::NotAvailable;
+    uploadRefused_ = true;
+    if (!sharedUploadAllowed()) {
+        std::fprintf(stderr, "OpenGL upload context: not allowed; buffers go to GL on the drawing thread\n");
+        return Result::NotAvailable;
+    }
+    upload_ = UploadContext::create(window_, glContext_);
+    if (!upload_) return Result::NotAvailable;
+    context_->upload = upload_.get();
+    uploadRefused_ = false;
     return Result::Ok;
 }
 

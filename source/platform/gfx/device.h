@@ -3,6 +3,7 @@
 // device the engine was designed on. Every call happens on the thread that created it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/buffers.h"
@@ -11,6 +12,7 @@
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/types.h"
+#include "platform/gfx/upload_context.h"
 #include "platform/gfx/vertex_declaration.h"
 
 namespace gfx {
@@ -37,6 +39,12 @@ public:
     // Bytes of the vertex and index buffers that have a GL store, for tests that look for what a
     // load left behind.
     int64_t liveBufferStoreBytes() const { return context_->bufferStoreBytes; }
+    // Drawing thread: makes the context through which loader workers make and fill buffer stores
+    // (fillStoresOffThread), once per device. NotAvailable, reported on stderr, when the driver
+    // cannot share a context (or a test forbids it): buffers then reach GL on the drawing thread.
+    Result createUploadContext();
+    // Buffer bytes workers sent to GL through it (the statistics count the drawing thread's).
+    uint64_t bufferBytesUploadedOffThread() const { return context_->bufferBytesUploadedOffThread; }
     // Uploads, read-backs and state applications so far, for tests and benchmarks.
     const DeviceStatistics& statistics() const { return context_->statistics; }
     void resetStatistics() { context_->statistics = DeviceStatistics{}; }
@@ -46,8 +54,9 @@ public:
 
     // Resources. Every out pointer comes with one reference. Only system-memory resources and
     // managed buffers may be made on other threads than the device's (InvalidCall otherwise): a
-    // managed buffer's GL store is made on the device's thread (Buffer::fillStore). A resource
-    // released on another thread has its GL object deleted on the device's thread at its next call.
+    // managed buffer's GL store is made on the device's thread, or on a worker holding the upload
+    // context (Buffer::fillStore). A resource released on another thread has its GL object
+    // deleted on the device's thread at its next call.
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                          Texture** out);
     Result createCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
@@ -138,6 +147,8 @@ private:
     ContextLink context_;
     WindowHandle window_ = nullptr;
     void* glContext_ = nullptr;
+    std::unique_ptr<UploadContext> upload_;
+    bool uploadRefused_ = false;
     PresentParameters parameters_{};
     enum class LossState { None, Lost, NotReset } loss_ = LossState::None;
     bool inScene_ = false;

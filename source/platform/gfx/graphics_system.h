@@ -48,6 +48,11 @@ uint32_t reportedShaderLevel();
 void setDriverS3tcAllowed(bool allowed);
 bool driverS3tcAllowed();
 
+// Test switch: false makes devices refuse an upload context (Device::createUploadContext), as
+// drivers that cannot share a context do, so buffers reach GL on the drawing thread.
+void setSharedUploadAllowed(bool allowed);
+bool sharedUploadAllowed();
+
 // Test switch: devices created afterwards report every GL error, synchronously on the drawing
 // thread, to this function (null: no report). Test programs turn the reports into failures.
 using GlErrorHandler = void (*)(const char* message);

@@ -1,0 +1,84 @@
+#include "platform/gfx/upload_context.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "platform/gfx/buffers.h"
+#include "platform/gfx/context.h"
+
+namespace gfx {
+namespace {
+
+// The device state whose upload context the calling thread holds.
+thread_local const ContextState* heldFor = nullptr;
+
+} // namespace
+
+std::unique_ptr<UploadContext> UploadContext::create(WindowHandle deviceWindow, void* deviceContext) {
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "OpenGL upload context: no window (%s); buffers go to GL on the drawing thread\n",
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!context) {
+        std::fprintf(stderr, "OpenGL upload context: %s; buffers go to GL on the drawing thread\n", SDL_GetError());
+        SDL_GL_MakeCurrent(deviceWindow, static_cast<SDL_GLContext>(deviceContext));
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    // The new context became current here: the device's comes back, and the new one waits for a
+    // worker.
+    SDL_GL_MakeCurrent(deviceWindow, static_cast<SDL_GLContext>(deviceContext));
+    return std::unique_ptr<UploadContext>(new UploadContext(window, context));
+}
+
+UploadContext::~UploadContext() {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    SDL_DestroyWindow(window_);
+}
+
+bool UploadContext::acquire(const ContextState* owner) {
+    mutex_.lock();
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
+        std::fprintf(stderr, "OpenGL upload context: %s\n", SDL_GetError());
+        mutex_.unlock();
+        return false;
+    }
+    heldFor = owner;
+    return true;
+}
+
+void UploadContext::release() {
+    glFinish();
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    heldFor = nullptr;
+    mutex_.unlock();
+}
+
+bool holdsUploadContext(const ContextState* owner) { return owner && heldFor == owner; }
+
+bool ContextState::mayFillBuffers() const { return onDrawingThread() || holdsUploadContext(this); }
+
+bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, const std::function<bool()>& stop) {
+    if (buffers.empty()) return true;
+    const ContextLink& link = buffers.front()->context();
+    UploadContext* upload = link->upload.load(std::memory_order_acquire);
+    if (!upload || !link->alive || link->onDrawingThread() || !upload->acquire(link.get())) return false;
+    bool whole = true, sent = false;
+    for (Buffer* buffer : buffers) {
+        while (whole && buffer && !buffer->storeFilled()) {
+            whole = !(sent && stop()) && succeeded(buffer->fillStore(sliceBytes));
+            sent = true;
+        }
+    }
+    upload->release();
+    return whole;
+}
+
+} // namespace gfx
