@@ -19,9 +19,6 @@ constexpr btScalar bodyMass = 1.0f;
 // and the doll never came to rest; with the inertia of a ball of radius 1 the thumbs and fingers
 // still bent 10 to 28 degrees past their limits in a landing from some heights.
 constexpr btScalar leastInertia = 0.7f * bodyMass;
-// The joints are solved more often than the world's contacts, so the chain of limits holds
-// through the impact of a fall.
-constexpr int jointIterations = 60;
 constexpr btScalar limitErrorReduction = 0.8f;
 // Bullet's relaxation factor of a hinge limit is the share of the speed at which a body reaches
 // the limit that the limit gives back. Any share kept bodies ringing against their limits: a
@@ -218,11 +215,16 @@ bool NewPhysicsRagDoll::touchesOutside() const {
     return false;
 }
 
-void NewPhysicsRagDoll::dampByContact() {
+void NewPhysicsRagDoll::settleByContact() {
     const bool touching = touchesOutside();
     for (int i = 0; i < bodies_.size(); ++i) {
-        bodies_[i]->setDamping(touching ? contactLinearDamping : fallLinearDamping,
-                               touching ? contactAngularDamping : fallAngularDamping);
+        btRigidBody* body = bodies_[i];
+        body->setDamping(touching ? contactLinearDamping : fallLinearDamping,
+                         touching ? contactAngularDamping : fallAngularDamping);
+        // Bullet counts a body's quiet time up to its own global limit (2 s) before it may sleep;
+        // a doll lying on something sleeps after its own, shorter, time.
+        const btScalar quiet = body->getDeactivationTime();
+        if (touching && quiet >= deactivationTime && quiet < gDeactivationTime) body->setDeactivationTime(gDeactivationTime);
     }
 }
 
@@ -308,7 +310,7 @@ void NewPhysicsRagDoll::addBody(int bone) {
     body->setMassProps(bodyMass, inertia);
     body->updateInertiaTensor();
     body->setDamping(fallLinearDamping, fallAngularDamping);
-    body->setDeactivationTime(0.8f);
+    body->setDeactivationTime(deactivationTime);
     body->setSleepingThresholds(1.6f, 2.5f);
     // As rough as the ground.
     body->setFriction(bodyFriction);
@@ -360,7 +362,6 @@ void NewPhysicsRagDoll::addConeTwistJoint(int bone, const std::string& partner, 
 }
 
 void NewPhysicsRagDoll::addJoint(btTypedConstraint* joint) {
-    joint->setOverrideNumSolverIterations(jointIterations);
     joints_.push_back(joint);
     world_->addConstraint(joint, true);
 }

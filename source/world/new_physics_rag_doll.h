@@ -40,8 +40,13 @@ public:
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
-    // when none does; asked before each step.
-    void dampByContact();
+    // when none does, and lets a touching doll's bodies sleep once each has been still for
+    // deactivationTime; asked before each step.
+    void settleByContact();
+    static constexpr btScalar deactivationTime = 0.8f;
+    // How often the solver goes over the contacts and joints of a world holding a rag doll: the
+    // chain of limits holds through the impact of a fall.
+    static constexpr int solverIterations = 60;
     // Whether a body of it touched something outside the doll at the last step.
     bool touchesOutside() const;
     // The value the physics manager handed in, for whoever set it there.
