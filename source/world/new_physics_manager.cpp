@@ -88,6 +88,7 @@ bool NewPhysicsManager::init() {
     solver_ = new btSequentialImpulseConstraintSolver();
     world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
     plainSolverIterations_ = world_->getSolverInfo().m_numIterations;
+    plainJointErrorReduction_ = world_->getSolverInfo().m_erp;
     // A body found inside another is moved out, never pushed out by a speed: Bullet by default
     // pushes a body less than 0.04 deep out at a speed of a fifth of its depth per step, and in the
     // finer steps of a landing rag doll (up to 32 a frame) that threw it off a slope at 9 units a
@@ -141,6 +142,10 @@ void NewPhysicsManager::step(float dt) {
         ragDoll->settleByContact();
         subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
     }
+    // The joints take back the same share of their error per frame however finely it is split:
+    // taken back per part, a doll landing in 32 parts a frame sprang apart at hundreds of times
+    // its error a second, and off a slope at 10 units a second.
+    world_->getSolverInfo().m_erp = plainJointErrorReduction_ / static_cast<btScalar>(subSteps);
     world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }

@@ -11,19 +11,17 @@
 // slope, spinning or not: its joints stay within 10 degrees of their limits, no body goes
 // through the ground or moves faster than the fall makes it, and it lies at rest within 10
 // seconds of touching it. Each drop is a test of its own: together they take seconds. Beside the
-// fixed rows, a handful of drops is drawn from each of two seeds, and the whole grid runs as the
+// fixed rows, a handful of drops is drawn from each of three seeds, and the whole grid runs as the
 // long test (label "long", `make long`).
 namespace {
 
 class RagDollDropTable : public ::testing::TestWithParam<RagDollDrop> {};
 
 // The seeds of the drawn drops: ZODERUD_RAG_DOLL_SEED alone when set (another handful of drops),
-// else 1 and 2, so that every run of the suite draws the same drops. Not yet 3: two of its
-// drops, spinning onto the slope from 87 and 359 units, end with a limb 0.06 and 0.08 deep in
-// the ground in the sanitised build (they pass in the optimised one).
+// else 1, 2 and 3, so that every run of the suite draws the same drops.
 std::vector<unsigned> dropSeeds() {
     if (const char* seed = std::getenv("ZODERUD_RAG_DOLL_SEED")) return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
-    return {1, 2};
+    return {1, 2, 3};
 }
 
 constexpr int drawnPerSeed = 6;
