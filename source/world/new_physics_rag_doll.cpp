@@ -29,11 +29,13 @@ constexpr btScalar bodyFriction = 1.0f;
 // The damping of the fall, and the harder one while a body of the doll touches something outside
 // it (shares of the speed and of the turn lost per second). Landing spinning on a 35-degree
 // slope, a doll with the fall's damping cartwheeled down it for 5 to 8 seconds and was not at rest
-// 10 seconds after landing; in the air it keeps the fall's, so it falls as fast as before.
+// 10 seconds after landing; in the air it keeps the fall's, so it falls as fast as before. Not
+// harder: a doll that landed on its feet with 0.95 of its turn lost per second took seconds to
+// topple and was not at rest 10 seconds later.
 constexpr btScalar fallLinearDamping = 0.05f;
 constexpr btScalar fallAngularDamping = 0.85f;
 constexpr btScalar contactLinearDamping = 0.3f;
-constexpr btScalar contactAngularDamping = 0.95f;
+constexpr btScalar contactAngularDamping = 0.9f;
 // The limbs, trunk and head resist rolling on what they lie on, as a torque of 0.3 units times
 // the weight they bear there: a doll spinning as it landed on a 35-degree slope otherwise rolled
 // down it like a log and was not at rest 10 seconds later. Thinner bodies (hands, fingers,
@@ -41,8 +43,6 @@ constexpr btScalar contactAngularDamping = 0.95f;
 // by a landing hand bent them 10 to 15 degrees past their limits.
 constexpr btScalar rollingFriction = 0.3f;
 constexpr btScalar leastRollingRadius = 0.1f;
-// The furthest a body moves in one step near something it may hit: half the radius of a finger.
-constexpr btScalar landingTravel = 0.025f;
 // The furthest a body turns in one part of a step, in radians. Bullet holds a hinge at its limit
 // only once the hinge has passed it, so in the step in which a joint reaches its limit the bodies
 // turn on past it by as much as they turn in a step: after an impact the fingers, thumbs, feet

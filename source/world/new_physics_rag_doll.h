@@ -39,6 +39,9 @@ public:
     // every other body is not.
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
+    // The furthest a body moves in one part of a step near something it may hit: half the radius
+    // of a finger.
+    static constexpr btScalar landingTravel = 0.025f;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
     // when none does, and lets a touching doll's bodies sleep once each has been still for
     // deactivationTime; asked before each step.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rag_doll_drop.h"
+#include "world/new_physics_rag_doll.h"
 
 // The humanoid rag doll dropped from 1 to 400 units onto the flat ground and onto a 35-degree
 // slope, spinning or not: its joints stay within 10 degrees of their limits, no body goes
@@ -42,10 +43,11 @@ void expectLandsWithinItsJointsAboveTheGroundAndComesToRest(const RagDollDrop& d
     ASSERT_TRUE(landing.finite);
     EXPECT_LE(landing.worstJointExcessDegrees, 10.0f)
         << landing.worstJoint << ", " << landing.worstJointSecondsAfterLanding << " s after landing";
-    // A body's contact with the ground lets it in by a few hundredths; in the step of a fast
-    // landing, by a little more.
-    EXPECT_GE(landing.lowestPointAtRest, -0.05f);
-    EXPECT_GE(landing.lowestPointAboveGround, -0.3f);
+    // At rest no deeper than Bullet lets a contact's points drift before it drops the contact;
+    // landing, no deeper than the margin its contacts work within, plus the most a rag-doll body
+    // moves in a part of a step near the ground (half a finger's radius) before its contact holds.
+    EXPECT_GE(landing.lowestPointAtRest, -gContactBreakingThreshold);
+    EXPECT_GE(landing.lowestPointAboveGround, -(CONVEX_DISTANCE_MARGIN + NewPhysicsRagDoll::landingTravel));
     EXPECT_GE(landing.secondsToRest, 0.0f) << "not at rest 10 s after landing";
     EXPECT_LE(landing.fastestBodySpeed, landing.speedTheFallGives) << "a body flung";
 }
