@@ -86,6 +86,10 @@ private:
     btCollisionDispatcher* dispatcher_ = nullptr;
     btSequentialImpulseConstraintSolver* solver_ = nullptr;
     btDiscreteDynamicsWorld* world_ = nullptr;
+    // The solver's iterations of a world without rag dolls: Bullet's own.
+    int plainSolverIterations_ = 0;
+    // The share of a joint's error the solver takes back in a step: Bullet's own.
+    btScalar plainJointErrorReduction_ = 0.0f;
     std::vector<NewPhysicsRagDoll*> ragDolls_;
     btAlignedObjectArray<btCollisionShape*> shapes_;
     // The ground's shape, first in shapes_: the ground object lives as long as the world.

@@ -19,9 +19,6 @@ constexpr btScalar bodyMass = 1.0f;
 // and the doll never came to rest; with the inertia of a ball of radius 1 the thumbs and fingers
 // still bent 10 to 28 degrees past their limits in a landing from some heights.
 constexpr btScalar leastInertia = 0.7f * bodyMass;
-// The joints are solved more often than the world's contacts, so the chain of limits holds
-// through the impact of a fall.
-constexpr int jointIterations = 60;
 constexpr btScalar limitErrorReduction = 0.8f;
 // Bullet's relaxation factor of a hinge limit is the share of the speed at which a body reaches
 // the limit that the limit gives back. Any share kept bodies ringing against their limits: a
@@ -32,11 +29,13 @@ constexpr btScalar bodyFriction = 1.0f;
 // The damping of the fall, and the harder one while a body of the doll touches something outside
 // it (shares of the speed and of the turn lost per second). Landing spinning on a 35-degree
 // slope, a doll with the fall's damping cartwheeled down it for 5 to 8 seconds and was not at rest
-// 10 seconds after landing; in the air it keeps the fall's, so it falls as fast as before.
+// 10 seconds after landing; in the air it keeps the fall's, so it falls as fast as before. Not
+// harder: a doll that landed on its feet with 0.95 of its turn lost per second took seconds to
+// topple and was not at rest 10 seconds later.
 constexpr btScalar fallLinearDamping = 0.05f;
 constexpr btScalar fallAngularDamping = 0.85f;
 constexpr btScalar contactLinearDamping = 0.3f;
-constexpr btScalar contactAngularDamping = 0.95f;
+constexpr btScalar contactAngularDamping = 0.9f;
 // The limbs, trunk and head resist rolling on what they lie on, as a torque of 0.3 units times
 // the weight they bear there: a doll spinning as it landed on a 35-degree slope otherwise rolled
 // down it like a log and was not at rest 10 seconds later. Thinner bodies (hands, fingers,
@@ -44,8 +43,6 @@ constexpr btScalar contactAngularDamping = 0.95f;
 // by a landing hand bent them 10 to 15 degrees past their limits.
 constexpr btScalar rollingFriction = 0.3f;
 constexpr btScalar leastRollingRadius = 0.1f;
-// The furthest a body moves in one step near something it may hit: half the radius of a finger.
-constexpr btScalar landingTravel = 0.025f;
 // The furthest a body turns in one part of a step, in radians. Bullet holds a hinge at its limit
 // only once the hinge has passed it, so in the step in which a joint reaches its limit the bodies
 // turn on past it by as much as they turn in a step: after an impact the fingers, thumbs, feet
@@ -218,11 +215,16 @@ bool NewPhysicsRagDoll::touchesOutside() const {
     return false;
 }
 
-void NewPhysicsRagDoll::dampByContact() {
+void NewPhysicsRagDoll::settleByContact() {
     const bool touching = touchesOutside();
     for (int i = 0; i < bodies_.size(); ++i) {
-        bodies_[i]->setDamping(touching ? contactLinearDamping : fallLinearDamping,
-                               touching ? contactAngularDamping : fallAngularDamping);
+        btRigidBody* body = bodies_[i];
+        body->setDamping(touching ? contactLinearDamping : fallLinearDamping,
+                         touching ? contactAngularDamping : fallAngularDamping);
+        // Bullet counts a body's quiet time up to its own global limit (2 s) before it may sleep;
+        // a doll lying on something sleeps after its own, shorter, time.
+        const btScalar quiet = body->getDeactivationTime();
+        if (touching && quiet >= deactivationTime && quiet < gDeactivationTime) body->setDeactivationTime(gDeactivationTime);
     }
 }
 
@@ -308,7 +310,7 @@ void NewPhysicsRagDoll::addBody(int bone) {
     body->setMassProps(bodyMass, inertia);
     body->updateInertiaTensor();
     body->setDamping(fallLinearDamping, fallAngularDamping);
-    body->setDeactivationTime(0.8f);
+    body->setDeactivationTime(deactivationTime);
     body->setSleepingThresholds(1.6f, 2.5f);
     // As rough as the ground.
     body->setFriction(bodyFriction);
@@ -360,7 +362,6 @@ void NewPhysicsRagDoll::addConeTwistJoint(int bone, const std::string& partner, 
 }
 
 void NewPhysicsRagDoll::addJoint(btTypedConstraint* joint) {
-    joint->setOverrideNumSolverIterations(jointIterations);
     joints_.push_back(joint);
     world_->addConstraint(joint, true);
 }

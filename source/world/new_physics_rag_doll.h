@@ -39,9 +39,17 @@ public:
     // every other body is not.
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
+    // The furthest a body moves in one part of a step near something it may hit: half the radius
+    // of a finger.
+    static constexpr btScalar landingTravel = 0.025f;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
-    // when none does; asked before each step.
-    void dampByContact();
+    // when none does, and lets a touching doll's bodies sleep once each has been still for
+    // deactivationTime; asked before each step.
+    void settleByContact();
+    static constexpr btScalar deactivationTime = 0.8f;
+    // How often the solver goes over the contacts and joints of a world holding a rag doll: the
+    // chain of limits holds through the impact of a fall.
+    static constexpr int solverIterations = 60;
     // Whether a body of it touched something outside the doll at the last step.
     bool touchesOutside() const;
     // The value the physics manager handed in, for whoever set it there.

@@ -6,24 +6,23 @@
 #include <vector>
 
 #include "rag_doll_drop.h"
+#include "world/new_physics_rag_doll.h"
 
 // The humanoid rag doll dropped from 1 to 400 units onto the flat ground and onto a 35-degree
 // slope, spinning or not: its joints stay within 10 degrees of their limits, no body goes
 // through the ground or moves faster than the fall makes it, and it lies at rest within 10
 // seconds of touching it. Each drop is a test of its own: together they take seconds. Beside the
-// fixed rows, a handful of drops is drawn from each of two seeds, and the whole grid runs as the
+// fixed rows, a handful of drops is drawn from each of three seeds, and the whole grid runs as the
 // long test (label "long", `make long`).
 namespace {
 
 class RagDollDropTable : public ::testing::TestWithParam<RagDollDrop> {};
 
 // The seeds of the drawn drops: ZODERUD_RAG_DOLL_SEED alone when set (another handful of drops),
-// else 1 and 2, so that every run of the suite draws the same drops. Not yet 3: two of its
-// drops, spinning onto the slope from 87 and 359 units, end with a limb 0.06 and 0.08 deep in
-// the ground in the sanitised build (they pass in the optimised one).
+// else 1, 2 and 3, so that every run of the suite draws the same drops.
 std::vector<unsigned> dropSeeds() {
     if (const char* seed = std::getenv("ZODERUD_RAG_DOLL_SEED")) return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
-    return {1, 2};
+    return {1, 2, 3};
 }
 
 constexpr int drawnPerSeed = 6;
@@ -44,10 +43,11 @@ void expectLandsWithinItsJointsAboveTheGroundAndComesToRest(const RagDollDrop& d
     ASSERT_TRUE(landing.finite);
     EXPECT_LE(landing.worstJointExcessDegrees, 10.0f)
         << landing.worstJoint << ", " << landing.worstJointSecondsAfterLanding << " s after landing";
-    // A body's contact with the ground lets it in by a few hundredths; in the step of a fast
-    // landing, by a little more.
-    EXPECT_GE(landing.lowestPointAtRest, -0.05f);
-    EXPECT_GE(landing.lowestPointAboveGround, -0.3f);
+    // At rest no deeper than Bullet lets a contact's points drift before it drops the contact;
+    // landing, no deeper than the margin its contacts work within, plus the most a rag-doll body
+    // moves in a part of a step near the ground (half a finger's radius) before its contact holds.
+    EXPECT_GE(landing.lowestPointAtRest, -gContactBreakingThreshold);
+    EXPECT_GE(landing.lowestPointAboveGround, -(CONVEX_DISTANCE_MARGIN + NewPhysicsRagDoll::landingTravel));
     EXPECT_GE(landing.secondsToRest, 0.0f) << "not at rest 10 s after landing";
     EXPECT_LE(landing.fastestBodySpeed, landing.speedTheFallGives) << "a body flung";
 }
