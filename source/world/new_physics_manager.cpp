@@ -87,13 +87,7 @@ bool NewPhysicsManager::init() {
     dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
     solver_ = new btSequentialImpulseConstraintSolver();
     world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
-    plainSolverIterations_ = world_->getSolverInfo().m_numIterations;
-    plainJointErrorReduction_ = world_->getSolverInfo().m_erp;
-    // A body found inside another is moved out, never pushed out by a speed: Bullet by default
-    // pushes a body less than 0.04 deep out at a speed of a fifth of its depth per step, and in the
-    // finer steps of a landing rag doll (up to 32 a frame) that threw it off a slope at 9 units a
-    // second, with no bounce in its materials.
-    world_->getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+    plainSolver_ = world_->getSolverInfo();
 
     groundShape_ = new btBoxShape(btVector3(200.0f, groundDepth * 0.5f, 200.0f));
     shapes_.push_back(groundShape_);
@@ -133,21 +127,31 @@ void NewPhysicsManager::step(float dt) {
     // contacts can hold them.
     int subSteps = 1;
     const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
-    // Bullet solves a constraint with its own count of iterations only so long as the world's
-    // count lasts for the contacts: a doll's joints solved alone after the contacts pressed its
-    // limbs into the ground under the weight of the trunk, up to 0.09 deep, and kept it awake.
-    world_->getSolverInfo().m_numIterations =
-        ragDolls_.empty() ? plainSolverIterations_ : NewPhysicsRagDoll::solverIterations;
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
         ragDoll->settleByContact();
         subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
     }
+    solveForRagDolls(subSteps);
+    world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
+    for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
+}
+
+void NewPhysicsManager::solveForRagDolls(int subSteps) {
+    btContactSolverInfo& solver = world_->getSolverInfo();
+    const bool holdsRagDolls = !ragDolls_.empty();
+    // Bullet solves a constraint with its own count of iterations only so long as the world's
+    // count lasts for the contacts: a doll's joints solved alone after the contacts pressed its
+    // limbs into the ground under the weight of the trunk, up to 0.09 deep, and kept it awake.
+    solver.m_numIterations = holdsRagDolls ? NewPhysicsRagDoll::solverIterations : plainSolver_.m_numIterations;
+    // A body found inside another is moved out, never pushed out by a speed: Bullet by default
+    // pushes a body less than 0.04 deep out at a speed of a fifth of its depth per step, and in the
+    // finer steps of a landing rag doll (up to 32 a frame) that threw it off a slope at 9 units a
+    // second, with no bounce in its materials.
+    solver.m_splitImpulsePenetrationThreshold = holdsRagDolls ? 0.0f : plainSolver_.m_splitImpulsePenetrationThreshold;
     // The joints take back the same share of their error per frame however finely it is split:
     // taken back per part, a doll landing in 32 parts a frame sprang apart at hundreds of times
     // its error a second, and off a slope at 10 units a second.
-    world_->getSolverInfo().m_erp = plainJointErrorReduction_ / static_cast<btScalar>(subSteps);
-    world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
-    for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
+    solver.m_erp = plainSolver_.m_erp / static_cast<btScalar>(subSteps);
 }
 
 void NewPhysicsManager::destroyAll() {

@@ -75,6 +75,9 @@ private:
     };
 
     void deleteShapes(bool keepGround);
+    // Sets the solver for the coming step, split in that many parts: while the world holds a rag
+    // doll, as its joints and landings need; else as Bullet makes it.
+    void solveForRagDolls(int subSteps);
     // Whether `bodies` more objects fit in the broadphase; counts one refusal of that kind when not.
     bool roomFor(int bodies, int& refused);
     // One log line for the refusals counted since the last one, if any.
@@ -86,10 +89,8 @@ private:
     btCollisionDispatcher* dispatcher_ = nullptr;
     btSequentialImpulseConstraintSolver* solver_ = nullptr;
     btDiscreteDynamicsWorld* world_ = nullptr;
-    // The solver's iterations of a world without rag dolls: Bullet's own.
-    int plainSolverIterations_ = 0;
-    // The share of a joint's error the solver takes back in a step: Bullet's own.
-    btScalar plainJointErrorReduction_ = 0.0f;
+    // The solver's settings as Bullet makes them, which a world without rag dolls keeps.
+    btContactSolverInfo plainSolver_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;
     btAlignedObjectArray<btCollisionShape*> shapes_;
     // The ground's shape, first in shapes_: the ground object lives as long as the world.

@@ -94,7 +94,7 @@ private:
 
 // The lengths of the matrix's three axes (its first three rows).
 btVector3 axisScales(const gfx::Matrix& matrix) {
-    btVector3 scales;
+    btVector3 scales(0.0f, 0.0f, 0.0f);
     for (int row = 0; row < 3; ++row)
         scales[row] = btVector3(matrix.m[row][0], matrix.m[row][1], matrix.m[row][2]).length();
     return scales;
