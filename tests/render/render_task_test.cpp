@@ -86,42 +86,6 @@ TEST_F(RenderTaskTest, ResolutionChangeResetsOnceWithTheNewSize) {
     EXPECT_EQ(task_->hooks.size(), 2u);
 }
 
-TEST_F(RenderTaskTest, AResizeResetsOnlyWhenItChangesWhatTheDeviceHas) {
-    struct Case {
-        const char* what;
-        std::uint32_t width, height;
-        std::uint32_t presentationInterval;
-        bool resets;
-    };
-    // The device was made at the window's 320 x 240 with vertical sync.
-    const Case cases[] = {{"the size and presentation in force", 320, 240, gfx::PresentInterval::One, false},
-                          {"vertical sync turned off", 320, 240, gfx::PresentInterval::Immediate, true},
-                          {"a new width", 321, 240, gfx::PresentInterval::One, true},
-                          {"a new height", 320, 200, gfx::PresentInterval::One, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        task_->hooks.clear();
-        task_->backBufferWidth = c.width;
-        task_->backBufferHeight = c.height;
-        task_->presentParameters().presentationInterval = c.presentationInterval;
-        task_->displayChangeRequested = true;
-        task_->resizePending = true;
-        task_->fullScreenWanted = false;
-        task_->applyPendingDisplayChange();
-        EXPECT_EQ(task_->hooks, c.resets ? (Hooks{"lost", "reset"}) : Hooks{});
-        EXPECT_FALSE(task_->resizePending);
-        EXPECT_EQ(deviceGlobal->presentParameters().backBufferWidth, c.width);
-        EXPECT_EQ(deviceGlobal->presentParameters().backBufferHeight, c.height);
-        EXPECT_EQ(deviceGlobal->presentParameters().presentationInterval, c.presentationInterval);
-        // Back to what the device was made with, for the next case.
-        task_->backBufferWidth = 320;
-        task_->backBufferHeight = 240;
-        task_->presentParameters().presentationInterval = gfx::PresentInterval::One;
-        task_->resizePending = true;
-        task_->applyPendingDisplayChange();
-    }
-}
-
 TEST_F(RenderTaskTest, AskingForTheCurrentModeChangesNothing) {
     task_->setFullScreen(false);
     EXPECT_TRUE(task_->hooks.empty());

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -67,6 +68,8 @@ public:
         : GameApp(320, 240, "", "BRAV Zoderud", std::move(firstState)), timeline_(timeline) {}
 
     void update(float dt) override {
+        // The update thread is parked here: what the test asks of the update side is safe.
+        if (inHandOff) std::exchange(inHandOff, nullptr)();
         timeline_.inHandOff = true;
         if (timeline_.inUpdate) ++timeline_.overlaps;
         timeline_.add('H');
@@ -74,6 +77,9 @@ public:
         if (timeline_.inUpdate) ++timeline_.overlaps;
         timeline_.inHandOff = false;
     }
+
+    // Run once, at the start of the next hand-off.
+    std::function<void()> inHandOff;
 
 private:
     Timeline& timeline_;
@@ -348,6 +354,54 @@ TEST(GameAppFrames, AStillScreenIsNotPresentedUntilTheWindowNeedsItsPictureAgain
         EXPECT_GT(deviceGlobal->presentCount(), presents) << "the picture was not drawn again";
         EXPECT_EQ(backBufferPixel(0), 0xFF000000u);
         settle(app);
+    }
+}
+
+// Settings applied reset the device only when they change what it has: a reset makes every
+// device object again, the UI's atlases among them.
+TEST(GameAppFrames, TheDeviceIsResetOnlyForSettingsThatChangeIt) {
+    UserFolder folder;
+    Timeline timeline;
+    RecordingState* state = nullptr;
+    ObservedGameApp app(timeline, observingState(timeline, state));
+    ASSERT_TRUE(app.setUpSucceeded());
+    settle(app);
+
+    RenderInterface* renderInterface = app.renderInterface();
+    const RenderSettings made = renderInterface->renderSettings();
+    // The settings screen's way in: the update side's settings, with a display change asked for.
+    const auto apply = [&](std::uint32_t width, std::uint32_t height, std::uint8_t verticalSync) {
+        app.inHandOff = [=] {
+            const std::string mainFont = renderInterface->mainFontName(), boldFont = renderInterface->boldFontName();
+            renderInterface->setRenderSettings(width, height, 1, made.shadows, made.ssao, 0, made.postProcessing,
+                                               made.instancing, made.fullScreen, made.multisampling,
+                                               made.multisamplingType, verticalSync, made.textureDetail,
+                                               made.shadowDetail, mainFont, boldFont, 0, 0);
+        };
+        settle(app);
+        ASSERT_FALSE(app.inHandOff) << "no hand-off took the settings";
+    };
+    const struct {
+        const char* what;
+        std::uint32_t width, height;
+        std::uint8_t verticalSync;
+        bool resets;
+    } cases[] = {{"the settings in force", made.width, made.height, made.verticalSync, false},
+                 {"vertical sync turned over", made.width, made.height, std::uint8_t(!made.verticalSync), true},
+                 {"a new width", made.width + 16, made.height, made.verticalSync, true},
+                 {"a new height", made.width, made.height - 16, made.verticalSync, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t resets = deviceGlobal->resetCount();
+        apply(c.width, c.height, c.verticalSync);
+        EXPECT_EQ(deviceGlobal->resetCount(), resets + (c.resets ? 1 : 0));
+        const gfx::PresentParameters& inForce = deviceGlobal->presentParameters();
+        EXPECT_EQ(inForce.backBufferWidth, c.width);
+        EXPECT_EQ(inForce.backBufferHeight, c.height);
+        EXPECT_EQ(inForce.presentationInterval,
+                  c.verticalSync ? gfx::PresentInterval::One : gfx::PresentInterval::Immediate);
+        // Back to what the device was made with, for the next case.
+        apply(made.width, made.height, made.verticalSync);
     }
 }
 

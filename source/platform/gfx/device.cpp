@@ -319,6 +319,7 @@ Result Device::reset(PresentParameters& parameters) {
     parameters.backBufferHeight = parameters_.backBufferHeight;
     resetStates();
     loss_ = LossState::None;
+    ++resets_;
     return Result::Ok;
 }
 

@@ -34,6 +34,9 @@ public:
     Result present();
     // The presents that showed a picture so far: the window changes at nothing else.
     uint64_t presentCount() const { return presents_; }
+    // The resets that made the back buffer again; each also makes every default-pool object
+    // above the device again.
+    uint64_t resetCount() const { return resets_; }
     void simulateDeviceLoss();
     int liveDefaultPoolObjects() const;
     // Bytes of the vertex and index buffers that have a GL store, for tests that look for what a
@@ -195,6 +198,7 @@ private:
     unsigned blackTextureCube_ = 0;
     bool framebufferDirty_ = true;
     uint64_t presents_ = 0;
+    uint64_t resets_ = 0;
     bool framebufferComplete_ = false;
     bool debugGroups_ = false;
     friend void beginPerfEvent(uint32_t, const char*);
