@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,22 @@ TEST(SoundEngine, NothingIsOpenedOrDecodedBeforeTheFirstSoundAndAFileThatIsNoSou
     EXPECT_TRUE(engine->deviceOpen());
     EXPECT_TRUE(endsSoon(*played));
     EXPECT_EQ(engine->play2D(text, false, false, true), nullptr) << "a file that is no sound stays silent";
+}
+
+// A device that cannot open (SDL's disk driver, asked to write into a folder that does not
+// exist; each test runs in a process of its own) leaves every sound silent, said once.
+TEST(SoundEngine, WithoutADeviceEverySoundIsSilentAndThatIsSaidOnce) {
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "disk", 1), 0);
+    ASSERT_EQ(setenv("SDL_DISKAUDIOFILE", "/nonexistent-zoderud-folder/sound.raw", 1), 0);
+    std::unique_ptr<sound::SoundEngine> engine = sound::createSoundEngine();
+    sound::SoundSource* click = engine->addSoundSourceFromFile("Data/sound/button_press.ogg");
+    ASSERT_NE(click, nullptr);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(engine->play2D(click, false, false, true), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine->deviceOpen());
+    EXPECT_EQ(said.find("No sound device: "), 0u) << said;
+    EXPECT_EQ(said.find("No sound device: ", 1), std::string::npos) << said;
 }
 
 // Waits for the device to close: the audio thread has to find the silence first.

@@ -223,7 +223,12 @@ private:
     // for the first device play on every later one.
     bool openDevice() {
         if (deviceOpen_) return true;
-        if (mixer_->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+        if (mixer_->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            // Said once: every later sound tries again, as a device may come back.
+            if (!deviceFailureSaid_) std::fprintf(stderr, "No sound device: %s\n", SDL_GetError());
+            deviceFailureSaid_ = true;
+            return false;
+        }
         int frequency = 0;
         Uint16 format = 0;
         mixer_->querySpec(&frequency, &format, &channels_);
@@ -313,6 +318,7 @@ private:
     bool startTried_ = false;
     bool initialised_ = false;
     bool deviceOpen_ = false;
+    bool deviceFailureSaid_ = false;
     // The closer's schedule, under closerMutex_.
     std::mutex closerMutex_;
     std::condition_variable closerWake_;
