@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "app/prefetch.h"
+
 class BaseParameter;
 
 class ParameterNameIndex {
@@ -21,6 +23,11 @@ public:
     // The parameter filed under name (of that hash), or null. compared counts the whole names
     // compared on the way.
     BaseParameter* find(std::string_view name, Hash hash, std::size_t& compared) const;
+    // Asks for the slot a lookup of that hash reads first to be brought into cache: a load files
+    // thousands of names at random places of a table larger than the cache.
+    void prefetch(Hash hash) const {
+        if (slots_) prefetchForRead(&slots_[home(hash)]);
+    }
     // Files parameter under its name (of that hash) unless that name is filed already: lookups
     // find the first parameter of a name.
     void insert(BaseParameter* parameter, Hash hash, std::size_t& compared);

@@ -1,6 +1,7 @@
 #include "app/simple_parameter_group.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <tinyxml2.h>
@@ -23,6 +24,10 @@ static_assert(slotAlignment <= alignof(std::max_align_t),
 
 // The group size from which lookups by name go through the index.
 constexpr std::size_t indexFrom = 16;
+
+// How many children ahead of the one read a load looks up names: enough for a slot asked for to
+// arrive from memory before its child is read.
+constexpr std::size_t namesAhead = 8;
 
 constexpr std::size_t slotSize(std::size_t size) { return (size + slotAlignment - 1) / slotAlignment * slotAlignment; }
 
@@ -294,12 +299,13 @@ void SimpleParameterGroup::saveXml(tinyxml2::XMLNode* parent) const {
 }
 
 template <class P>
-void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
+void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element, const NameAhead& ahead) {
     std::string name;
     typename P::ValueType value{};
     // Read the name first, so that attributes the element lacks keep the value it already has.
     bool accepted = P::readXml(element, name, value);
-    const ParameterNameIndex::Hash hash = ParameterNameIndex::hashOf(name);
+    // The name read ahead is the one read here unless the kind reads its name another way.
+    const ParameterNameIndex::Hash hash = name == ahead.name ? ahead.hash : ParameterNameIndex::hashOf(name);
     BaseParameter* existing = find(name, hash);
     if (existing && P::staticKind <= ParameterKind::String && existing->kind() == P::staticKind) {
         // A list kind's element stands for an empty list; the others only change what they carry.
@@ -314,7 +320,19 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element) {
         add<P>(name, value, hash);
         return;
     }
-    set<P>(name, value);
+    if (existing->kind() != P::staticKind) {
+        parameterfaults::report(name_, name, "setting", parameterfaults::otherKind);
+        return;
+    }
+    static_cast<P*>(existing)->setValue(value);
+}
+
+SimpleParameterGroup::NameAhead SimpleParameterGroup::readNameAhead(const tinyxml2::XMLElement& child) const {
+    const char* name = child.Attribute("name");
+    NameAhead ahead{name ? name : "", 0};
+    ahead.hash = ParameterNameIndex::hashOf(ahead.name);
+    index_.prefetch(ahead.hash);
+    return ahead;
 }
 
 void SimpleParameterGroup::loadXml(const tinyxml2::XMLElement* element) {
@@ -325,23 +343,36 @@ void SimpleParameterGroup::loadXml(const tinyxml2::XMLElement* element) {
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         ++children;
     reserve(parameters_.size() + children);
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    // Each child's name is hashed and its slot of the index asked for a few children before the
+    // child is read: a group of thousands holds a table larger than the cache, and its lookups
+    // would otherwise wait for memory one after the other.
+    std::array<NameAhead, namesAhead> aheads;
+    const tinyxml2::XMLElement* lead = element->FirstChildElement();
+    for (std::size_t i = 0; i < namesAhead && lead; ++i, lead = lead->NextSiblingElement()) aheads[i] = readNameAhead(*lead);
+    std::size_t turn = 0;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement(), turn = (turn + 1) % namesAhead) {
+        const NameAhead ahead = aheads[turn];
+        if (lead) {
+            aheads[turn] = readNameAhead(*lead);
+            lead = lead->NextSiblingElement();
+        }
         ParameterKind kind;
         if (!parameterKindFromElementName(child->Name(), kind)) continue;
         switch (kind) {
-        case ParameterKind::Bool: loadParameter<BoolParameter>(*child); break;
-        case ParameterKind::Float: loadParameter<FloatParameter>(*child); break;
-        case ParameterKind::Int: loadParameter<IntParameter>(*child); break;
-        case ParameterKind::UnsignedInt: loadParameter<UnsignedIntParameter>(*child); break;
-        case ParameterKind::Matrix: loadParameter<MatrixParameter>(*child); break;
-        case ParameterKind::Vector4: loadParameter<Vector4Parameter>(*child); break;
-        case ParameterKind::Vector3: loadParameter<Vector3Parameter>(*child); break;
-        case ParameterKind::Vector2: loadParameter<Vector2Parameter>(*child); break;
-        case ParameterKind::String: loadParameter<StringParameter>(*child); break;
-        case ParameterKind::PointPath: loadParameter<PointPathParameter>(*child); break;
-        case ParameterKind::IntVecArray: loadParameter<IntVecArrayParameter>(*child); break;
-        case ParameterKind::PointPathAndColour: loadParameter<PointPathAndColourParameter>(*child); break;
-        case ParameterKind::MatrixVector: loadParameter<MatrixVectorParameter>(*child); break;
+        case ParameterKind::Bool: loadParameter<BoolParameter>(*child, ahead); break;
+        case ParameterKind::Float: loadParameter<FloatParameter>(*child, ahead); break;
+        case ParameterKind::Int: loadParameter<IntParameter>(*child, ahead); break;
+        case ParameterKind::UnsignedInt: loadParameter<UnsignedIntParameter>(*child, ahead); break;
+        case ParameterKind::Matrix: loadParameter<MatrixParameter>(*child, ahead); break;
+        case ParameterKind::Vector4: loadParameter<Vector4Parameter>(*child, ahead); break;
+        case ParameterKind::Vector3: loadParameter<Vector3Parameter>(*child, ahead); break;
+        case ParameterKind::Vector2: loadParameter<Vector2Parameter>(*child, ahead); break;
+        case ParameterKind::String: loadParameter<StringParameter>(*child, ahead); break;
+        case ParameterKind::PointPath: loadParameter<PointPathParameter>(*child, ahead); break;
+        case ParameterKind::IntVecArray: loadParameter<IntVecArrayParameter>(*child, ahead); break;
+        case ParameterKind::PointPathAndColour: loadParameter<PointPathAndColourParameter>(*child, ahead); break;
+        case ParameterKind::MatrixVector: loadParameter<MatrixVectorParameter>(*child, ahead); break;
         }
     }
 }

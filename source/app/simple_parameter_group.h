@@ -103,8 +103,15 @@ private:
     P* add(const std::string& name, const typename P::ValueType& value, ParameterNameIndex::Hash hash);
     template <class P>
     void set(const std::string& name, const typename P::ValueType& value);
+    // A child's "name" attribute as it stands (empty when it has none) and its hash, read a few
+    // children before the child itself.
+    struct NameAhead {
+        std::string_view name;
+        ParameterNameIndex::Hash hash;
+    };
+    NameAhead readNameAhead(const tinyxml2::XMLElement& child) const;
     template <class P>
-    void loadParameter(const tinyxml2::XMLElement& element);
+    void loadParameter(const tinyxml2::XMLElement& element, const NameAhead& ahead);
     // A new parameter of this group, in the lent room while it has space, else in the group's
     // own blocks.
     template <class P>

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
+#include "app/parameter_faults.h"
 #include "app/simple_parameter_group.h"
 #include "app/xml_file.h"
 #include "support/log_capture.h"
@@ -268,6 +270,54 @@ TEST(ParameterXml, LoadingSetsWhatAPrefilledGroupHasAndAddsTheRest) {
     EXPECT_EQ(static_cast<IntParameter*>(group.parameters()[2])->value, 12);
     EXPECT_TRUE(group.takeChanged());
 }
+
+// A file that names a parameter again sets the first of that name when the kind agrees and
+// leaves it when it does not; a list kind's element is read under the empty name whatever name
+// it carries. A group small enough to be walked and one large enough for its index alike.
+// The names of the parameters reported of another kind while a test runs.
+std::vector<std::string> reportedOfAnotherKind;
+
+void recordOtherKind(const std::string&, const std::string& parameterName, const char*, const char* reason) {
+    if (std::string(reason) == parameterfaults::otherKind) reportedOfAnotherKind.push_back(parameterName);
+}
+
+class ParameterXmlRepeatedNames : public ::testing::TestWithParam<int> {};
+
+TEST_P(ParameterXmlRepeatedNames, SetTheFirstParameterOfTheNameOrLeaveIt) {
+    reportedOfAnotherKind.clear();
+    const parameterfaults::Handler before = parameterfaults::setHandler(recordOtherKind);
+    SimpleParameterGroup group("entitySaveData", nullptr, true);
+    const int filler = GetParam();
+    for (int i = 0; i < filler; ++i) group.addInt("p" + std::to_string(i), i);
+
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse("<ParameterDataGroup>"
+                             "<FloatParameter name='x' value='1'/>"
+                             "<IntParameter name='x' value='5'/>"
+                             "<PointPathParameter name='path'/>"
+                             "<FloatParameter name='x' value='2'/>"
+                             "<IntVecArrayParameter name='path'/>"
+                             "<StringParameter value='unnamed'/>"
+                             "<PointPathParameter/>"
+                             "<IntParameter name='p1' value='-1'/>"
+                             "</ParameterDataGroup>"),
+              tinyxml2::XML_SUCCESS);
+    group.loadXml(document.RootElement());
+    parameterfaults::setHandler(before);
+
+    EXPECT_EQ(reportedOfAnotherKind, (std::vector<std::string>{"x", "", ""}));
+    ASSERT_EQ(group.parameters().size(), static_cast<std::size_t>(filler + 2 + (filler > 1 ? 0 : 1)));
+    const auto* x = dynamic_cast<const FloatParameter*>(group.getParameter("x"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->value, 2.0f);
+    EXPECT_EQ(group.getParameter("path"), nullptr);
+    EXPECT_NE(dynamic_cast<const PointPathParameter*>(group.getParameter("")), nullptr);
+    const auto* p1 = dynamic_cast<const IntParameter*>(group.getParameter("p1"));
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->value, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(GroupSizes, ParameterXmlRepeatedNames, ::testing::Values(0, 40));
 
 // A "ParameterDataGroup" file of count parameters of the nine written kinds in turn, every
 // number in the form the writer gives it, and a few list kinds (read, never written).
