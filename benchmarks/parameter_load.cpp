@@ -8,6 +8,7 @@
 // kinds pay for their trees.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -72,8 +73,13 @@ struct LoadCost {
     long faults = 0;
 };
 
+// Each kind of work starts from an allocator that holds no free memory (it is given back to the
+// system first), so that every page each uses is touched fresh, the same for all: otherwise a
+// kind run after a larger one reuses pages it left warm, and its cost depends on the order of the
+// runs and on where the allocator last trimmed its heap.
 template <class Work>
 void timed(LoadCost& cost, Work&& work) {
+    malloc_trim(0);
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
     const long faultsStart = pageFaults();

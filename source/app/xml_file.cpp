@@ -543,6 +543,25 @@ private:
     bool over_ = false;
 };
 
+// The most bytes of a file a thread keeps for its next load: beside the tree such a file builds
+// (several times its size) they are little.
+constexpr std::size_t keptFileBytes = 16 * 1024 * 1024;
+
+// Gives a thread's file bytes back at the end of a load: their room is kept up to keptFileBytes.
+class KeptBytes {
+public:
+    explicit KeptBytes(std::string& bytes) : bytes_(bytes) {}
+    ~KeptBytes() {
+        if (bytes_.capacity() > keptFileBytes) std::string().swap(bytes_);
+        else bytes_.clear();
+    }
+    KeptBytes(const KeptBytes&) = delete;
+    KeptBytes& operator=(const KeptBytes&) = delete;
+
+private:
+    std::string& bytes_;
+};
+
 // Why a file's bytes are not parsed, from their count; empty when they may be.
 std::string refusalOf(std::string_view bytes, const ByteCount& count, XmlMemoryBound memoryBound, XmlLoadCost* cost) {
     if (cost) *cost = {bytes.size(), treeBytesOf(count, bytes.size())};
@@ -583,9 +602,12 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
                     platform::isDirectory(resolved) ? "it is a folder" : "it is a device, pipe or socket");
         return false;
     }
-    std::string bytes;
+    // The bytes are read into room a thread keeps between loads: only the parser's copy of them
+    // is fresh memory, as when tinyxml2 reads a file itself.
+    thread_local std::string bytes;
+    const KeptBytes kept(bytes);
     errno = 0;
-    if (!platform::readWholeFile(resolved, bytes, sizeLimit)) {
+    if (!platform::readWholeFileInto(resolved, bytes, sizeLimit)) {
         if (errno == EFBIG) {
             LOG_MESSAGE("XML File at path %s could not be read: it is larger than %zu bytes, the most such a file "
                         "may hold",
@@ -606,12 +628,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     // decoded on its own and its references expanded straight into the program's code page.
     // A document that would expand references parses a file without any ("&") as the other
     // kind does, so it too is filled where it is, without a second tree.
-    const bool inPlace =
-        !document.ProcessEntities() || std::memchr(bytes.data(), '&', bytes.size()) == nullptr;
+    const bool inPlace = !document.ProcessEntities() || !mix.references;
     XMLDocument copied(false, document.WhitespaceMode());
     XMLDocument& parsed = inPlace ? document : copied;
     const tinyxml2::XMLError result = parsed.Parse(bytes.data(), bytes.size());
-    std::string().swap(bytes);
     if (result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
         LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
         parsed.Clear();

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/paths.h"
 #include "platform/system_random.h"
@@ -186,7 +189,8 @@ std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::ve
     });
 }
 
-bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLimit) {
+bool readWholeFileInto(const std::string& path, std::string& buffer, std::size_t sizeLimit) {
+    buffer.clear();
     const std::string resolved = toForwardSlashes(path);
     struct stat info;
     if (::stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
@@ -196,27 +200,32 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLi
     }
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file) return false;
-    std::string data;
-    // Read into its final place, not grown by copies.
-    if (S_ISREG(info.st_mode)) data.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    std::size_t count;
-    bool tooLarge = false;
-    // The file may have grown since it was measured.
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (count > sizeLimit - data.size()) {
-            tooLarge = true;
-            break;
-        }
-        data.append(buffer, count);
+    // One byte past the limit shows a file too large without keeping more.
+    const std::size_t most = sizeLimit < std::numeric_limits<std::size_t>::max() ? sizeLimit + 1 : sizeLimit;
+    // The measured size and a byte more (a page at least: a file of the system's tells no size),
+    // read straight into place at once, so that a file that grew since it was measured is seen;
+    // then twice the room each time.
+    std::size_t room = std::min(std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 4096), most);
+    std::size_t used = 0;
+    for (;; room = room > most / 2 ? most : 2 * room) {
+        buffer.resize(room);
+        used += std::fread(buffer.data() + used, 1, room - used, file);
+        if (used < room || used > sizeLimit) break;
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (tooLarge) {
-        errno = EFBIG;
+    if (used > sizeLimit || failed) {
+        buffer.clear();
+        if (used > sizeLimit) errno = EFBIG;
         return false;
     }
-    if (failed) return false;
+    buffer.resize(used);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLimit) {
+    std::string data;
+    if (!readWholeFileInto(path, data, sizeLimit)) return false;
     out = std::move(data);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <iterator>
 
@@ -148,6 +149,41 @@ TEST(AtomicWrite, AFolderSweepTakesTheStaleTemporaryFilesOfTheNamedKindsOnly) {
 
 // A Data file named in another case, as the Data tree's files name one another, is found by
 // resolvePath; the other helpers name exactly and take it as found.
+// A whole read into a buffer used again holds exactly the file read, whatever the buffer held
+// before; one past the limit keeps nothing; a file of the system's, which tells no size, reads
+// whole.
+TEST(WholeFileRead, ABufferUsedAgainHoldsExactlyTheFileRead) {
+    TempFolder folder;
+    const std::string longer = folder.write("longer.txt", std::string(10000, 'a') + "end");
+    const std::string shorter = folder.write("shorter.txt", "short");
+    const std::string empty = folder.write("empty.txt", "");
+    std::string buffer;
+    ASSERT_TRUE(platform::readWholeFileInto(longer, buffer));
+    EXPECT_EQ(buffer, std::string(10000, 'a') + "end");
+    ASSERT_TRUE(platform::readWholeFileInto(shorter, buffer));
+    EXPECT_EQ(buffer, "short");
+    ASSERT_TRUE(platform::readWholeFileInto(empty, buffer));
+    EXPECT_EQ(buffer, "");
+
+    ASSERT_TRUE(platform::readWholeFileInto(shorter, buffer, 5));
+    EXPECT_EQ(buffer, "short");
+    errno = 0;
+    EXPECT_FALSE(platform::readWholeFileInto(shorter, buffer, 4));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(buffer, "");
+    EXPECT_FALSE(platform::readWholeFileInto(folder.path() + "missing.txt", buffer));
+    EXPECT_EQ(buffer, "");
+
+    // /proc tells a size of 0; what it holds is many pages long.
+    std::string maps;
+    ASSERT_TRUE(platform::readWholeFileInto("/proc/self/maps", maps));
+    EXPECT_GT(maps.size(), 4096u);
+    EXPECT_EQ(maps.back(), '\n');
+    errno = 0;
+    EXPECT_FALSE(platform::readWholeFileInto("/proc/self/maps", maps, 100));
+    EXPECT_EQ(errno, EFBIG);
+}
+
 TEST(Paths, ResolvesCaseAndBackslashes) {
     TempFolder folder;
     folder.write("Data/Classes/Fighter.XML", "x");
