@@ -619,7 +619,8 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         return false;
     }
     const ByteMix mix = byteMixOf(bytes);
-    const std::string refusal = refusalOf(bytes, countBytes(bytes, mix), memoryBound, cost);
+    const ByteCount count = countBytes(bytes, mix);
+    const std::string refusal = refusalOf(bytes, count, memoryBound, cost);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
@@ -645,7 +646,10 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     }
     parsed.SetBOM(false);
     TreeConverter converter(path, mix);
-    if (!converter.convertChildren(parsed)) {
+    // A file of plain bytes without texts leaves the walk nothing to convert or drop: its names
+    // and values stand, and a text, outside the root or empty, is all it would take out.
+    const bool walked = mix.raw || mix.references || count.texts > 0;
+    if (walked && !converter.convertChildren(parsed)) {
         parsed.Clear();
         return false;
     }
