@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string_view>
@@ -157,28 +158,35 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
     LoadCost parsed[sizes];
     LoadCost loaded[sizes];
     LoadCost bare[sizes];
+    // Rounds of the three kinds at every count, in turns, so that a change in the machine's load
+    // falls on all alike; one only when the benchmarks are smoke-run.
+    const int rounds = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 12;
     for (auto _ : state) {
-        for (int i = 0; i < sizes; ++i) {
-            timed(parsed[i], [&] {
-                tinyxml2::XMLDocument document;
-                document.LoadFile(files[i].c_str());
-                benchmark::DoNotOptimize(document.RootElement());
-            });
-            std::size_t parameters = 0;
-            timed(loaded[i], [&] {
-                tinyxml2::XMLDocument document;
-                if (!loadXmlFile(document, files[i])) return;
-                SimpleParameterGroup group("entitySaveData", nullptr, true);
-                group.loadXml(document.RootElement());
-                parameters = group.parameters().size();
-            });
-            if (parameters != static_cast<std::size_t>(counts[i])) state.SkipWithError("the load lost parameters");
-            std::size_t records = 0;
-            timed(bare[i], [&] { records = BareLoad().load(files[i]); });
-            if (records != static_cast<std::size_t>(counts[i])) state.SkipWithError("the bare load lost parameters");
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < sizes; ++i) {
+                timed(parsed[i], [&] {
+                    tinyxml2::XMLDocument document;
+                    document.LoadFile(files[i].c_str());
+                    benchmark::DoNotOptimize(document.RootElement());
+                });
+                std::size_t parameters = 0;
+                timed(loaded[i], [&] {
+                    tinyxml2::XMLDocument document;
+                    if (!loadXmlFile(document, files[i])) return;
+                    SimpleParameterGroup group("entitySaveData", nullptr, true);
+                    group.loadXml(document.RootElement());
+                    parameters = group.parameters().size();
+                });
+                if (parameters != static_cast<std::size_t>(counts[i])) state.SkipWithError("the load lost parameters");
+                std::size_t records = 0;
+                timed(bare[i], [&] { records = BareLoad().load(files[i]); });
+                if (records != static_cast<std::size_t>(counts[i])) {
+                    state.SkipWithError("the bare load lost parameters");
+                }
+            }
         }
     }
-    const double runs = static_cast<double>(state.iterations());
+    const double runs = static_cast<double>(state.iterations()) * rounds;
     for (int i = 0; i < sizes; ++i) {
         const std::string at = "n" + std::to_string(counts[i]) + "_";
         countFrameCost(state, at + "load", {loaded[i].time.wallMs / runs, loaded[i].time.cpuMs / runs});
@@ -213,6 +221,6 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
                 counts[sizes - 1], counts[0], growth, parseGrowth, bareGrowth, growthGoal,
                 growth <= growthGoal ? "met" : "NOT met");
 }
-BENCHMARK(BM_ParameterGroupLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParameterGroupLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -348,7 +348,9 @@ void SimpleParameterGroup::loadXml(const tinyxml2::XMLElement* element) {
     // would otherwise wait for memory one after the other.
     std::array<NameAhead, namesAhead> aheads;
     const tinyxml2::XMLElement* lead = element->FirstChildElement();
-    for (std::size_t i = 0; i < namesAhead && lead; ++i, lead = lead->NextSiblingElement()) aheads[i] = readNameAhead(*lead);
+    for (std::size_t i = 0; i < namesAhead && lead; ++i, lead = lead->NextSiblingElement()) {
+        aheads[i] = readNameAhead(*lead);
+    }
     std::size_t turn = 0;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement(), turn = (turn + 1) % namesAhead) {
