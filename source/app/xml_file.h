@@ -50,7 +50,8 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
 // it is and its texts converted there, and so is any other when the file holds no reference;
 // otherwise it is filled with a copy, which costs the tree twice. Large files use the first. cost, when given, receives the size of the file read and
-// what its tree could take.
+// what its tree could take. The file is read into room the calling thread keeps for its next load
+// (up to 16 MiB), so that a load touches no fresh memory for bytes the parser copies at once.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
                  XmlLoadCost* cost = nullptr);
