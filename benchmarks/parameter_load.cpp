@@ -5,7 +5,8 @@
 // the smallest count to the largest (1 when the load grows linearly). Goals: the ratio within 2,
 // the growth within 1.2. Beside them, the same figures of the work done bare (the floor under the
 // load), of tinyxml2's own growth, and the page faults of each: pages touched fresh, which both
-// kinds pay for their trees.
+// kinds pay for their trees. All of it twice: every page touched fresh by every kind, then with
+// freed memory kept in the process as the running program keeps it.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -74,13 +75,13 @@ struct LoadCost {
     long faults = 0;
 };
 
-// Each kind of work starts from an allocator that holds no free memory (it is given back to the
-// system first), so that every page each uses is touched fresh, the same for all: otherwise a
-// kind run after a larger one reuses pages it left warm, and its cost depends on the order of the
-// runs and on where the allocator last trimmed its heap.
+// With fresh set, each kind of work starts from an allocator that holds no free memory (it is
+// given back to the system first), so that every page each uses is touched fresh, the same for
+// all: otherwise a kind run after a larger one reuses pages it left warm, and its cost depends on
+// the order of the runs and on where the allocator last trimmed its heap.
 template <class Work>
-void timed(LoadCost& cost, Work&& work) {
-    malloc_trim(0);
+void timed(LoadCost& cost, bool fresh, Work&& work) {
+    if (fresh) malloc_trim(0);
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
     const long faultsStart = pageFaults();
@@ -148,47 +149,43 @@ private:
     std::vector<std::uint32_t> table_;
 };
 
-void BM_ParameterGroupLoad(benchmark::State& state) {
-    const FreshFolder folder("parameters");
-    std::string files[sizes];
-    for (int i = 0; i < sizes; ++i) {
-        files[i] = folder.path() + "/group" + std::to_string(counts[i]) + ".xml";
-        std::ofstream(files[i], std::ios::binary) << groupText(counts[i]);
-    }
+// Measures the three kinds on the files, in memory touched fresh or kept warm, and prints and
+// counts (their names after prefix) the figures.
+void measureLoads(benchmark::State& state, const std::string (&files)[sizes], bool fresh, const std::string& prefix) {
+    std::printf("%s\n", fresh ? "Every page touched fresh:"
+                               : "Freed memory kept, as the running program keeps it (the graphics device's setting):");
     LoadCost parsed[sizes];
     LoadCost loaded[sizes];
     LoadCost bare[sizes];
     // Rounds of the three kinds at every count, in turns, so that a change in the machine's load
     // falls on all alike; one only when the benchmarks are smoke-run.
     const int rounds = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 12;
-    for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round) {
-            for (int i = 0; i < sizes; ++i) {
-                timed(parsed[i], [&] {
-                    tinyxml2::XMLDocument document;
-                    document.LoadFile(files[i].c_str());
-                    benchmark::DoNotOptimize(document.RootElement());
-                });
-                std::size_t parameters = 0;
-                timed(loaded[i], [&] {
-                    tinyxml2::XMLDocument document;
-                    if (!loadXmlFile(document, files[i])) return;
-                    SimpleParameterGroup group("entitySaveData", nullptr, true);
-                    group.loadXml(document.RootElement());
-                    parameters = group.parameters().size();
-                });
-                if (parameters != static_cast<std::size_t>(counts[i])) state.SkipWithError("the load lost parameters");
-                std::size_t records = 0;
-                timed(bare[i], [&] { records = BareLoad().load(files[i]); });
-                if (records != static_cast<std::size_t>(counts[i])) {
-                    state.SkipWithError("the bare load lost parameters");
-                }
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < sizes; ++i) {
+            timed(parsed[i], fresh, [&] {
+                tinyxml2::XMLDocument document;
+                document.LoadFile(files[i].c_str());
+                benchmark::DoNotOptimize(document.RootElement());
+            });
+            std::size_t parameters = 0;
+            timed(loaded[i], fresh, [&] {
+                tinyxml2::XMLDocument document;
+                if (!loadXmlFile(document, files[i])) return;
+                SimpleParameterGroup group("entitySaveData", nullptr, true);
+                group.loadXml(document.RootElement());
+                parameters = group.parameters().size();
+            });
+            if (parameters != static_cast<std::size_t>(counts[i])) state.SkipWithError("the load lost parameters");
+            std::size_t records = 0;
+            timed(bare[i], fresh, [&] { records = BareLoad().load(files[i]); });
+            if (records != static_cast<std::size_t>(counts[i])) {
+                state.SkipWithError("the bare load lost parameters");
             }
         }
     }
-    const double runs = static_cast<double>(state.iterations()) * rounds;
+    const double runs = rounds;
     for (int i = 0; i < sizes; ++i) {
-        const std::string at = "n" + std::to_string(counts[i]) + "_";
+        const std::string at = prefix + "n" + std::to_string(counts[i]) + "_";
         countFrameCost(state, at + "load", {loaded[i].time.wallMs / runs, loaded[i].time.cpuMs / runs});
         countFrameCost(state, at + "tinyxml2", {parsed[i].time.wallMs / runs, parsed[i].time.cpuMs / runs});
         countFrameCost(state, at + "bare", {bare[i].time.wallMs / runs, bare[i].time.cpuMs / runs});
@@ -213,14 +210,32 @@ void BM_ParameterGroupLoad(benchmark::State& state) {
     const double growth = growthOf(loaded);
     const double parseGrowth = growthOf(parsed);
     const double bareGrowth = growthOf(bare);
-    state.counters["growth_per_parameter"] = growth;
-    state.counters["tinyxml2_growth_per_parameter"] = parseGrowth;
-    state.counters["bare_growth_per_parameter"] = bareGrowth;
+    state.counters[prefix + "growth_per_parameter"] = growth;
+    state.counters[prefix + "tinyxml2_growth_per_parameter"] = parseGrowth;
+    state.counters[prefix + "bare_growth_per_parameter"] = bareGrowth;
     std::printf("time per parameter at %d over that at %d: %.2f (1 is linear; tinyxml2 alone %.2f, bare %.2f); goal "
                 "within %.1f: %s\n",
                 counts[sizes - 1], counts[0], growth, parseGrowth, bareGrowth, growthGoal,
                 growth <= growthGoal ? "met" : "NOT met");
 }
+
+void BM_ParameterGroupLoad(benchmark::State& state) {
+    const FreshFolder folder("parameters");
+    std::string files[sizes];
+    for (int i = 0; i < sizes; ++i) {
+        files[i] = folder.path() + "/group" + std::to_string(counts[i]) + ".xml";
+        std::ofstream(files[i], std::ios::binary) << groupText(counts[i]);
+    }
+    for (auto _ : state) {
+        measureLoads(state, files, true, "");
+        // As the graphics device sets the allocator for the rest of the process once it is made:
+        // what a load costs the running program, its trees built in pages earlier loads left warm.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        measureLoads(state, files, false, "warm_");
+    }
+}
+
 BENCHMARK(BM_ParameterGroupLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
