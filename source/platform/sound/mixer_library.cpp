@@ -1,5 +1,7 @@
 #include "platform/sound/mixer_library.h"
 
+#include "platform/runtime_library.h"
+
 namespace sound {
 namespace {
 
@@ -11,13 +13,6 @@ struct Loaded {
     bool ok = false;
 };
 
-template <class Function>
-bool find(void* handle, const char* name, Function& function, std::string& error) {
-    function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
-    if (!function && error.empty()) error = SDL_GetError();
-    return function != nullptr;
-}
-
 Loaded load() {
     Loaded loaded;
     void* handle = SDL_LoadObject(libraryName);
@@ -27,14 +22,14 @@ Loaded load() {
     }
     MixerLibrary& f = loaded.functions;
     // Every one is tried, so the error names the first missing.
-    const bool found[] = {find(handle, "Mix_Init", f.init, loaded.error),
-                          find(handle, "Mix_Quit", f.quit, loaded.error),
-                          find(handle, "Mix_OpenAudio", f.openAudio, loaded.error),
-                          find(handle, "Mix_CloseAudio", f.closeAudio, loaded.error),
-                          find(handle, "Mix_QuerySpec", f.querySpec, loaded.error),
-                          find(handle, "Mix_SetPostMix", f.setPostMix, loaded.error),
-                          find(handle, "Mix_LoadWAV_RW", f.loadWavRw, loaded.error),
-                          find(handle, "Mix_FreeChunk", f.freeChunk, loaded.error)};
+    const bool found[] = {platform::findLibraryFunction(handle, "Mix_Init", f.init, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_Quit", f.quit, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_OpenAudio", f.openAudio, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_CloseAudio", f.closeAudio, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_QuerySpec", f.querySpec, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_SetPostMix", f.setPostMix, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_LoadWAV_RW", f.loadWavRw, loaded.error),
+                          platform::findLibraryFunction(handle, "Mix_FreeChunk", f.freeChunk, loaded.error)};
     loaded.ok = true;
     for (bool one : found) loaded.ok = loaded.ok && one;
     if (!loaded.ok) SDL_UnloadObject(handle);
