@@ -17,4 +17,34 @@ bool findLibraryFunction(void* handle, const char* name, Function& function, std
     return function != nullptr;
 }
 
+// A library's functions as findAll(handle, functions, error) fills them, the object kept open to
+// the end of the process once they all are.
+template <class Functions>
+struct OpenedLibrary {
+    Functions functions;
+    std::string error;
+    bool ok = false;
+};
+
+template <class Functions, class FindAll>
+OpenedLibrary<Functions> openLibrary(const char* name, FindAll findAll) {
+    OpenedLibrary<Functions> opened;
+    void* handle = SDL_LoadObject(name);
+    if (!handle) {
+        opened.error = SDL_GetError();
+        return opened;
+    }
+    opened.ok = findAll(handle, opened.functions, opened.error);
+    if (!opened.ok) SDL_UnloadObject(handle);
+    return opened;
+}
+
+// The functions of an opened library, or null with "name: reason" in error.
+template <class Functions>
+const Functions* functionsOf(const OpenedLibrary<Functions>& opened, const char* name, std::string& error) {
+    if (opened.ok) return &opened.functions;
+    error = std::string(name) + ": " + opened.error;
+    return nullptr;
+}
+
 } // namespace platform

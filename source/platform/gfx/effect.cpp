@@ -35,6 +35,17 @@ std::string toFileLines(const std::string& log, const std::string& file) {
     return out;
 }
 
+// The info log of a shader or program, through the matching pair of GL queries.
+template <class GetValue, class GetLog>
+std::string infoLog(GLuint object, GetValue getValue, GetLog getLog) {
+    GLint length = 0;
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    getLog(object, length, nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
 unsigned compileStage(const EffectDescription& description, int stage, std::string& errors) {
     const std::string source = description.glslSource(stage);
     const GLuint shader = glCreateShader(description.stages[size_t(stage)].vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
@@ -44,12 +55,7 @@ unsigned compileStage(const EffectDescription& description, int stage, std::stri
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(size_t(std::max(length, 1)), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        log.resize(std::strlen(log.c_str()));
-        errors += toFileLines(log, description.sourceName);
+        errors += toFileLines(infoLog(shader, glGetShaderiv, glGetShaderInfoLog), description.sourceName);
         glDeleteShader(shader);
         return 0;
     }
@@ -89,13 +95,9 @@ std::shared_ptr<LinkedProgram> linkProgram(Device* device, const EffectDescripti
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::string log(size_t(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
-        log.resize(std::strlen(log.c_str()));
         messages += description.sourceName + ":" + std::to_string(pass.line) + ": error: pass '" + pass.name +
-                    "' of technique '" + technique.name + "' does not link: " + log + "\n";
+                    "' of technique '" + technique.name +
+                    "' does not link: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog) + "\n";
         glDeleteProgram(program);
         return nullptr;
     }

@@ -7,48 +7,27 @@ namespace {
 
 constexpr const char* libraryName = "libSDL2_image-2.0.so.0";
 
-struct Loaded {
-    ImageLibrary functions;
-    std::string error;
-    bool ok = false;
-};
-
-Loaded load() {
-    Loaded loaded;
-    void* handle = SDL_LoadObject(libraryName);
-    if (!handle) {
-        loaded.error = SDL_GetError();
-        return loaded;
-    }
-    ImageLibrary& f = loaded.functions;
+bool findAll(void* handle, ImageLibrary& f, std::string& error) {
     decltype(&IMG_Init) init = nullptr;
     // Every one is tried, so the error names the first missing.
-    const bool found[] = {platform::findLibraryFunction(handle, "IMG_Init", init, loaded.error),
-                          platform::findLibraryFunction(handle, "IMG_LoadPNG_RW", f.loadPngRw, loaded.error),
-                          platform::findLibraryFunction(handle, "IMG_LoadJPG_RW", f.loadJpgRw, loaded.error),
-                          platform::findLibraryFunction(handle, "IMG_LoadTGA_RW", f.loadTgaRw, loaded.error),
-                          platform::findLibraryFunction(handle, "IMG_SavePNG_RW", f.savePngRw, loaded.error),
-                          platform::findLibraryFunction(handle, "IMG_SaveJPG_RW", f.saveJpgRw, loaded.error)};
-    loaded.ok = true;
-    for (bool one : found) loaded.ok = loaded.ok && one;
-    if (!loaded.ok) {
-        SDL_UnloadObject(handle);
-        return loaded;
-    }
+    const bool found[] = {platform::findLibraryFunction(handle, "IMG_Init", init, error),
+                          platform::findLibraryFunction(handle, "IMG_LoadPNG_RW", f.loadPngRw, error),
+                          platform::findLibraryFunction(handle, "IMG_LoadJPG_RW", f.loadJpgRw, error),
+                          platform::findLibraryFunction(handle, "IMG_LoadTGA_RW", f.loadTgaRw, error),
+                          platform::findLibraryFunction(handle, "IMG_SavePNG_RW", f.savePngRw, error),
+                          platform::findLibraryFunction(handle, "IMG_SaveJPG_RW", f.saveJpgRw, error)};
+    bool all = true;
+    for (bool one : found) all = all && one;
     // The decoders would otherwise each set up their library on first use, unsynchronised.
-    init(IMG_INIT_PNG | IMG_INIT_JPG);
-    return loaded;
+    if (all) init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return all;
 }
 
 } // namespace
 
 const ImageLibrary* imageLibrary(std::string& error) {
-    static const Loaded loaded = load();
-    if (!loaded.ok) {
-        error = std::string(libraryName) + ": " + loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    static const auto opened = platform::openLibrary<ImageLibrary>(libraryName, findAll);
+    return platform::functionsOf(opened, libraryName, error);
 }
 
 } // namespace image
