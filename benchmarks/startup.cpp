@@ -4,7 +4,9 @@
 // program (first_frame) to its one cleared frame presented. Wall time and the CPU time of the
 // started process over all its threads (its nanosecond CPU clock, read within half a millisecond
 // of the frame being seen), each up to that frame; the medians of 5 starts of each (1 in CI's
-// smoke run) and their ratio.
+// smoke run) and their ratio. Beside them, what of the gap any drawing program pays: the bare
+// program again with one shader pair compiled, linked and drawn in its frame (the GL compiler's
+// start and the software driver's first shader code, which the menu's four programs need too).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -92,36 +94,48 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     platform::setCurrentDirectory(ZODERUD_SOURCE_DIR);
     const int starts = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
     for (auto _ : state) {
-        std::vector<double> bareWall, bareCpu, programWall, programCpu;
+        std::vector<double> bareWall, bareCpu, drawWall, drawCpu, programWall, programCpu;
         for (int turn = 0; turn < starts; ++turn) {
             FreshFolder folder("startup");
             const std::string presented = folder.path() + "/presented";
             const StartCost floor = timeStart(bare, {presented}, [&] { return platform::pathExists(presented); });
+            const std::string drawn = folder.path() + "/drawn";
+            const StartCost drawing = timeStart(bare, {drawn, "draw"}, [&] { return platform::pathExists(drawn); });
             setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
             const std::string dumpPath = folder.path() + "/ui.tsv";
             setenv("ZODERUD_UI_DUMP", dumpPath.c_str(), 1);
             const StartCost menu = timeStart(program, {}, [&] { return stripShown(dumpPath + ".shown"); });
             unsetenv("ZODERUD_UI_DUMP");
-            if (!floor.ok || !menu.ok) {
-                state.SkipWithError(floor.ok ? "the program ended before showing the main menu"
-                                             : "first_frame ended before presenting");
+            if (!floor.ok || !drawing.ok || !menu.ok) {
+                state.SkipWithError(menu.ok ? "first_frame ended before presenting"
+                                            : "the program ended before showing the main menu");
                 return;
             }
             bareWall.push_back(floor.wallMs);
             bareCpu.push_back(floor.cpuMs);
+            drawWall.push_back(drawing.wallMs);
+            drawCpu.push_back(drawing.cpuMs);
             programWall.push_back(menu.wallMs);
             programCpu.push_back(menu.cpuMs);
         }
         const double wall = median(programWall), cpu = median(programCpu);
         const double floorWall = median(bareWall), floorCpu = median(bareCpu);
+        const double drawingWall = median(drawWall), drawingCpu = median(drawCpu);
         state.counters["program_ms"] = wall;
         state.counters["program_cpu_ms"] = cpu;
         state.counters["bare_ms"] = floorWall;
         state.counters["bare_cpu_ms"] = floorCpu;
+        state.counters["bare_drawing_ms"] = drawingWall;
+        state.counters["bare_drawing_cpu_ms"] = drawingCpu;
         std::printf("exec to the main menu's first presented frame: %.0f ms wall, %.0f ms CPU; bare SDL2 and OpenGL 3.3 "
                     "program to its first cleared frame: %.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall "
                     "(medians of %d starts each, in turns; CPU: the started process's over all threads)\n",
                     wall, cpu, floorWall, floorCpu, cpu / floorCpu, wall / floorWall, starts);
+        std::printf("of the gap, what drawing at all costs: the bare program with one shader pair compiled, linked and "
+                    "drawn in its frame: %.0f ms wall, %.0f ms CPU (%+.0f ms, %+.0f ms CPU on the bare one); the "
+                    "program against it: ratio %.2f CPU, %.2f wall\n",
+                    drawingWall, drawingCpu, drawingWall - floorWall, drawingCpu - floorCpu, cpu / drawingCpu,
+                    wall / drawingWall);
     }
 }
 

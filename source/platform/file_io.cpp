@@ -230,7 +230,7 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t sizeLi
     return true;
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error) {
+bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error, FileFlush flush) {
     const std::string named = toForwardSlashes(path);
     std::string target;
     if (!followLinks(named, target, error)) return false;
@@ -264,11 +264,13 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("cannot flush " + temp);
+    const bool toDisk = flush == FileFlush::ToDisk;
+    if (toDisk && ::fsync(fd) != 0) return abandon("cannot flush " + temp);
     if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
     // Closed only now, so the lock lasts until the name is gone; the data is on disk since the
     // flush, so nothing of the file rests on the close.
     ::close(fd);
+    if (!toDisk) return true;
     // The rename is only durable once the folder itself is on disk.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd < 0) return fail(error, "cannot open " + folder);

@@ -25,8 +25,12 @@ bool readWholeFileInto(const std::string& path, std::string& buffer,
 // hidden, and marked as the program's own, so no file of a person's is taken for one; for a name
 // too long for that, its start and extension cut so the whole fits in 255 bytes) stays locked from
 // its making to its rename, so a sweep never takes one a live write holds; the write first sweeps
-// the stale ones that killed writes of the file left.
-bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr);
+// the stale ones that killed writes of the file left. FileFlush::None leaves out the flushes to
+// disk: a reader still sees the old contents or the new ones whole, but a crash of the machine may
+// lose either; for files that only live processes read.
+enum class FileFlush { ToDisk, None };
+bool writeFileAtomically(const std::string& path, const std::string& data, std::string* error = nullptr,
+                         FileFlush flush = FileFlush::ToDisk);
 
 // What follows the name in a temporary file's name, before its six random letters or digits.
 inline constexpr const char* temporaryFileMark = ".zoderud-save-";

@@ -98,7 +98,9 @@ bool writeIfChanged(const std::string& path, const std::string& text) {
     std::string& last = lastWritten[path];
     if (last == text) return false;
     std::string error;
-    if (!platform::writeFileAtomically(path, text, &error)) {
+    // Read by the tests and benchmarks of a live process: a flush to disk would only hold up the
+    // frame that writes it.
+    if (!platform::writeFileAtomically(path, text, &error, platform::FileFlush::None)) {
         LOG_MESSAGE("Unable to write the UI dump %s: %s", path.c_str(), error.c_str());
         return false;
     }

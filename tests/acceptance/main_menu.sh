@@ -60,6 +60,12 @@ app_pid=$!
 
 wait_for 120 strip_shown || fail "the captions Load, Save, New and Roll Dice never appeared"
 
+# The audio and picture decoder libraries are opened at their first use, which the menu's start
+# never makes: mapped, they would have slowed every symbol lookup of its start.
+for library in libSDL2_mixer libSDL2_image; do
+  if grep -q "$library" "/proc/$app_pid/maps"; then fail "$library was loaded by the start"; fi
+done
+
 window=$(xdotool search --name "BRAV Zoderud" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the program's window was not found"
 

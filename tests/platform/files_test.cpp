@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,14 +20,22 @@
 
 namespace {
 
-TEST(AtomicWrite, ReplacesTheFileWhole) {
-    TempFolder folder;
-    const std::string path = folder.write("save.xml", "old");
-    ASSERT_TRUE(platform::writeFileAtomically(path, "new contents"));
-    EXPECT_EQ(readFile(path), "new contents");
-    std::vector<platform::DirectoryEntry> entries;
-    ASSERT_TRUE(platform::listDirectory(folder.path(), entries));
-    EXPECT_EQ(entries.size(), 3u) << "no temporary file is left behind (., .. and save.xml)";
+TEST(AtomicWrite, ReplacesTheFileWholeFlushedOrNot) {
+    for (const platform::FileFlush flush : {platform::FileFlush::ToDisk, platform::FileFlush::None}) {
+        SCOPED_TRACE(flush == platform::FileFlush::ToDisk ? "flushed to disk" : "not flushed");
+        TempFolder folder;
+        const std::string path = folder.write("save.xml", "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        std::string error;
+        ASSERT_TRUE(platform::writeFileAtomically(path, "new contents", &error, flush)) << error;
+        EXPECT_EQ(readFile(path), "new contents");
+        struct stat written {};
+        ASSERT_EQ(::stat(path.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 0777, 0600u) << "the file keeps its permissions";
+        std::vector<platform::DirectoryEntry> entries;
+        ASSERT_TRUE(platform::listDirectory(folder.path(), entries));
+        EXPECT_EQ(entries.size(), 3u) << "no temporary file is left behind (., .. and save.xml)";
+    }
 }
 
 TEST(AtomicWrite, FailedReplaceKeepsTheOldContentsAndNoTemporaryFile) {

@@ -392,7 +392,8 @@ TEST_F(GfxTextureRectTest, ADefaultPoolRectangleLockHoldsOnlyThatRectangleWhileL
 
 TEST_F(GfxTest, StateChangesReapplyOnlyTheirGroupAndThePixelShiftGoesOncePerProgramAndViewport) {
     gfx::Effect* first = makeEffect(kQuadEffect);
-    gfx::Effect* second = makeEffect(kQuadEffect);
+    // Another source: the same one would share the first's program.
+    gfx::Effect* second = makeEffect(kQuadEffect, {{"SECOND_PROGRAM", "1"}});
     const float white[4] = {1, 1, 1, 1};
     const std::vector<float> quad = pixelRect(4, 4, 20, 20, kWidth, kHeight);
     drawQuad(first, quad, white);
@@ -424,6 +425,44 @@ TEST_F(GfxTest, StateChangesReapplyOnlyTheirGroupAndThePixelShiftGoesOncePerProg
     EXPECT_EQ(device_->statistics().viewportApplications, 1u);
     first->release();
     second->release();
+}
+
+// Effects made from the same source share one linked program; each still draws with its own
+// parameter values, whichever drew last, and the program stays while one of them does.
+TEST_F(GfxTest, EffectsOfOneSourceShareTheirProgramAndEachDrawsWithItsOwnValues) {
+    gfx::Effect* red = makeEffect(kQuadEffect);
+    const uint64_t linked = device_->statistics().programsLinked;
+    gfx::Effect* green = makeEffect(kQuadEffect);
+    EXPECT_EQ(device_->statistics().programsLinked, linked) << "the second effect links nothing";
+    gfx::Effect* other = makeEffect(kQuadEffect, {{"SECOND_PROGRAM", "1"}});
+    EXPECT_EQ(device_->statistics().programsLinked, linked + 1) << "another source links its own";
+
+    const float redColour[4] = {1, 0, 0, 1};
+    const float greenColour[4] = {0, 1, 0, 1};
+    const std::vector<float> left = pixelRect(0, 0, 10, 10, kWidth, kHeight);
+    const std::vector<float> right = pixelRect(20, 0, 30, 10, kWidth, kHeight);
+    device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+    drawQuad(red, left, redColour);
+    drawQuad(green, right, greenColour);
+    device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+    // Red's values are unchanged since its last draw: only the program's last user knows it
+    // must send them again.
+    uint32_t passes = 0;
+    ASSERT_EQ(red->begin(&passes, 0), Result::Ok);
+    ASSERT_EQ(red->beginPass(0), Result::Ok);
+    ASSERT_EQ(device_->drawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
+    red->endPass();
+    red->end();
+    std::vector<uint32_t> pixels = readBackBuffer();
+    EXPECT_EQ(at(pixels, kWidth, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(at(pixels, kWidth, 25, 5), 0xFF000000u);
+
+    red->release();
+    device_->clear(gfx::Clear::Target, 0xFF000000u, 1.0f, 0);
+    drawQuad(green, left, greenColour);
+    EXPECT_EQ(at(readBackBuffer(), kWidth, 5, 5), 0xFF00FF00u) << "the program outlives the effect that made it";
+    green->release();
+    other->release();
 }
 
 } // namespace

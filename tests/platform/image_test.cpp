@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/image/dxt.h"
 #include "platform/image/image_file.h"
 #include "platform/image/resize.h"
@@ -101,6 +102,28 @@ TEST(ImageLoading, TgaWithAlphaKeepsRowOrderAndAlpha) {
     ASSERT_EQ(loaded.width, 2);
     ASSERT_EQ(loaded.height, 2);
     EXPECT_EQ(loaded.argb, source.argb);
+}
+
+// Whether the picture decoder library is mapped into this process (each test runs in a process of
+// its own).
+bool decoderLibraryLoaded() {
+    std::string maps;
+    EXPECT_TRUE(platform::readWholeFile("/proc/self/maps", maps));
+    return maps.find("libSDL2_image") != std::string::npos;
+}
+
+TEST(ImageLoading, ABmpIsReadWithoutTheDecoderLibraryWhichOpensAtTheFirstOtherFormat) {
+    TempFolder folder;
+    image::Image loaded;
+    ASSERT_TRUE(image::loadImageFile(folder.write("pointer.bmp", bmpFile(image::Image(2, 2, kMagenta))), loaded));
+    EXPECT_EQ(loaded.argb, std::vector<uint32_t>(4, kMagenta));
+    EXPECT_FALSE(decoderLibraryLoaded()) << "SDL reads a BMP itself, as the start-up's pointer image";
+
+    image::Image source(2, 2);
+    source.argb = {0x80102030, 0xFF405060, 0x00708090, 0xC0A0B0C0};
+    ASSERT_TRUE(image::loadImageFile(folder.write("map.tga", tgaFile(source)), loaded));
+    EXPECT_EQ(loaded.argb, source.argb);
+    EXPECT_TRUE(decoderLibraryLoaded());
 }
 
 TEST(ImageLoading, MissingOrUndecodableFilesFailWithAReason) {

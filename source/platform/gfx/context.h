@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,7 @@ namespace gfx {
 
 class Device;
 class UploadContext;
+struct LinkedProgram;
 
 enum class GlObject { Buffer, Texture, Renderbuffer, Program };
 
@@ -30,6 +32,7 @@ struct DeviceStatistics {
     uint64_t viewportApplications = 0;
     uint64_t scissorApplications = 0;
     uint64_t pixelCentreUploads = 0;
+    uint64_t programsLinked = 0; // effect programs; one made from sources linked before is shared
 };
 
 struct ContextState {
@@ -52,6 +55,8 @@ struct ContextState {
     DeviceStatistics statistics;
     // The viewport size each program's pixel-centre shift was last uploaded for.
     std::unordered_map<unsigned, std::pair<uint32_t, uint32_t>> pixelCentreSizes;
+    // The effects' programs by the sources they were linked from (drawing thread).
+    std::unordered_map<std::string, std::weak_ptr<LinkedProgram>> linkedPrograms;
 
     bool onDrawingThread() const { return std::this_thread::get_id() == drawingThread; }
     // The drawing thread, or a worker holding the upload context: buffers may reach GL there.

@@ -3,11 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <regex>
 #include <tuple>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/linked_program.h"
 #include "platform/gfx/texture.h"
 
 namespace gfx {
@@ -33,6 +35,17 @@ std::string toFileLines(const std::string& log, const std::string& file) {
     return out;
 }
 
+// The info log of a shader or program, through the matching pair of GL queries.
+template <class GetValue, class GetLog>
+std::string infoLog(GLuint object, GetValue getValue, GetLog getLog) {
+    GLint length = 0;
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    getLog(object, length, nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
 unsigned compileStage(const EffectDescription& description, int stage, std::string& errors) {
     const std::string source = description.glslSource(stage);
     const GLuint shader = glCreateShader(description.stages[size_t(stage)].vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
@@ -42,12 +55,7 @@ unsigned compileStage(const EffectDescription& description, int stage, std::stri
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(size_t(std::max(length, 1)), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        log.resize(std::strlen(log.c_str()));
-        errors += toFileLines(log, description.sourceName);
+        errors += toFileLines(infoLog(shader, glGetShaderiv, glGetShaderInfoLog), description.sourceName);
         glDeleteShader(shader);
         return 0;
     }
@@ -58,19 +66,56 @@ constexpr const char* kAttributeNames[] = {"inPosition", "inNormal",   "inTangen
                                            "inTexCoord0", "inTexCoord1", "inTexCoord2", "inTexCoord3",
                                            "inBlendWeight", "inBlendIndices", "inColour1"};
 
+// What a linked program is made of: its two stages' sources and the texture units its samplers
+// are given (the attribute locations are the same for all).
+std::string programKey(const EffectDescription& description, const PassDecl& pass) {
+    std::string key = description.glslSource(pass.vertexStage);
+    key += '\0';
+    key += description.glslSource(pass.fragmentStage);
+    for (const SamplerDecl& sampler : description.samplers) {
+        key += '\0';
+        key += sampler.name;
+    }
+    return key;
+}
+
+// Links the two stages; null, with the reason added to messages, when they do not link.
+std::shared_ptr<LinkedProgram> linkProgram(Device* device, const EffectDescription& description,
+                                           const TechniqueDecl& technique, const PassDecl& pass, unsigned vertex,
+                                           unsigned fragment, std::string& messages) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    for (GLuint location = 0; location < std::size(kAttributeNames); ++location)
+        glBindAttribLocation(program, location, kAttributeNames[location]);
+    glLinkProgram(program);
+    ++device->context()->statistics.programsLinked;
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        messages += description.sourceName + ":" + std::to_string(pass.line) + ": error: pass '" + pass.name +
+                    "' of technique '" + technique.name +
+                    "' does not link: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog) + "\n";
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    return std::make_shared<LinkedProgram>(device->context(), program);
+}
+
+uint64_t nextPassId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 Effect::~Effect() {
     for (Parameter& parameter : parameters_) safeRelease(parameter.texture);
-    if (device_) {
-        const bool drawingThread = device_->context()->onDrawingThread();
-        for (Technique& technique : techniques_)
-            for (Pass& pass : technique.passes) {
-                if (drawingThread && device_->currentProgram() == pass.program) device_->useProgram(0, -1);
-                device_->context()->deleteObject(GlObject::Program, pass.program);
-            }
-        device_->release();
-    }
+    // The programs go with their last pass, before the device may.
+    techniques_.clear();
+    if (device_) device_->release();
 }
 
 Result Effect::create(Device* device, const EffectDescription* description, Effect** out, std::string* errors) {
@@ -106,36 +151,24 @@ Result Effect::create(Device* device, const EffectDescription* description, Effe
         for (const PassDecl& passDecl : techniqueDecl.passes) {
             Pass pass;
             pass.states = passDecl.states;
-            const unsigned vertex = shaderOf(passDecl.vertexStage);
-            const unsigned fragment = shaderOf(passDecl.fragmentStage);
-            if (!vertex || !fragment) {
-                ok = false;
-                technique.passes.push_back(std::move(pass));
-                continue;
+            pass.id = nextPassId();
+            // Sources linked before linked then too: the same program serves, and its stages
+            // need no compiling.
+            const std::string key = programKey(*description, passDecl);
+            pass.linked = findLinkedProgram(*device->context(), key);
+            if (!pass.linked) {
+                const unsigned vertex = shaderOf(passDecl.vertexStage);
+                const unsigned fragment = shaderOf(passDecl.fragmentStage);
+                if (vertex && fragment)
+                    pass.linked = linkProgram(device, *description, techniqueDecl, passDecl, vertex, fragment, messages);
+                if (!pass.linked) {
+                    ok = false;
+                    technique.passes.push_back(std::move(pass));
+                    continue;
+                }
+                shareLinkedProgram(*device->context(), key, pass.linked);
             }
-            const GLuint program = glCreateProgram();
-            glAttachShader(program, vertex);
-            glAttachShader(program, fragment);
-            for (GLuint location = 0; location < std::size(kAttributeNames); ++location)
-                glBindAttribLocation(program, location, kAttributeNames[location]);
-            glLinkProgram(program);
-            glDetachShader(program, vertex);
-            glDetachShader(program, fragment);
-            GLint linked = 0;
-            glGetProgramiv(program, GL_LINK_STATUS, &linked);
-            if (!linked) {
-                GLint length = 0;
-                glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-                std::string log(size_t(std::max(length, 1)), '\0');
-                glGetProgramInfoLog(program, length, nullptr, log.data());
-                log.resize(std::strlen(log.c_str()));
-                messages += description->sourceName + ":" + std::to_string(passDecl.line) + ": error: pass '" +
-                            passDecl.name + "' of technique '" + techniqueDecl.name + "' does not link: " + log + "\n";
-                glDeleteProgram(program);
-                ok = false;
-                technique.passes.push_back(std::move(pass));
-                continue;
-            }
+            const GLuint program = pass.linked->name;
             pass.program = program;
             pass.clipFixupLocation = glGetUniformLocation(program, "gfx_ClipFixup");
             glUseProgram(program);
@@ -256,7 +289,9 @@ void Effect::bindSamplers(const Pass& pass) {
     }
 }
 
-void Effect::upload(Pass& pass, bool all) {
+void Effect::upload(Pass& pass) {
+    const bool all = pass.linked->uniformsOf != pass.id;
+    pass.linked->uniformsOf = pass.id;
     for (size_t i = 0; i < pass.uniforms.size(); ++i) {
         const ProgramParameter& uniform = pass.uniforms[i];
         const Parameter& parameter = parameters_[size_t(uniform.parameter)];
@@ -291,7 +326,7 @@ Result Effect::beginPass(uint32_t index) {
     device_->useProgram(pass.program, pass.clipFixupLocation);
     for (const auto& [state, value] : pass.states) device_->setRenderState(state, value);
     bindSamplers(pass);
-    upload(pass, false);
+    upload(pass);
     return Result::Ok;
 }
 
@@ -300,7 +335,7 @@ Result Effect::commitChanges() {
     Pass& pass = techniques_[size_t(current_)].passes[size_t(activePass_)];
     if (device_->currentProgram() != pass.program) device_->useProgram(pass.program, pass.clipFixupLocation);
     bindSamplers(pass);
-    upload(pass, false);
+    upload(pass);
     return Result::Ok;
 }
 

@@ -2,6 +2,7 @@
 // An effect made on the device from a compiled ".fx" description: techniques of passes, each a
 // GL program with render states, and parameters that keep their values across frames.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace gfx {
 
 class BaseTexture;
 class Device;
+struct LinkedProgram;
 
 // 0 is no handle: lookups of missing names give it, and every setter ignores it.
 using EffectHandle = uint32_t;
@@ -99,7 +101,10 @@ private:
         int activeElements;
     };
     struct Pass {
+        // Shared with the passes of every effect linked from the same sources.
+        std::shared_ptr<LinkedProgram> linked;
         unsigned program = 0;
+        uint64_t id = 0; // whose values the shared program holds, as LinkedProgram::uniformsOf
         int clipFixupLocation = -1;
         std::vector<ProgramParameter> uniforms;
         std::vector<uint64_t> uploaded; // version of each uniform last sent
@@ -115,7 +120,9 @@ private:
     const Parameter* parameter(EffectHandle handle) const;
     Result writeFloats(EffectHandle handle, const float* values, uint32_t count);
     static EffectHandle techniqueHandle(int index) { return index < 0 ? 0 : 0x10000u + uint32_t(index); }
-    void upload(Pass& pass, bool all);
+    // Sends the pass's changed parameters, or all of them when another pass sent the program
+    // its own since.
+    void upload(Pass& pass);
     void bindSamplers(const Pass& pass);
 
     Device* device_ = nullptr;

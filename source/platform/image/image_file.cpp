@@ -1,13 +1,12 @@
 #include "platform/image/image_file.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 #include "platform/file_io.h"
+#include "platform/image/image_library.h"
 #include "platform/image/picture_info.h"
 #include "platform/paths.h"
 
@@ -24,21 +23,25 @@ std::string sdlError() {
     return message && *message ? message : "unknown error";
 }
 
-// Once per process, before any thread decodes: the loaders would otherwise each set up
-// their library on first use, unsynchronised.
-void initDecoders() {
-    static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
-}
-
-SDL_Surface* decode(SDL_RWops* source, PictureFormat format) {
-    switch (format) {
-    case PictureFormat::Png: return IMG_LoadPNG_RW(source);
-    case PictureFormat::Jpeg: return IMG_LoadJPG_RW(source);
-    case PictureFormat::Bmp: return SDL_LoadBMP_RW(source, 0);
-    case PictureFormat::Tga: return IMG_LoadTGA_RW(source);
+// SDL reads BMP itself; the other formats need SDL2_image, opened at the first of them. Null with
+// the reason in error when the picture cannot be decoded.
+SDL_Surface* decode(SDL_RWops* source, PictureFormat format, std::string& error) {
+    if (format == PictureFormat::Bmp) {
+        SDL_Surface* decoded = SDL_LoadBMP_RW(source, 0);
+        if (!decoded) error = sdlError();
+        return decoded;
     }
-    return nullptr;
+    const ImageLibrary* library = imageLibrary(error);
+    if (!library) return nullptr;
+    SDL_Surface* decoded = nullptr;
+    switch (format) {
+    case PictureFormat::Png: decoded = library->loadPngRw(source); break;
+    case PictureFormat::Jpeg: decoded = library->loadJpgRw(source); break;
+    case PictureFormat::Tga: decoded = library->loadTgaRw(source); break;
+    case PictureFormat::Bmp: break;
+    }
+    if (!decoded) error = sdlError();
+    return decoded;
 }
 
 // The size is checked from the header first, so the decoders only ever see pictures within
@@ -53,9 +56,9 @@ bool loadFromSource(SDL_RWops* source, Image& out, std::string* error) {
     if (!readPictureInfo(readAt, info, reason)) return fail(error, reason);
     if (SDL_RWseek(source, 0, RW_SEEK_SET) < 0) return fail(error, sdlError());
 
-    initDecoders();
-    SDL_Surface* decoded = decode(source, info.format);
-    if (!decoded) return fail(error, "cannot decode the picture: " + sdlError());
+    std::string why;
+    SDL_Surface* decoded = decode(source, info.format, why);
+    if (!decoded) return fail(error, "cannot decode the picture: " + why);
     if (decoded->w != info.width || decoded->h != info.height) {
         SDL_FreeSurface(decoded);
         return fail(error, "the picture's data does not match the size in its header");
@@ -136,10 +139,15 @@ bool savePngFile(const std::string& path, const Image& picture, std::string* err
                                                               picture.height, 32, picture.width * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return fail(error, "cannot encode PNG: " + sdlError());
-    initDecoders();
+    std::string why;
+    const ImageLibrary* library = imageLibrary(why);
+    if (!library) {
+        SDL_FreeSurface(surface);
+        return fail(error, "cannot encode PNG: " + why);
+    }
     std::string png;
     SDL_RWops* stream = openStringWriter(png);
-    const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
+    const bool encoded = stream && library->savePngRw(surface, stream, 1) == 0;
     SDL_FreeSurface(surface);
     if (!encoded) return fail(error, "cannot encode PNG: " + sdlError());
     return platform::writeFileAtomically(path, png, error);
@@ -152,10 +160,15 @@ bool saveJpegFile(const std::string& path, const Image& picture, int quality, st
                                                               picture.height, 32, picture.width * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return fail(error, "cannot encode JPG: " + sdlError());
-    initDecoders();
+    std::string why;
+    const ImageLibrary* library = imageLibrary(why);
+    if (!library) {
+        SDL_FreeSurface(surface);
+        return fail(error, "cannot encode JPG: " + why);
+    }
     std::string jpeg;
     SDL_RWops* stream = openStringWriter(jpeg);
-    const bool encoded = stream && IMG_SaveJPG_RW(surface, stream, 1, quality) == 0;
+    const bool encoded = stream && library->saveJpgRw(surface, stream, 1, quality) == 0;
     SDL_FreeSurface(surface);
     if (!encoded) return fail(error, "cannot encode JPG: " + sdlError());
     return platform::writeFileAtomically(path, jpeg, error);

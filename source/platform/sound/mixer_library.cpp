@@ -1,55 +1,32 @@
 #include "platform/sound/mixer_library.h"
 
+#include "platform/runtime_library.h"
+
 namespace sound {
 namespace {
 
 constexpr const char* libraryName = "libSDL2_mixer-2.0.so.0";
 
-struct Loaded {
-    MixerLibrary functions;
-    std::string error;
-    bool ok = false;
-};
-
-template <class Function>
-bool find(void* handle, const char* name, Function& function, std::string& error) {
-    function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
-    if (!function && error.empty()) error = SDL_GetError();
-    return function != nullptr;
-}
-
-Loaded load() {
-    Loaded loaded;
-    void* handle = SDL_LoadObject(libraryName);
-    if (!handle) {
-        loaded.error = SDL_GetError();
-        return loaded;
-    }
-    MixerLibrary& f = loaded.functions;
+bool findAll(void* handle, MixerLibrary& f, std::string& error) {
     // Every one is tried, so the error names the first missing.
-    const bool found[] = {find(handle, "Mix_Init", f.init, loaded.error),
-                          find(handle, "Mix_Quit", f.quit, loaded.error),
-                          find(handle, "Mix_OpenAudio", f.openAudio, loaded.error),
-                          find(handle, "Mix_CloseAudio", f.closeAudio, loaded.error),
-                          find(handle, "Mix_QuerySpec", f.querySpec, loaded.error),
-                          find(handle, "Mix_SetPostMix", f.setPostMix, loaded.error),
-                          find(handle, "Mix_LoadWAV_RW", f.loadWavRw, loaded.error),
-                          find(handle, "Mix_FreeChunk", f.freeChunk, loaded.error)};
-    loaded.ok = true;
-    for (bool one : found) loaded.ok = loaded.ok && one;
-    if (!loaded.ok) SDL_UnloadObject(handle);
-    return loaded;
+    const bool found[] = {platform::findLibraryFunction(handle, "Mix_Init", f.init, error),
+                          platform::findLibraryFunction(handle, "Mix_Quit", f.quit, error),
+                          platform::findLibraryFunction(handle, "Mix_OpenAudio", f.openAudio, error),
+                          platform::findLibraryFunction(handle, "Mix_CloseAudio", f.closeAudio, error),
+                          platform::findLibraryFunction(handle, "Mix_QuerySpec", f.querySpec, error),
+                          platform::findLibraryFunction(handle, "Mix_SetPostMix", f.setPostMix, error),
+                          platform::findLibraryFunction(handle, "Mix_LoadWAV_RW", f.loadWavRw, error),
+                          platform::findLibraryFunction(handle, "Mix_FreeChunk", f.freeChunk, error)};
+    bool all = true;
+    for (bool one : found) all = all && one;
+    return all;
 }
 
 } // namespace
 
 const MixerLibrary* mixerLibrary(std::string& error) {
-    static const Loaded loaded = load();
-    if (!loaded.ok) {
-        error = std::string(libraryName) + ": " + loaded.error;
-        return nullptr;
-    }
-    return &loaded.functions;
+    static const auto opened = platform::openLibrary<MixerLibrary>(libraryName, findAll);
+    return platform::functionsOf(opened, libraryName, error);
 }
 
 } // namespace sound

@@ -1,0 +1,50 @@
+#pragma once
+// Shared objects opened at run time through SDL instead of linked, so that they and the objects
+// they need are not loaded at exec (before the first frame) and searched by every later symbol
+// lookup of the process (the GL driver's thousands among them).
+#include <SDL.h>
+
+#include <string>
+
+namespace platform {
+
+// Looks up name in the opened object into function; when it is missing, error gets SDL's reason
+// unless it already holds one, so that it names the first missing function.
+template <class Function>
+bool findLibraryFunction(void* handle, const char* name, Function& function, std::string& error) {
+    function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
+    if (!function && error.empty()) error = SDL_GetError();
+    return function != nullptr;
+}
+
+// A library's functions as findAll(handle, functions, error) fills them, the object kept open to
+// the end of the process once they all are.
+template <class Functions>
+struct OpenedLibrary {
+    Functions functions;
+    std::string error;
+    bool ok = false;
+};
+
+template <class Functions, class FindAll>
+OpenedLibrary<Functions> openLibrary(const char* name, FindAll findAll) {
+    OpenedLibrary<Functions> opened;
+    void* handle = SDL_LoadObject(name);
+    if (!handle) {
+        opened.error = SDL_GetError();
+        return opened;
+    }
+    opened.ok = findAll(handle, opened.functions, opened.error);
+    if (!opened.ok) SDL_UnloadObject(handle);
+    return opened;
+}
+
+// The functions of an opened library, or null with "name: reason" in error.
+template <class Functions>
+const Functions* functionsOf(const OpenedLibrary<Functions>& opened, const char* name, std::string& error) {
+    if (opened.ok) return &opened.functions;
+    error = std::string(name) + ": " + opened.error;
+    return nullptr;
+}
+
+} // namespace platform
