@@ -448,8 +448,8 @@ struct TextModel {
     }
 };
 
-// A long note (more than the box measures at once) edited by a seeded run of keys, pastes, clicks
-// and drags of the slider: after each, the box holds the model's text and cursor, the cursor
+// A long note (more than the box measures at once) edited by a seeded run of keys, pastes (some
+// of pages, longer than the room the box keeps for typing), clicks and drags of the slider: after each, the box holds the model's text and cursor, the cursor
 // moved by Up, Down or a click lands where the whole text laid out at once puts it, and the
 // lines in view are those of the whole text.
 TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
@@ -471,9 +471,9 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
         ui.step();
     };
     clickAt((left + right) * 0.5f, (top + bottom) * 0.5f);
-    enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
-    const char* names[Actions] = {"type",  "return", "back",         "delete", "paste", "left",
-                                  "right", "up",     "down", "words then up", "click", "drag"};
+    enum Action { Type, Return, Back, Delete, Paste, LongPaste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
+    const char* names[Actions] = {"type", "return", "back", "delete",        "paste", "long paste", "left",
+                                  "right", "up",    "down", "words then up", "click", "drag"};
     for (int round = 0; round < 80; ++round) {
         const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, Actions - 1)(random));
         SCOPED_TRACE(std::to_string(round) + " " + names[action]);
@@ -496,8 +496,12 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
             model.erase();
             press(key(textentry::keyDelete));
             break;
-        case Paste: {
-            const std::string clipboard = "Pasted at the ford,\nthen onwards ";
+        case Paste:
+        case LongPaste: {
+            std::string clipboard = "Pasted at the ford,\nthen onwards ";
+            if (action == LongPaste) {
+                for (int i = 0; i < 7; ++i) clipboard += clipboard;
+            }
             model.insert(textentry::pastedText(&ri, clipboard, textentry::Accepted::glyphs,
                                                textentry::PastedLineBreaks::stored));
             ui.paste(clipboard);
