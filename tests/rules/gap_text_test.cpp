@@ -15,6 +15,8 @@ TEST(GapTextTest, EditsAndViewsAllOverTheTextMatchAPlainString) {
     const auto below = [&](std::size_t end) { return std::uniform_int_distribution<std::size_t>(0, end)(random); };
     std::string model = "Owes the ferryman a silver.\\nPaid the miller.";
     GapText text(model);
+    // Where the last edit was: views about it straddle the gap by a character or a few.
+    std::size_t edited = 0;
     enum Action { TypeOne, InsertLong, Erase, View, Assign, Copy, Actions };
     for (int round = 0; round < 4000; ++round) {
         const auto action = static_cast<Action>(below(Actions - 1));
@@ -26,6 +28,7 @@ TEST(GapTextTest, EditsAndViewsAllOverTheTextMatchAPlainString) {
             const std::string letter(1, static_cast<char>('a' + below(25)));
             model.insert(at, letter);
             text.insert(at, letter);
+            edited = at + 1;
             break;
         }
         case InsertLong: {
@@ -34,6 +37,7 @@ TEST(GapTextTest, EditsAndViewsAllOverTheTextMatchAPlainString) {
             const std::size_t at = below(model.size());
             model.insert(at, pasted);
             text.insert(at, pasted);
+            edited = at + pasted.size();
             break;
         }
         case Erase: {
@@ -41,11 +45,14 @@ TEST(GapTextTest, EditsAndViewsAllOverTheTextMatchAPlainString) {
             const std::size_t count = below(std::min<std::size_t>(model.size() - at, 400));
             model.erase(at, count);
             text.erase(at, count);
+            edited = at;
             break;
         }
         case View: {
-            const std::size_t from = below(model.size());
-            const std::size_t to = from + below(model.size() - from);
+            const bool aboutTheEdit = below(1) == 0 && edited <= model.size();
+            const std::size_t from = aboutTheEdit ? edited - std::min(edited, below(3)) : below(model.size());
+            const std::size_t to =
+                aboutTheEdit ? std::min(edited + below(3), model.size()) : from + below(model.size() - from);
             ASSERT_EQ(text.view(from, to), std::string_view(model).substr(from, to - from));
             break;
         }
