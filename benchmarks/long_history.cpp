@@ -7,7 +7,7 @@
 // - removing the older half of the rows of an open window at 100,000 against 10,000;
 // - the Notes tab with a 10 MB note: the memory that showing it adds to the character loaded on
 //   the Core tab, per byte of note, the update that shows it, and a drawn frame of it against one
-//   of a short note, still and with a letter typed; the frame typing a letter also in a note of a
+//   of a short note (measured before and after it), still and with a letter typed; the frame typing a letter also in a note of a
 //   few pages, and the floor of the typing ratio: the same frame in the short note plus the work
 //   no layout spares a key in the long one, putting the letter into the box's text and into the
 //   character's notes, timed in plain texts held as they hold them (around a gap).
@@ -307,10 +307,20 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
     const int fewRows = 1000, manyRows = scaled(100000), someRows = scaled(10000);
     for (auto _ : state) {
         // The notes first, while the process holds no memory freed by the long lists.
-        const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
+        // The short note before and after the long one, as the Accounts below: its frames are the
+        // mean of the two, so that a load on the machine that comes or goes weighs on both sides.
+        const std::string shortText = "Kept open for hours.";
+        const NotesFigures shortBefore = measureNotes(bench, shortText);
         const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
         const std::string note = longNote(noteBytes);
         const NotesFigures tenMB = measureNotes(bench, note);
+        const NotesFigures shortAfter = measureNotes(bench, shortText);
+        const auto meanCost = [](const FrameCost& a, const FrameCost& b) {
+            return FrameCost{(a.wallMs + b.wallMs) * 0.5, (a.cpuMs + b.cpuMs) * 0.5};
+        };
+        NotesFigures shortNote;
+        shortNote.frame = meanCost(shortBefore.frame, shortAfter.frame);
+        shortNote.typing = meanCost(shortBefore.typing, shortAfter.typing);
         const NotesFigures fewPages = measureNotes(bench, longNote(20000));
         const double typedLetters = typedLettersCpuMs(note, tenMB.typedAt);
         // Both whole-process figures hold the GL driver's memory: what showing the tab added is read
