@@ -15,7 +15,6 @@ public:
     GapText& operator=(std::string text);
 
     std::size_t size() const { return buffer.size() - gapLength; }
-    bool empty() const { return size() == 0; }
     char operator[](std::size_t index) const { return buffer[index < gapStart ? index : index + gapLength]; }
     // Whether the characters from index are those of part.
     bool holdsAt(std::size_t index, std::string_view part) const;
