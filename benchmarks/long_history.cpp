@@ -7,10 +7,10 @@
 // - removing the older half of the rows of an open window at 100,000 against 10,000;
 // - the Notes tab with a 10 MB note: the memory that showing it adds to the character loaded on
 //   the Core tab, per byte of note, the update that shows it, and a drawn frame of it against one
-//   of a short note, still and with a letter typed; the frame typing a letter also in a note of a
+//   of a short note (measured before and after it), still and with a letter typed; the frame typing a letter also in a note of a
 //   few pages, and the floor of the typing ratio: the same frame in the short note plus the work
-//   no layout spares a key in the long one, moving what follows the letter in the box's text and
-//   in the character's notes, timed in plain strings.
+//   no layout spares a key in the long one, putting the letter into the box's text and into the
+//   character's notes, timed in plain texts held as they hold them (around a gap).
 // CPU is the process's over all threads; wall times are medians. ZODERUD_BENCH_SMOKE runs the
 // same with a tenth of the rows and of the note.
 #include <benchmark/benchmark.h>
@@ -27,6 +27,7 @@
 #include "app/ui_context.h"
 #include "offscreen_ui_bench.h"
 #include "rules/character_sheet.h"
+#include "rules/gap_text.h"
 #include "rules/rules_catalogues.h"
 #include "tracker/brav_config.h"
 #include "tracker/sheet/bravui_notes_tab.h"
@@ -42,6 +43,8 @@ namespace {
 constexpr float frameTime = 1.0f / 60.0f;
 
 bool smoke() { return std::getenv("ZODERUD_BENCH_SMOKE") != nullptr; }
+// Whether a goal holds, as printed after it.
+const char* verdict(bool holds) { return holds ? "holds" : "DOES NOT HOLD"; }
 int scaled(int count) { return smoke() ? count / 10 : count; }
 
 // Resident and peak resident memory of the process in MiB (/proc/self/status).
@@ -279,19 +282,19 @@ NotesFigures measureNotes(OffscreenUIBench& bench, const std::string& note) {
 }
 
 // CPU-ms per key of what typing a letter every frame at that index of the note must do however
-// the box lays it out: the letter put into a copy of the note for the box and into another for
-// the character, each moving the rest of its string.
-double movedTailsCpuMs(const std::string& note, std::size_t at) {
-    std::string boxText = note, notes = note;
+// the box lays it out: the letter put into the box's text and into the character's notes, each
+// held around a gap as they are (the first key makes the gap, as it does in the box).
+double typedLettersCpuMs(const std::string& note, std::size_t at) {
+    GapText boxText(note), notes(note);
     const int keys = framesMeasured();
     const double start = processCpuMs();
     for (int i = 0; i < keys; ++i) {
         const std::size_t index = at + static_cast<std::size_t>(i);
-        boxText.insert(index, 1, 'a');
-        notes.replace(index, 0, boxText, index, 1);
+        boxText.insert(index, "a");
+        notes.insert(index, boxText.view(index, index + 1));
     }
     const double perKey = (processCpuMs() - start) / keys;
-    if (notes != boxText) std::abort();
+    if (!(notes == boxText)) std::abort();
     return perKey;
 }
 
@@ -304,12 +307,22 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
     const int fewRows = 1000, manyRows = scaled(100000), someRows = scaled(10000);
     for (auto _ : state) {
         // The notes first, while the process holds no memory freed by the long lists.
-        const NotesFigures shortNote = measureNotes(bench, "Kept open for hours.");
+        // The short note before and after the long one, as the Accounts below: its frames are the
+        // mean of the two, so that a load on the machine that comes or goes weighs on both sides.
+        const std::string shortText = "Kept open for hours.";
+        const NotesFigures shortBefore = measureNotes(bench, shortText);
         const std::size_t noteBytes = smoke() ? 1000000 : 10000000;
         const std::string note = longNote(noteBytes);
         const NotesFigures tenMB = measureNotes(bench, note);
+        const NotesFigures shortAfter = measureNotes(bench, shortText);
+        const auto meanCost = [](const FrameCost& a, const FrameCost& b) {
+            return FrameCost{(a.wallMs + b.wallMs) * 0.5, (a.cpuMs + b.cpuMs) * 0.5};
+        };
+        NotesFigures shortNote;
+        shortNote.frame = meanCost(shortBefore.frame, shortAfter.frame);
+        shortNote.typing = meanCost(shortBefore.typing, shortAfter.typing);
         const NotesFigures fewPages = measureNotes(bench, longNote(20000));
-        const double movedTails = movedTailsCpuMs(note, tenMB.typedAt);
+        const double typedLetters = typedLettersCpuMs(note, tenMB.typedAt);
         // Both whole-process figures hold the GL driver's memory: what showing the tab added is read
         // per byte of the note.
         const double mebibyte = 1024.0 * 1024.0;
@@ -318,24 +331,26 @@ void BM_LongHistoryAndNotes(benchmark::State& state) {
         std::printf("Notes tab with a %.1f MB note (already in the loaded character), showing the tab added per byte "
                     "of note: %.2f bytes resident (%.1f to %.1f MiB), %.2f at the peak (%.1f MiB), %.2f of heap in use "
                     "(%.1f to %.1f MiB); showing the tab took %.1f CPU-ms in one update and its frame (goal at most "
-                    "50)\n",
+                    "50): %s\n",
                     noteBytes / 1.0e6, residentPerByte, tenMB.loadedMiB, tenMB.shownMiB,
                     perNoteByte(tenMB.peakMiB - tenMB.loadedMiB), tenMB.peakMiB,
                     perNoteByte(tenMB.heapShownMiB - tenMB.heapLoadedMiB), tenMB.heapLoadedMiB, tenMB.heapShownMiB,
-                    tenMB.showCpuMs);
+                    tenMB.showCpuMs, verdict(tenMB.showCpuMs <= 50.0));
         std::printf("Notes tab, a drawn frame, CPU-ms: short note %.3f, %.1f MB note %.3f: ratio %.2f (goal at most 2); "
                     "wall ms %.3f and %.3f\n",
                     shortNote.frame.cpuMs, noteBytes / 1.0e6, tenMB.frame.cpuMs,
                     tenMB.frame.cpuMs / shortNote.frame.cpuMs, shortNote.frame.wallMs, tenMB.frame.wallMs);
+        const double typingRatio = tenMB.typing.cpuMs / shortNote.typing.cpuMs;
         std::printf("Notes tab, a frame typing a letter in the middle of the view, CPU-ms: short note %.3f, %.1f MB "
-                    "note %.3f: ratio %.2f (goal at most 1.5); wall ms %.3f and %.3f\n",
-                    shortNote.typing.cpuMs, noteBytes / 1.0e6, tenMB.typing.cpuMs,
-                    tenMB.typing.cpuMs / shortNote.typing.cpuMs, shortNote.typing.wallMs, tenMB.typing.wallMs);
+                    "note %.3f: ratio %.2f (goal at most 1.5): %s; wall ms %.3f and %.3f\n",
+                    shortNote.typing.cpuMs, noteBytes / 1.0e6, tenMB.typing.cpuMs, typingRatio,
+                    verdict(typingRatio <= 1.5), shortNote.typing.wallMs, tenMB.typing.wallMs);
         std::printf("Notes tab, typing a letter: the same frame in a 20 KB note (pages of lines held and drawn) %.3f "
-                    "CPU-ms, ratio %.2f; moving the text after the letter in the box and in the character at 10 MB, "
-                    "in plain strings, %.3f CPU-ms: the floor of the 10 MB ratio is %.2f (goal at most 1.5)\n",
-                    fewPages.typing.cpuMs, fewPages.typing.cpuMs / shortNote.typing.cpuMs, movedTails,
-                    (shortNote.typing.cpuMs + movedTails) / shortNote.typing.cpuMs);
+                    "CPU-ms, ratio %.2f; putting the letter into the box's text and the character's notes at 10 MB, "
+                    "in plain texts held around a gap, %.4f CPU-ms: the floor of the 10 MB ratio is %.2f (goal at "
+                    "most 1.5)\n",
+                    fewPages.typing.cpuMs, fewPages.typing.cpuMs / shortNote.typing.cpuMs, typedLetters,
+                    (shortNote.typing.cpuMs + typedLetters) / shortNote.typing.cpuMs);
         // The short case before and after the long one: the ratio is to their mean.
         const AccountsFigures fewBefore = measureAccounts(bench, fewRows);
         const AccountsFigures many = measureAccounts(bench, manyRows);

@@ -1,5 +1,6 @@
 // Time for one keystroke in a scrollable text box holding 20,000 characters (re-measuring the
-// wrapped text, finding the cursor's line, scrolling to it), against the same keystroke in an
+// wrapped text, finding the cursor's line, scrolling to it), and in one holding 10,000,000 (a
+// letter put into the middle of the first page of a 10 MB note), against the same keystroke in an
 // empty box. "frameShare" is the share of a 4 ms frame one keystroke takes (the library prints it
 // with a seconds unit).
 #include <benchmark/benchmark.h>
@@ -50,8 +51,10 @@ void typeInBox(benchmark::State& state, std::size_t length) {
 
 void BM_KeystrokeInEmptyBox(benchmark::State& state) { typeInBox(state, 0); }
 void BM_KeystrokeIn20000Characters(benchmark::State& state) { typeInBox(state, 20000); }
+void BM_KeystrokeIn10000000Characters(benchmark::State& state) { typeInBox(state, 10000000); }
 
 } // namespace
 
 BENCHMARK(BM_KeystrokeInEmptyBox)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeIn20000Characters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeIn10000000Characters)->Unit(benchmark::kMicrosecond);

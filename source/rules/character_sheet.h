@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/random_source.h"
 #include "rules/character_action.h"
+#include "rules/gap_text.h"
 #include "rules/character_proficiency.h"
 #include "rules/inventory.h"
 #include "rules/level_up_report.h"
@@ -139,12 +141,13 @@ public:
     void setExperience(std::uint32_t value);
     // One of the texts of the record (name, belief, instinct, opinion, biography, notes).
     void setText(std::string CharacterSheet::*field, const std::string& value);
-    // The span of one of those texts that an edit changed: the erased characters from start become
-    // the inserted ones of the edited text, which begin at the same start, so that a key in a long
-    // text copies only what it touched. A field that no longer matches the text before the edit
-    // takes the edited text whole.
-    void replaceText(std::string CharacterSheet::*field, std::size_t start, std::size_t erased,
-                     const std::string& edited, std::size_t inserted);
+    void setText(GapText CharacterSheet::*field, const std::string& value);
+    // The span of a long text (the notes) that an edit changed: the erased characters from start
+    // become the inserted ones, so that a key in a long text moves only what it touched;
+    // editedSize is the size of the text after the edit. False, changing nothing, when the field
+    // no longer matches the text before the edit: the caller then gives the edited text whole.
+    bool replaceText(GapText CharacterSheet::*field, std::size_t start, std::size_t erased,
+                     std::string_view inserted, std::size_t editedSize);
     // One of the counts of the record (age, weight).
     void setCount(std::int32_t CharacterSheet::*field, std::int32_t value);
     // The creation wizard's biography step, all at once; always marks the record unsaved.
@@ -286,7 +289,8 @@ public:
     std::string instinct;
     std::string opinion;
     std::string biography;
-    std::string notes;
+    // Held around a gap at the place last edited: a key typed in a long note moves no more of it.
+    GapText notes;
     std::int32_t age = 0;
     std::int32_t weight = 0;
     std::string alignment = "Lawful";

@@ -3,6 +3,7 @@
 #include "rules/character_sheet.h"
 
 #include <algorithm>
+#include <string_view>
 
 bool CharacterSheet::setScore(Attribute attribute, std::int32_t score) {
     AttributeValue& value = attributes[attribute];
@@ -38,17 +39,21 @@ void CharacterSheet::setText(std::string CharacterSheet::*field, const std::stri
     saved = false;
 }
 
-void CharacterSheet::replaceText(std::string CharacterSheet::*field, std::size_t start, std::size_t erased,
-                                 const std::string& edited, std::size_t inserted) {
-    std::string& text = this->*field;
-    if (start + erased > text.size() || start + inserted > edited.size() ||
-        text.size() - erased + inserted != edited.size()) {
-        setText(field, edited);
-        return;
-    }
-    if (text.compare(start, erased, edited, start, inserted) == 0) return;
-    text.replace(start, erased, edited, start, inserted);
+void CharacterSheet::setText(GapText CharacterSheet::*field, const std::string& value) {
+    if (this->*field == value) return;
+    this->*field = value;
     saved = false;
+}
+
+bool CharacterSheet::replaceText(GapText CharacterSheet::*field, std::size_t start, std::size_t erased,
+                                 std::string_view inserted, std::size_t editedSize) {
+    GapText& text = this->*field;
+    if (start + erased > text.size() || text.size() - erased + inserted.size() != editedSize) return false;
+    if (text.view(start, start + erased) == inserted) return true;
+    text.erase(start, erased);
+    text.insert(start, inserted);
+    saved = false;
+    return true;
 }
 
 void CharacterSheet::setCount(std::int32_t CharacterSheet::*field, std::int32_t value) {

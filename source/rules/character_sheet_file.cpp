@@ -185,7 +185,7 @@ void CharacterSheet::buildDocumentUpToLoot(XMLDocument& document) const {
     appendValue(*biographical, "Instinct", instinct);
     appendValue(*biographical, "Opinion", opinion);
     appendValue(*biographical, "Biography", biography);
-    appendValue(*biographical, "Notes", notes);
+    appendValue(*biographical, "Notes", notes.str());
 
     XMLElement* hitPoints = appendChild(*root, "HP");
     hitPoints->SetAttribute("current", formatInt(currentHitPoints).c_str());

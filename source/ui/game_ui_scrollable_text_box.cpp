@@ -42,21 +42,24 @@ CommonEnds commonEnds(std::string_view a, std::string_view b) {
     return ends;
 }
 
-// Where the paragraph holding index ends: after its line break (a newline or a stored "\\n"
-// pair) and the spaces that follow it, where the next paragraph's first line starts; or the
-// text's end.
-std::size_t paragraphEnd(std::string_view text, std::size_t index) {
-    // The newline is looked for only up to the first stored pair, which a long note holds often.
-    const std::size_t pair = std::min(text.find(GameUIScrollableTextBox::lineBreak, index), text.size());
-    std::size_t end = index < pair ? text.substr(index, pair - index).find('\n') : std::string_view::npos;
-    end = end == std::string_view::npos ? pair : index + end;
-    if (end >= text.size()) return text.size();
-    end += text[end] == '\n' ? 1 : 2;
-    while (end < text.size() && text[end] == ' ') ++end;
-    return end;
+} // namespace
+
+std::string_view GameUIScrollableTextBox::drawnView(std::size_t from, std::size_t to) const {
+    return shownIsText ? text.view(from, to) : std::string_view(shown).substr(from, to - from);
 }
 
-} // namespace
+std::size_t GameUIScrollableTextBox::paragraphEnd(std::size_t index) const {
+    // The text from index on, in one run: an edit's paragraph starts about the gap, so the run
+    // costs no move of the text after it.
+    const std::string_view rest = drawnView(index, drawnSize());
+    // The newline is looked for only up to the first stored pair, which a long note holds often.
+    const std::size_t pair = std::min(rest.find(lineBreak), rest.size());
+    std::size_t end = std::min(rest.substr(0, pair).find('\n'), pair);
+    if (end >= rest.size()) return index + rest.size();
+    end += rest[end] == '\n' ? 1 : 2;
+    while (end < rest.size() && rest[end] == ' ') ++end;
+    return index + end;
+}
 
 GameUIScrollableTextBox::GameUIScrollableTextBox(std::uint32_t tag, UIContext* owner, const Theme* theme,
                                                  const std::string& name, const std::string& text,
@@ -113,7 +116,7 @@ std::uint32_t GameUIScrollableTextBox::shownIndex(std::int32_t index) const {
     const auto i = static_cast<std::size_t>(std::max(index, 0));
     // Text drawn as it is spelt: the indices are the same.
     if (shownIsText) return static_cast<std::uint32_t>(i);
-    return static_cast<std::uint32_t>(literalIndex(text, i, true));
+    return static_cast<std::uint32_t>(literalIndex(text.view(), i, true));
 }
 
 std::int32_t GameUIScrollableTextBox::indexOfShown(std::uint32_t index) const {
@@ -135,10 +138,10 @@ void GameUIScrollableTextBox::measure() {
         if (editable && shownIsText) {
             // Drawn as it was spelt before the edit, the text still is when what the edit brought in
             // needs no mark: only that part is looked at.
-            const std::string_view brought(text.data() + edit.start, text.size() - edit.end - edit.start);
+            const std::string_view brought = text.view(edit.start, text.size() - edit.end);
             const bool asSpelt = literalLines(brought).size() == brought.size();
             if (!asSpelt) {
-                shown = literalLines(text);
+                shown = literalLines(text.view());
                 shownIsText = false;
             }
             // Marks stand before the characters they mark, so the parts before and after the edit
@@ -146,7 +149,7 @@ void GameUIScrollableTextBox::measure() {
             const bool pairSplit = !asSpelt && edit.start > 0 && text[edit.start - 1] == lineBreak[0];
             if (!pairSplit && rewrapEdit(previousSize, edit)) return;
         } else if (editable) {
-            std::string next = literalLines(text);
+            std::string next = literalLines(text.view());
             const CommonEnds ends = commonEnds(shown, next);
             const std::size_t shownSize = shown.size();
             shownIsText = next.size() == text.size();
@@ -162,14 +165,14 @@ void GameUIScrollableTextBox::measureAnew() {
     unmeasuredEdit.reset();
     measuredSize = text.size();
     // An editable box holds what the player typed: shown as it is, only its line breaks kept.
-    shownIsText = !editable || literalIndex(text, text.size(), true) == text.size();
-    shown = shownIsText ? std::string() : literalLines(text);
+    shownIsText = !editable || literalIndex(text.view(), text.size(), true) == text.size();
+    shown = shownIsText ? std::string() : literalLines(text.view());
     lineStarts.clear();
     measuredEnd = 0;
     const RenderInterface* ri = renderInterface();
     if (!ri) {
         lineStarts.assign(1, 0);
-        measuredEnd = drawn().size();
+        measuredEnd = drawnSize();
         textHeight = 0.0f;
         lineHeight = 0.0f;
         return;
@@ -177,8 +180,8 @@ void GameUIScrollableTextBox::measureAnew() {
     if (!editable) {
         // Read-only text may open colour and bold spans anywhere: it is measured whole.
         TextMeasure size;
-        ri->measureWrappedLines(size, lineStarts, fontName, drawn(), clipWidth);
-        measuredEnd = drawn().size();
+        ri->measureWrappedLines(size, lineStarts, fontName, drawnView(0, drawnSize()), clipWidth);
+        measuredEnd = drawnSize();
         lineHeight = size.height / static_cast<float>(lineStarts.size());
         setTextHeight();
         return;
@@ -189,23 +192,23 @@ void GameUIScrollableTextBox::measureAnew() {
 
 bool GameUIScrollableTextBox::measureMore() {
     const RenderInterface* ri = renderInterface();
-    const std::string& all = drawn();
+    const std::size_t all = drawnSize();
     if (!ri || (!lineStarts.empty() && measuredAll())) return false;
     const std::size_t from = measuredEnd;
-    std::size_t to = paragraphEnd(all, std::min(from + measuredChunk, all.size()));
+    std::size_t to = paragraphEnd(std::min(from + measuredChunk, all));
     std::vector<std::uint32_t> starts;
     TextMeasure size;
     for (;;) {
-        ri->measureWrappedLines(size, starts, fontName, std::string_view(all).substr(from, to - from), clipWidth);
+        ri->measureWrappedLines(size, starts, fontName, drawnView(from, to), clipWidth);
         lineHeight = size.height / static_cast<float>(starts.size());
-        if (to == all.size()) break;
+        if (to == all) break;
         // The next paragraph's first line starts where the part measured ends: it is measured with
         // the next part. Should the lines not end there, the rest is measured at once.
         if (starts.back() == to - from) {
             starts.pop_back();
             break;
         }
-        to = all.size();
+        to = all;
     }
     for (const std::uint32_t start : starts) lineStarts.push_back(start + static_cast<std::uint32_t>(from));
     measuredEnd = to;
@@ -227,7 +230,7 @@ void GameUIScrollableTextBox::setTextHeight() {
     double lines = static_cast<double>(lineStarts.size());
     // The lines not yet measured, as many per character as those measured.
     if (!measuredAll() && measuredEnd > 0) {
-        lines += std::ceil(static_cast<double>(drawn().size() - measuredEnd) * lines / static_cast<double>(measuredEnd));
+        lines += std::ceil(static_cast<double>(drawnSize() - measuredEnd) * lines / static_cast<double>(measuredEnd));
     }
     textHeight = static_cast<float>(lines) * lineHeight;
 }
@@ -244,8 +247,8 @@ std::size_t GameUIScrollableTextBox::lineOfIndex(std::size_t index) const {
 bool GameUIScrollableTextBox::rewrapEdit(std::size_t previousSize, const CommonEnds& edit) {
     const RenderInterface* ri = renderInterface();
     if (!ri || lineHeight <= 0.0f || lineStarts.empty()) return false;
-    const std::string& next = drawn();
-    const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(next.size()) - static_cast<std::ptrdiff_t>(previousSize);
+    const std::size_t next = drawnSize();
+    const std::ptrdiff_t grown = static_cast<std::ptrdiff_t>(next) - static_cast<std::ptrdiff_t>(previousSize);
     const std::size_t wasMeasured = measuredEnd;
     // An edit past the lines measured so far changes none of them.
     if (edit.start > wasMeasured) {
@@ -257,13 +260,13 @@ bool GameUIScrollableTextBox::rewrapEdit(std::size_t previousSize, const CommonE
     const std::size_t first = line > 0 ? line - 1 : 0;
     const std::size_t from = lineStarts[first];
     // ...to the line break that ends the edited paragraph, after which the lines are as they were.
-    const std::size_t to = paragraphEnd(next, next.size() - edit.end);
+    const std::size_t to = paragraphEnd(next - edit.end);
     std::vector<std::uint32_t> rewrapped;
     TextMeasure size;
-    ri->measureWrappedLines(size, rewrapped, fontName, std::string_view(next).substr(from, to - from), clipWidth);
+    ri->measureWrappedLines(size, rewrapped, fontName, drawnView(from, to), clipWidth);
     for (std::uint32_t& start : rewrapped) start += static_cast<std::uint32_t>(from);
     auto kept = lineStarts.end();
-    if (to < next.size()) {
+    if (to < next) {
         // The paragraph must end with its break, and the old lines must have had one there too
         // (unless the edited paragraph reached past the lines measured: those are measured now).
         if (rewrapped.back() != to) return false;
@@ -328,10 +331,10 @@ void GameUIScrollableTextBox::showHeldLines() {
         heldEnd = std::min(viewEnd + margin, lines);
         heldStart = lineStarts[heldFirst];
         const std::size_t end = heldEnd < lines ? lineStarts[heldEnd] : measuredEnd;
-        const std::string& all = drawn();
-        std::string string = heldFirst > 0 && !shownEditable ? openSpansAt(all, heldStart) : std::string();
+        std::string string =
+            heldFirst > 0 && !shownEditable ? openSpansAt(drawnView(0, drawnSize()), heldStart) : std::string();
         prefixLength = string.size();
-        string.append(all, heldStart, end - heldStart);
+        string.append(drawnView(heldStart, end));
         uiobject::setString(textObject, TextBoxParameters::string, string);
         held = true;
     }
@@ -348,7 +351,7 @@ void GameUIScrollableTextBox::placeCursor() {
     const std::size_t at = shownIndex(cursorPosition);
     // The cursor at the very end of the text stands on the last line.
     const std::size_t end =
-        heldEnd < lineStarts.size() ? lineStarts[heldEnd] : (measuredAll() ? drawn().size() + 1 : measuredEnd);
+        heldEnd < lineStarts.size() ? lineStarts[heldEnd] : (measuredAll() ? drawnSize() + 1 : measuredEnd);
     const bool inHeld = heldStart <= at && at < end;
     uiobject::setUnsignedInt(textObject, TextBoxParameters::cursorLetterPosition,
                              static_cast<std::uint32_t>(inHeld ? prefixLength + at - heldStart : 0));
@@ -366,8 +369,8 @@ void GameUIScrollableTextBox::makeScrollBar() {
     topDepth = std::max(depth, getMaxChildDepth());
 }
 
-void GameUIScrollableTextBox::setText(const std::string& newText) {
-    text = textentry::heldText(newText);
+void GameUIScrollableTextBox::setText(std::string newText) {
+    text = textentry::heldText(std::move(newText));
     // The owner gave this text: it holds no edit of the player's.
     untakenEdit.reset();
     takenSize = text.size();
@@ -455,7 +458,10 @@ void GameUIScrollableTextBox::scrollToCursor() {
 
 std::int32_t GameUIScrollableTextBox::clickedIndex(float x, float y) {
     const RenderInterface* ri = renderInterface();
-    if (lineHeight <= 0.0f) return indexOfShown(ri->letterIndexAtPoint(drawn(), fontName, textTopLeft, clipWidth, x, y));
+    if (lineHeight <= 0.0f) {
+        const std::string all(drawnView(0, drawnSize()));
+        return indexOfShown(ri->letterIndexAtPoint(all, fontName, textTopLeft, clipWidth, x, y));
+    }
     // Only the clicked line, found by its height, is laid out, with a line about it either way.
     const float below = textTopLeft[1] - y;
     const std::size_t guess = below > 0.0f ? static_cast<std::size_t>(below / lineHeight) : 0;
@@ -466,7 +472,7 @@ std::int32_t GameUIScrollableTextBox::clickedIndex(float x, float y) {
     const std::size_t from = lineStarts[first];
     const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
     const std::uint32_t inLines =
-        ri->letterIndexAtPoint(drawn().substr(from, lineEnd(last) - from), fontName, topLeft, clipWidth, x, y);
+        ri->letterIndexAtPoint(std::string(drawnView(from, lineEnd(last))), fontName, topLeft, clipWidth, x, y);
     return indexOfShown(static_cast<std::uint32_t>(from + inLines));
 }
 
@@ -538,8 +544,7 @@ bool GameUIScrollableTextBox::onMouseButton(MouseEvent::Data& event) {
 }
 
 bool GameUIScrollableTextBox::pairAt(std::int64_t index) const {
-    return index >= 0 && static_cast<std::size_t>(index) + 1 < text.size() &&
-           text.compare(static_cast<std::size_t>(index), 2, lineBreak) == 0;
+    return index >= 0 && text.holdsAt(static_cast<std::size_t>(index), lineBreak);
 }
 
 void GameUIScrollableTextBox::insertAtCursor(const std::string& inserted) {
@@ -561,8 +566,8 @@ std::int32_t GameUIScrollableTextBox::cursorOnNextLine(std::int32_t lineDelta) {
     if (unmeasuredEdit) measure();
     const std::uint32_t at = shownIndex(cursorPosition);
     if (lineHeight <= 0.0f) {
-        return indexOfShown(
-            ri->letterIndexAtPointWrapped(drawn(), fontName, textTopLeft, clipWidth, at, lineDelta));
+        const std::string all(drawnView(0, drawnSize()));
+        return indexOfShown(ri->letterIndexAtPointWrapped(all, fontName, textTopLeft, clipWidth, at, lineDelta));
     }
     // Typed text opens no spans: only the cursor's line and the two about it are laid out.
     measureThroughIndex(at);
@@ -573,7 +578,7 @@ std::int32_t GameUIScrollableTextBox::cursorOnNextLine(std::int32_t lineDelta) {
     const std::size_t from = lineStarts[first];
     const float topLeft[2] = {textTopLeft[0], textTopLeft[1] - static_cast<float>(first) * lineHeight};
     const std::uint32_t moved =
-        ri->letterIndexAtPointWrapped(drawn().substr(from, lineEnd(last) - from), fontName, topLeft, clipWidth,
+        ri->letterIndexAtPointWrapped(std::string(drawnView(from, lineEnd(last))), fontName, topLeft, clipWidth,
                                       at - static_cast<std::uint32_t>(from), lineDelta);
     return indexOfShown(static_cast<std::uint32_t>(moved + from));
 }

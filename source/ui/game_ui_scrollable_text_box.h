@@ -4,15 +4,18 @@
 // Its text object holds only the lines about the view (two pages), so a long text costs what
 // those pages cost to draw; the box keeps where each wrapped line starts to cut them out. Typed
 // text is measured only as far as it has been shown (the rest of its height estimated), and an
-// edit wraps again only its paragraph, so a key costs about the same in a long text as in a short.
+// edit wraps again only its paragraph, and the text is held around a gap at the place last edited,
+// so a key costs about the same in a long text as in a short.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/sigslot.h"
 #include "render/render_interface.h"
+#include "rules/gap_text.h"
 #include "ui/game_ui_standard_element.h"
 #include "ui/text_entry.h"
 
@@ -42,7 +45,7 @@ public:
                             std::uint32_t);
     ~GameUIScrollableTextBox() override;
 
-    void setText(const std::string& newText);
+    void setText(std::string newText);
     // What the player changed in text since the owner last took it (or gave the text), as one
     // span covering every edit; none when the text stands as it did.
     std::optional<TextChange> takeChange();
@@ -58,7 +61,7 @@ public:
 
     sigslot::signal1<UIEvent::Data&> eventSignal;
     UIEvent::Data eventData;
-    std::string text;
+    GapText text;
     std::string toolTip;
     std::string emptyToolTip;
     RenderInterface::UIObject* frameObject = nullptr;
@@ -118,8 +121,11 @@ private:
     std::optional<CommonEnds> untakenEdit;
     std::size_t takenSize = 0;
 
-    // The string drawn for the text, and indices between it and the text.
-    const std::string& drawn() const { return shownIsText ? text : shown; }
+    // The text drawn (its size, a character, the characters from one index to another), and
+    // indices between it and the text.
+    std::size_t drawnSize() const { return shownIsText ? text.size() : shown.size(); }
+    char drawnAt(std::size_t index) const { return shownIsText ? text[index] : shown[index]; }
+    std::string_view drawnView(std::size_t from, std::size_t to) const;
     std::uint32_t shownIndex(std::int32_t index) const;
     std::int32_t indexOfShown(std::uint32_t index) const;
     // Measures the text drawn anew (an editable box's only as far as it shows), or after edits
@@ -128,7 +134,11 @@ private:
     void measureAnew();
     // Measures the next paragraphs of an editable box's text, from measuredEnd; false once all is.
     bool measureMore();
-    bool measuredAll() const { return measuredEnd >= drawn().size(); }
+    bool measuredAll() const { return measuredEnd >= drawnSize(); }
+    // Where the paragraph of the drawn text holding index ends: after its line break (a newline or
+    // a stored pair) and the spaces that follow it, where the next paragraph's first line starts;
+    // or the end of the text.
+    std::size_t paragraphEnd(std::size_t index) const;
     // Makes sure the lines up to that line, or the line holding that index of the drawn text, are
     // measured (as far as the text reaches).
     void measureThroughLine(std::size_t line);

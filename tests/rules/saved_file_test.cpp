@@ -917,8 +917,8 @@ TEST(SavedFile, CharactersOfTheProgramsOwnMakingOpenAgain) {
          }},
         {"LongTextsOfAccentsQuotesAndBreaks",
          [](CharacterSheet& sheet) {
-             for (int i = 0; i < 3000; ++i) sheet.notes += "Caf\xE9 \xAB cr\xE8me \xBB & th\xE9, \"dit-il\"\n";
-             sheet.biography = sheet.notes;
+             for (int i = 0; i < 3000; ++i) sheet.biography += "Caf\xE9 \xAB cr\xE8me \xBB & th\xE9, \"dit-il\"\n";
+             sheet.notes = sheet.biography;
          }},
         {"DeepPacking",
          [](CharacterSheet& sheet) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "render/text_markup.h"
@@ -70,10 +71,10 @@ const std::pair<const char*, const char*> sheetTextBoxes[] = {
     {"characterNameTextBox", "name"}, {"beliefTextBox", "belief"},     {"instinctTextBox", "instinct"},
     {"opinionTextBox", "opinion"},    {"bioTextBox", "biography"},     {"notesTextBox", "notes"}};
 
-const std::string* boxText(const GameUIBaseElement* element) {
-    if (auto* line = dynamic_cast<const GameUIEditableTextLineBox*>(element)) return &line->text;
-    if (auto* box = dynamic_cast<const GameUIScrollableTextBox*>(element)) return &box->text;
-    return nullptr;
+std::optional<std::string> boxText(const GameUIBaseElement* element) {
+    if (auto* line = dynamic_cast<const GameUIEditableTextLineBox*>(element)) return line->text;
+    if (auto* box = dynamic_cast<const GameUIScrollableTextBox*>(element)) return box->text.str();
+    return std::nullopt;
 }
 
 // Where each item lies (its container's id, or none), sorted: what packing changes and a
@@ -221,7 +222,7 @@ void SoakChecks::beforeStep() {
         before_.shown["belief"] = step.beliefBox->text;
         before_.shown["instinct"] = step.instinctBox->text;
         before_.shown["opinion"] = step.opinionBox->text;
-        before_.shown["biography"] = step.bioBox->text;
+        before_.shown["biography"] = step.bioBox->text.str();
     }
     // A text box of the sheet being typed in.
     const GameUIBaseElement* focus = menu.windowManager ? menu.windowManager->focusElement : nullptr;
@@ -609,7 +610,7 @@ void SoakChecks::checkShown(std::vector<std::string>& failures) const {
         break;
     case BRAVUITabbedFullCharacterSheet::NotesTab:
         if (auto* box = findIn<GameUIScrollableTextBox>(sheet, "notesTextBox"); box && box != focus)
-            expect("notes", box->text, character.notes);
+            expect("notes", box->text.str(), character.notes.str());
         break;
     default:
         break;
@@ -740,7 +741,7 @@ void SoakChecks::checkEntered(std::vector<std::string>& failures) const {
     const SoakPlayer::Entered& entered = player_.entered();
     // Judged while the box still has the keys (a window it was in may have closed since).
     if (!entered.box || session_.menu().windowManager->focusElement != entered.box) return;
-    const std::string* text = boxText(entered.box);
+    const std::optional<std::string> text = boxText(entered.box);
     const bool lines = dynamic_cast<const GameUIScrollableTextBox*>(entered.box) != nullptr;
     const std::string kept = keptOf(entered.text, lines);
     if (text && !kept.empty() && text->find(kept) == std::string::npos) {
@@ -754,7 +755,7 @@ void SoakChecks::checkHandedOff(std::vector<std::string>& failures) const {
     const SoakPlayer::HandedOff& handedOff = player_.handedOff();
     const GameStateMainMenu& menu = session_.menu();
     if (handedOff.place.empty() || !menu.character || menu.characterGeneration != before_.generation) return;
-    const std::string& held = handedOff.place == "notes" ? menu.character->notes : menu.character->biography;
+    const std::string held = handedOff.place == "notes" ? menu.character->notes.str() : menu.character->biography;
     const std::string kept = keptOf(handedOff.text, true);
     if (!kept.empty() && held.find(kept) == std::string::npos) {
         failures.push_back("typing " + shortened(handedOff.text) + " into the " + handedOff.place +

@@ -76,7 +76,7 @@ RecordText RecordText::of(const CharacterSheet& c) {
     w.line("instinct", c.instinct);
     w.line("opinion", c.opinion);
     w.line("biography", c.biography);
-    w.line("notes", c.notes);
+    w.line("notes", c.notes.str());
     w.number("hit points", c.currentHitPoints);
     w.number("maximum hit points", c.maximumHitPoints);
     w.number("experience", c.experience);

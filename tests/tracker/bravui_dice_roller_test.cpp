@@ -92,7 +92,7 @@ protected:
         ui.step();
     }
 
-    std::string history() const { return roller->historyBox->text; }
+    std::string history() const { return roller->historyBox->text.str(); }
 
     UIHarness ui;
     BRAVUIDiceRollerWindow* roller = nullptr;

@@ -55,7 +55,7 @@ protected:
         const RulesCatalogues& c = *menu->catalogues;
         CharacterSheet sheet(nullptr, c.classes, c.proficiencies, c.equipment, c.spells);
         EXPECT_TRUE(sheet.load(path)) << path;
-        return sheet.notes;
+        return sheet.notes.str();
     }
 
     GameUIScrollableTextBox* notesBox() const {

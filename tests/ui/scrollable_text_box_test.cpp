@@ -62,7 +62,7 @@ protected:
     // The pen's baseline y of the cursor where the box now shows its text.
     float cursorY() {
         float pen[2];
-        ui.renderInterface().layoutWrappedText(pen, box->text, box->fontName, box->textTopLeft, box->clipWidth,
+        ui.renderInterface().layoutWrappedText(pen, box->text.str(), box->fontName, box->textTopLeft, box->clipWidth,
                                                static_cast<std::uint32_t>(box->cursorPosition));
         return pen[1];
     }
@@ -243,7 +243,7 @@ class LongTextBoxTest : public ScrollableTextBoxTest {
 protected:
     std::string held() const { return UIHarness::stringOf(box->textObject); }
     // The string the whole text is drawn as.
-    std::string whole() const { return box->editable ? literalLines(box->text) : box->text; }
+    std::string whole() const { return box->editable ? literalLines(box->text.str()) : box->text.str(); }
     // Drags the slider so that its top stands at that fraction of the track.
     void dragTo(float fraction) {
         GameUIScrollBar* bar = box->scrollBar;
@@ -340,7 +340,7 @@ TEST_F(LongTextBoxTest, AVeryLongTextsSliderCanBeSeenAndDraggedToTheEnd) {
     // spans its height, and the view stays at the end.
     ui.step();
     bar = box->scrollBar;
-    const float wholeHeight = measureUIText(&ui.renderInterface(), box->fontName, box->text, false, box->clipWidth).height;
+    const float wholeHeight = measureUIText(&ui.renderInterface(), box->fontName, box->text.str(), false, box->clipWidth).height;
     EXPECT_NEAR(bar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
     EXPECT_NEAR(bar->sliderRect[3], bar->incrementButton->absTopLeft[1], 1e-5f);
     EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
@@ -362,7 +362,7 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     make(longText(300), true);
     // After each edit the lines are those of the whole text measured anew.
     const auto expectMeasuredWhole = [&] {
-        const float whole = measureUIText(&ui.renderInterface(), box->fontName, box->text, false, box->clipWidth).height;
+        const float whole = measureUIText(&ui.renderInterface(), box->fontName, box->text.str(), false, box->clipWidth).height;
         EXPECT_NEAR(box->textHeight, whole, lineHeight() * 0.01f);
         expectTheViewShowsTheWholeText();
     };
@@ -370,7 +370,7 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     const float x = (box->clipTopLeft[0] + box->clipBottomRight[0]) * 0.5f;
     const float y = (box->clipTopLeft[1] + box->clipBottomRight[1]) * 0.5f;
     const std::uint32_t clicked =
-        ui.renderInterface().letterIndexAtPoint(box->text, box->fontName, box->textTopLeft, box->clipWidth, x, y);
+        ui.renderInterface().letterIndexAtPoint(box->text.str(), box->fontName, box->textTopLeft, box->clipWidth, x, y);
     ASSERT_GT(clicked, box->text.size() / 2);
     const float top = box->textTopLeft[1];
     ui.click(x, y);
@@ -378,7 +378,7 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     ASSERT_TRUE(box->active);
     EXPECT_EQ(box->cursorPosition, static_cast<std::int32_t>(clicked));
     EXPECT_FLOAT_EQ(box->textTopLeft[1], top) << "the clicked line is in view: nothing scrolls";
-    const std::string before = box->text;
+    const std::string before = box->text.str();
     press(key(keyA, 'q'));
     EXPECT_EQ(box->text, before.substr(0, clicked) + "q" + before.substr(clicked));
     // The drawn cursor stands right after the typed letter, in the held lines.
@@ -386,7 +386,7 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     const std::uint32_t cursor = UIHarness::unsignedOf(box->textObject, "cursorLetterPosition");
     ASSERT_GT(cursor, 0u);
     ASSERT_LE(cursor, part.size());
-    EXPECT_EQ(part.substr(cursor - 1, 12), box->text.substr(clicked, 12));
+    EXPECT_EQ(part.substr(cursor - 1, 12), box->text.str().substr(clicked, 12));
     EXPECT_TRUE(UIHarness::boolOf(box->textObject, "hasEditCursor"));
     expectMeasuredWhole();
     // Edits that change how the paragraph wraps, split it and join it again.
@@ -409,13 +409,13 @@ TEST_F(LongTextBoxTest, ALongTextScrolledFarDownIsEditedWhereItIsClicked) {
     EXPECT_FALSE(box->active);
     EXPECT_NEAR(box->textTopLeft[1], box->clipTopLeft[1], 1e-4f);
     const std::uint32_t nearTop =
-        ui.renderInterface().letterIndexAtPoint(box->text, box->fontName, box->textTopLeft, box->clipWidth, x, y);
+        ui.renderInterface().letterIndexAtPoint(box->text.str(), box->fontName, box->textTopLeft, box->clipWidth, x, y);
     const char farLetter = box->text[static_cast<std::size_t>(far)];
     ui.click(x, y);
     ui.step();
     ASSERT_TRUE(box->active);
     press(key(keyA, 'r'));
-    EXPECT_EQ(box->text.substr(nearTop, 1), "r");
+    EXPECT_EQ(box->text.str().substr(nearTop, 1), "r");
     EXPECT_EQ(box->text[static_cast<std::size_t>(far) + 1], farLetter) << "the text further on moved by one";
     expectMeasuredWhole();
     // A text made short again is held whole.
@@ -448,8 +448,8 @@ struct TextModel {
     }
 };
 
-// A long note (more than the box measures at once) edited by a seeded run of keys, pastes, clicks
-// and drags of the slider: after each, the box holds the model's text and cursor, the cursor
+// A long note (more than the box measures at once) edited by a seeded run of keys, pastes (some
+// of pages, longer than the room the box keeps for typing), clicks and drags of the slider: after each, the box holds the model's text and cursor, the cursor
 // moved by Up, Down or a click lands where the whole text laid out at once puts it, and the
 // lines in view are those of the whole text.
 TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
@@ -471,9 +471,9 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
         ui.step();
     };
     clickAt((left + right) * 0.5f, (top + bottom) * 0.5f);
-    enum Action { Type, Return, Back, Delete, Paste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
-    const char* names[Actions] = {"type",  "return", "back",         "delete", "paste", "left",
-                                  "right", "up",     "down", "words then up", "click", "drag"};
+    enum Action { Type, Return, Back, Delete, Paste, LongPaste, Left, Right, Up, Down, TypeThenUp, Click, Drag, Actions };
+    const char* names[Actions] = {"type", "return", "back", "delete",        "paste", "long paste", "left",
+                                  "right", "up",    "down", "words then up", "click", "drag"};
     for (int round = 0; round < 80; ++round) {
         const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, Actions - 1)(random));
         SCOPED_TRACE(std::to_string(round) + " " + names[action]);
@@ -496,8 +496,12 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
             model.erase();
             press(key(textentry::keyDelete));
             break;
-        case Paste: {
-            const std::string clipboard = "Pasted at the ford,\nthen onwards ";
+        case Paste:
+        case LongPaste: {
+            std::string clipboard = "Pasted at the ford,\nthen onwards ";
+            if (action == LongPaste) {
+                for (int i = 0; i < 7; ++i) clipboard += clipboard;
+            }
             model.insert(textentry::pastedText(&ri, clipboard, textentry::Accepted::glyphs,
                                                textentry::PastedLineBreaks::stored));
             ui.paste(clipboard);
@@ -553,7 +557,7 @@ TEST_F(LongTextBoxTest, EditsAllOverALongTextMatchAPlainStringModel) {
     // bar's range too once the slider is let go.
     dragTo(1.0f);
     ui.step();
-    const float wholeHeight = measureUIText(&ri, box->fontName, box->text, false, box->clipWidth).height;
+    const float wholeHeight = measureUIText(&ri, box->fontName, box->text.str(), false, box->clipWidth).height;
     EXPECT_NEAR(box->textHeight, wholeHeight, lineHeight() * 0.01f);
     EXPECT_NEAR(box->scrollBar->maxValue, box->clipTopLeft[1] + wholeHeight + box->scrollStep, lineHeight() * 0.01f);
     EXPECT_FLOAT_EQ(box->scrollValue, box->textBottom);
@@ -573,7 +577,7 @@ TEST_F(LongTextBoxTest, AMarkupCharacterTypedIntoALongTextIsDrawnAsTyped) {
     ui.click(x, y);
     ui.step();
     ASSERT_TRUE(box->active);
-    const std::string before = box->text;
+    const std::string before = box->text.str();
     const auto at = static_cast<std::size_t>(box->cursorPosition);
     ui.typeString("[*x");
     press(key(textentry::keyReturn, '\r'));
@@ -584,7 +588,7 @@ TEST_F(LongTextBoxTest, AMarkupCharacterTypedIntoALongTextIsDrawnAsTyped) {
         const std::string drawn = whole();
         const std::uint32_t moved = ui.renderInterface().letterIndexAtPointWrapped(
             drawn, box->fontName, box->textTopLeft, box->clipWidth,
-            static_cast<std::uint32_t>(literalIndex(box->text, static_cast<std::size_t>(box->cursorPosition), true)),
+            static_cast<std::uint32_t>(literalIndex(box->text.str(), static_cast<std::size_t>(box->cursorPosition), true)),
             lineDelta);
         press(key(lineDelta > 0 ? textentry::keyUp : textentry::keyDown));
         EXPECT_EQ(box->cursorPosition, static_cast<std::int32_t>(indexInText(drawn, moved)));

@@ -1,6 +1,7 @@
 #include "tracker/sheet/bravui_bio_tab.h"
 
 #include <optional>
+#include <string_view>
 
 #include "app/ui_context.h"
 #include "render/render_interface.h"
@@ -70,6 +71,14 @@ template <class Box>
 void disconnect(Box*& box, sigslot::has_slots<>* tab) {
     if (box) box->eventSignal.disconnect(tab);
     box = nullptr;
+}
+
+// What a box shown on the tab holds; nothing for a box not shown.
+std::optional<std::string_view> shownText(const GameUIEditableTextLineBox* box) {
+    return box ? std::optional<std::string_view>(box->text) : std::nullopt;
+}
+std::optional<std::string_view> shownText(const GameUIScrollableTextBox* box) {
+    return box ? std::optional<std::string_view>(box->text.view()) : std::nullopt;
 }
 
 } // namespace
@@ -146,19 +155,20 @@ void BRAVUIBioTab::update() {
 
 void BRAVUIBioTab::writeEdits() {
     if (!sheet) return;
-    writeText(nameEdited, nameBox ? &nameBox->text : nullptr, &CharacterSheet::name);
+    writeText(nameEdited, shownText(nameBox), &CharacterSheet::name);
     writeCount(ageEdited, ageBox, &CharacterSheet::age);
     writeCount(weightEdited, weightBox, &CharacterSheet::weight);
-    writeText(beliefEdited, beliefBox ? &beliefBox->text : nullptr, &CharacterSheet::belief);
-    writeText(instinctEdited, instinctBox ? &instinctBox->text : nullptr, &CharacterSheet::instinct);
-    writeText(opinionEdited, opinionBox ? &opinionBox->text : nullptr, &CharacterSheet::opinion);
-    writeText(biographyEdited, biographyBox ? &biographyBox->text : nullptr, &CharacterSheet::biography);
+    writeText(beliefEdited, shownText(beliefBox), &CharacterSheet::belief);
+    writeText(instinctEdited, shownText(instinctBox), &CharacterSheet::instinct);
+    writeText(opinionEdited, shownText(opinionBox), &CharacterSheet::opinion);
+    writeText(biographyEdited, shownText(biographyBox), &CharacterSheet::biography);
 }
 
-void BRAVUIBioTab::writeText(std::uint8_t& edited, const std::string* boxText, std::string CharacterSheet::*field) {
+void BRAVUIBioTab::writeText(std::uint8_t& edited, std::optional<std::string_view> boxText,
+                             std::string CharacterSheet::*field) {
     if (!edited) return;
     edited = 0;
-    if (boxText) sheet->setText(field, *boxText);
+    if (boxText) sheet->setText(field, std::string(*boxText));
 }
 
 void BRAVUIBioTab::writeCount(std::uint8_t& edited, GameUIEditableTextLineBox* box,

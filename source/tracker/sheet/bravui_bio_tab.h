@@ -3,7 +3,9 @@
 // instinct, opinion and biography. Every edit reaches the character at the tab's next per-frame
 // step and marks it unsaved.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "tracker/sheet/bravui_sheet_tab.h"
 #include "ui/ui_event.h"
@@ -60,7 +62,8 @@ public:
 private:
     // The steps of update and detach, each clearing its flag.
     void writeEdits();
-    void writeText(std::uint8_t& edited, const std::string* boxText, std::string CharacterSheet::*field);
+    // The box's text, when the box is shown, written into the field if the box was edited.
+    void writeText(std::uint8_t& edited, std::optional<std::string_view> boxText, std::string CharacterSheet::*field);
     void writeCount(std::uint8_t& edited, GameUIEditableTextLineBox* box, std::int32_t CharacterSheet::*field);
     // A box left empty stores 0; every box left shows the stored count, so text that was no
     // count goes away.

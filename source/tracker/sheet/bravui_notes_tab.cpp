@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "rules/character_sheet.h"
 #include "ui/game_ui_element_group.h"
@@ -27,8 +28,8 @@ void BRAVUINotesTab::attach(GameUIElementGroup* panel) {
     // A scrollable text box is read-only until its owner switches editing on. Switched on before
     // the notes are given, they are measured once, as typed text, and only as far as they show.
     notesBox->editable = 1;
-    notesBox->setText(sheet->notes);
-    notesShownOtherwise = notesBox->text != sheet->notes;
+    notesBox->setText(sheet->notes.str());
+    notesShownOtherwise = !(notesBox->text == sheet->notes);
     notesBox->eventSignal.connect(this, &BRAVUINotesTab::onNotesBox);
     panel->addElement(notesBox);
 }
@@ -50,9 +51,12 @@ void BRAVUINotesTab::update() {
     if (!change) return;
     if (notesShownOtherwise) {
         notesShownOtherwise = 0;
-        sheet->setText(&CharacterSheet::notes, notesBox->text);
+        sheet->setText(&CharacterSheet::notes, notesBox->text.str());
         return;
     }
     // Only the span the player edited is written, so a key in a long note does not copy it whole.
-    sheet->replaceText(&CharacterSheet::notes, change->start, change->erased, notesBox->text, change->inserted);
+    const std::string_view inserted = notesBox->text.view(change->start, change->start + change->inserted);
+    if (!sheet->replaceText(&CharacterSheet::notes, change->start, change->erased, inserted, notesBox->text.size())) {
+        sheet->setText(&CharacterSheet::notes, notesBox->text.str());
+    }
 }

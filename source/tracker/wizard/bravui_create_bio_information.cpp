@@ -123,7 +123,7 @@ void BRAVUICreateBioInformation::copyIntoCharacter() {
     biography.belief = beliefBox->text;
     biography.instinct = instinctBox->text;
     biography.opinion = opinionBox->text;
-    biography.biography = bioBox->text;
+    biography.biography = bioBox->text.str();
     character->setBiography(biography);
 }
 

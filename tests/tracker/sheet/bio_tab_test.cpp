@@ -197,7 +197,7 @@ TEST_F(BioTabTest, ATabInALoadedFileIsShownAndWrittenBackAsASpace) {
     focus(*notes.notesBox);
     ASSERT_TRUE(notes.notesBox->active);
     type("!");
-    std::string kept = character.notes;
+    std::string kept = character.notes.str();
     kept.erase(kept.find('!'), 1);
     EXPECT_EQ(kept, "Owes the ferryman.");
     const std::string saved = savedFile();
@@ -320,8 +320,8 @@ TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
         switchTo(tab);
         step();
         GameUIBaseElement* box = tab == Tab::Bio ? static_cast<GameUIBaseElement*>(bio.nameBox) : notes.notesBox;
-        const std::string* boxText = tab == Tab::Bio ? &bio.nameBox->text : &notes.notesBox->text;
-        const std::string* kept = tab == Tab::Bio ? &character.name : &character.notes;
+        const auto boxText = [&] { return tab == Tab::Bio ? bio.nameBox->text : notes.notesBox->text.str(); };
+        const auto kept = [&] { return tab == Tab::Bio ? character.name : character.notes.str(); };
         SCOPED_TRACE(box->name);
         if (tab == Tab::Bio) bio.nameBox->setText("");
         else notes.notesBox->setText("");
@@ -334,13 +334,13 @@ TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
         for (const Step& key : typedByATool("xyz", ms)) steps.push_back(key);
         pollSdl(steps);
         EXPECT_TRUE(box->active);
-        EXPECT_EQ(*boxText, "xyz");
-        EXPECT_EQ(*kept, "xyz");
+        EXPECT_EQ(boxText(), "xyz");
+        EXPECT_EQ(kept(), "xyz");
 
         // A doubled letter typed within a millisecond is a second press, not the system's repeat.
         pollSdl(typedByATool(fast, ms + 1000));
-        EXPECT_EQ(*boxText, "xyz" + fast);
-        EXPECT_EQ(*kept, "xyz" + fast);
+        EXPECT_EQ(boxText(), "xyz" + fast);
+        EXPECT_EQ(kept(), "xyz" + fast);
 
         // Keys, then a click beside the panel, in one poll: the keys are the box's.
         ui.movePointer(0.98f, -0.98f);
@@ -349,7 +349,7 @@ TEST_F(BioTabTest, KeysTypedWithAClickOrByAToolArriveWhole) {
         steps.push_back(buttonUp());
         pollSdl(steps);
         EXPECT_FALSE(box->active);
-        EXPECT_EQ(*kept, "xyz" + fast + "ok");
+        EXPECT_EQ(kept(), "xyz" + fast + "ok");
     }
 }
 
@@ -375,9 +375,11 @@ TEST_F(BioTabTest, NotesSurviveATabSwitch) {
 // typed, reach the character's notes in the next frame, mark it unsaved only when the notes
 // changed, and reach the saved file.
 TEST_F(BioTabTest, EveryPollsKeysInALongNoteReachTheCharacterAndItsFile) {
-    for (int i = 0; character.notes.size() < 90000; ++i) {
-        character.notes += "Day " + std::to_string(i) + ". Crossed the fen at dawn and paid the ferryman in copper.\\n";
+    std::string note;
+    for (int i = 0; note.size() < 90000; ++i) {
+        note += "Day " + std::to_string(i) + ". Crossed the fen at dawn and paid the ferryman in copper.\\n";
     }
+    character.notes = note;
     switchTo(Tab::Notes);
     step();
     GameUIScrollableTextBox* box = notes.notesBox;
@@ -421,7 +423,7 @@ TEST_F(BioTabTest, EveryPollsKeysInALongNoteReachTheCharacterAndItsFile) {
     for (const Poll& poll : polls) {
         SCOPED_TRACE(poll.what);
         character.saved = true;
-        const std::string before = box->text;
+        const std::string before = box->text.str();
         keysInOnePoll(poll.keys);
         ASSERT_EQ(character.notes.size(), box->text.size());
         EXPECT_TRUE(character.notes == box->text);
@@ -451,7 +453,7 @@ TEST_F(BioTabTest, EveryPollsKeysInALongNoteReachTheCharacterAndItsFile) {
     ui.paste("Owes the miller\na silver.");
     step();
     const std::string stored = "Owes the miller\\na silver.";
-    EXPECT_EQ(character.notes.compare(pastedAt, stored.size(), stored), 0);
+    EXPECT_EQ(character.notes.view(pastedAt, pastedAt + stored.size()), stored);
     EXPECT_TRUE(character.notes == box->text);
 
     const std::string path = folder.path() + "notes.xml";

@@ -97,7 +97,7 @@ TEST_F(LevelUpReportTest, ListsTheNewAbilitiesAndShowsTheOneSelected) {
 TEST_F(LevelUpReportTest, ARowPastTheEndLeavesTheDescription) {
     ui.clickElement(*report->abilitiesList->items[0]);
     ui.step();
-    const std::string shown = report->descriptionBox->text;
+    const std::string shown = report->descriptionBox->text.str();
     UIEvent::Data stray;
     stray.type = UIEvent::Click;
     stray.value = 2;

@@ -58,7 +58,7 @@ protected:
     }
     std::string description() {
         auto* box = ui.find<GameUIScrollableTextBox>("descriptionTextBox");
-        return box ? box->text : "<no description box>";
+        return box ? box->text.str() : "<no description box>";
     }
     void clickRow(const std::string& listName, std::size_t index) {
         GameUIStandardElementList& rows = list(listName);

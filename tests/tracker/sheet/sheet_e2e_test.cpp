@@ -66,7 +66,7 @@ protected:
         if (auto* box = dynamic_cast<const GameUIEditableTextLineBox*>(element))
             texts.push_back(box->name + "=" + box->text);
         if (auto* box = dynamic_cast<const GameUIScrollableTextBox*>(element))
-            texts.push_back(box->name + "=" + box->text);
+            texts.push_back(box->name + "=" + box->text.str());
         if (auto* list = dynamic_cast<const GameUIStandardElementList*>(element)) {
             for (auto* item : list->items) texts.push_back(list->name + " row " + item->getSortKey());
         }
