@@ -20,23 +20,13 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "../bare_gl.h"
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 double percentile99(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() * 99 / 100];
-}
-
-template <class Work>
-double timedMs(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 GLuint compile(GLenum kind, const char* source) {
@@ -73,14 +63,12 @@ double readAndTokenise(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
+    if (argc < 3) return 2;
     const char* path = argv[1];
     const double targetMs = std::atof(argv[2]);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("parse beside frames", 0, 0, 320, 240, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    const BareGlWindow opened = openBareGlWindow("parse beside frames");
+    SDL_Window* window = opened.window;
+    SDL_GLContext context = opened.context;
     if (!context) return 2;
 
     const GLuint program = glCreateProgram();
