@@ -266,9 +266,11 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             std::printf("  the program's mesh requests%29s %.2f / %.2f / %.2f\n", "", program.median, program.p99,
                         program.largest);
             const FrameRatios& same = floor.byPolicy[1];
-            const bool within = program.median <= same.median && program.p99 <= same.p99 && program.largest <= same.largest;
-            std::printf("the program's frames are %s the bare program's under the same policy\n",
-                        within ? "within" : "not within");
+            const auto within = [](double programs, double bares) { return programs <= bares ? "within" : "over"; };
+            std::printf("the program's frames against the bare program's under the same policy: median %s, 99th "
+                        "percentile %s, largest %s\n",
+                        within(program.median, same.median), within(program.p99, same.p99),
+                        within(program.largest, same.largest));
             state.counters["bare_p99_ratio_wall"] = same.p99;
             state.counters["bare_largest_ratio_wall"] = same.largest;
         } else if (!smoke) {
