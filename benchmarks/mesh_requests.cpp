@@ -6,7 +6,11 @@
 // the render thread alone, of 200 frames taken first, and the largest of those as the machine's
 // own spread), then every frame of the loads as ratios to it (wall, all threads' CPU: the worker's
 // parsing beside the frame is in the latter) and the largest of each. Goal: no frame over 1.5
-// times a still frame and none over 16 ms.
+// times a still frame and none over 16 ms. Then the floor, in the same run: the bare program
+// parse_beside_frames, whose still frame is made to cost the program's, takes its frames beside a
+// plain thread reading and tokenising the large file, at the default policy and under SCHED_IDLE
+// (the loader worker's); its median, 99th percentile and largest are printed beside the
+// program's, and whether the program's are within the bare program's under the same policy.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +107,43 @@ public:
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Frames' wall times as ratios to a still frame's.
+struct FrameRatios {
+    double median = 0.0, p99 = 0.0, largest = 0.0;
+};
+
+// The bare program's frames beside a thread reading the file, at the default policy and under
+// SCHED_IDLE; false when it could not run.
+struct BareFloor {
+    FrameRatios byPolicy[2];
+    double stillMs = 0.0;
+    int passes = 0;
+    bool ran = false;
+};
+
+BareFloor runBareFloor(const std::string& file, double stillMs) {
+    BareFloor floor;
+    const std::string bare = platform::executableDirectory() + "/parse_beside_frames";
+    if (!platform::isRegularFile(bare)) return floor;
+    char target[32];
+    std::snprintf(target, sizeof target, "%.3f", stillMs);
+    std::FILE* output = popen(("'" + bare + "' '" + file + "' " + target).c_str(), "r");
+    if (!output) return floor;
+    char line[256];
+    int kinds = 0;
+    while (std::fgets(line, sizeof line, output)) {
+        char kind[16] = {};
+        FrameRatios ratios;
+        if (std::sscanf(line, "still %lf %d", &floor.stillMs, &floor.passes) == 2) continue;
+        if (std::sscanf(line, "%15s %lf %lf %lf", kind, &ratios.median, &ratios.p99, &ratios.largest) != 4) continue;
+        const int policy = std::strcmp(kind, "idle") == 0 ? 1 : 0;
+        floor.byPolicy[policy] = ratios;
+        ++kinds;
+    }
+    floor.ran = pclose(output) == 0 && kinds == 2 && floor.passes > 0;
+    return floor;
 }
 
 void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
@@ -210,6 +252,30 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
                     largest.cpuMs / still.cpuMs, largest.renderThreadCpuMs,
                     largest.renderThreadCpuMs / still.renderThreadCpuMs, overWall, overThread, over16,
                     held ? "held" : "not met");
+        const FrameRatios program{walls[walls.size() / 2] / still.wallMs, p99 / still.wallMs, largest.wallMs / still.wallMs};
+        const BareFloor floor = smoke ? BareFloor{} : runBareFloor(grids + "grid_large.x", still.wallMs);
+        if (floor.ran) {
+            std::printf("the floor, parse_beside_frames (a bare SDL2 and OpenGL 3.3 program, still frame %.3f ms of %d "
+                        "full-window passes) beside a plain thread reading and tokenising grid_large.x; wall as ratios "
+                        "to its own still frame, median / 99th percentile / largest:\n",
+                        floor.stillMs, floor.passes);
+            const char* policies[2] = {"at the default policy", "under SCHED_IDLE, as the loader worker"};
+            for (int policy = 0; policy < 2; ++policy)
+                std::printf("  bare, the thread %-39s %.2f / %.2f / %.2f\n", policies[policy],
+                            floor.byPolicy[policy].median, floor.byPolicy[policy].p99, floor.byPolicy[policy].largest);
+            std::printf("  the program's mesh requests%29s %.2f / %.2f / %.2f\n", "", program.median, program.p99,
+                        program.largest);
+            const FrameRatios& same = floor.byPolicy[1];
+            const auto within = [](double programs, double bares) { return programs <= bares ? "within" : "over"; };
+            std::printf("the program's frames against the bare program's under the same policy: median %s, 99th "
+                        "percentile %s, largest %s\n",
+                        within(program.median, same.median), within(program.p99, same.p99),
+                        within(program.largest, same.largest));
+            state.counters["bare_p99_ratio_wall"] = same.p99;
+            state.counters["bare_largest_ratio_wall"] = same.largest;
+        } else if (!smoke) {
+            std::printf("the floor: parse_beside_frames did not run beside the benchmark\n");
+        }
         if (!finished) state.SkipWithError("the mesh requests never finished");
         countFrameCost(state, "still", FrameCost{still.wallMs, still.cpuMs});
         state.counters["largest_ratio_wall"] = largest.wallMs / still.wallMs;

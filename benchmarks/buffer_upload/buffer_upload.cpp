@@ -22,12 +22,9 @@
 #include <thread>
 #include <vector>
 
-namespace {
+#include "../bare_gl.h"
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+namespace {
 
 double threadCpuMs() {
     timespec time{};
@@ -35,22 +32,12 @@ double threadCpuMs() {
     return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
 }
 
-template <class Work>
-double timedMs(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window = SDL_CreateWindow("buffer upload", 0, 0, 320, 240, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    const BareGlWindow opened = openBareGlWindow("buffer upload");
+    SDL_Window* window = opened.window;
+    SDL_GLContext context = opened.context;
     if (!context) return 2;
 
     constexpr std::size_t kStoreBytes = 65025 * 44, kSliceBytes = 64 * 1024;
@@ -96,7 +83,9 @@ int main() {
         const char* what;
         std::vector<double> wall, cpu;
     };
-    Beside besides[3] = {{"alone"}, {"beside a thread parsing text"}, {"beside a thread filling stores in a shared context"}};
+    Beside besides[3] = {{"alone", {}, {}},
+                         {"beside a thread parsing text", {}, {}},
+                         {"beside a thread filling stores in a shared context", {}, {}}};
     for (int kind = 0; kind < 3; ++kind) {
         std::atomic<bool> stop{false};
         std::thread worker([&, kind] {

@@ -2,6 +2,8 @@
 // their job still runs, and asked to stop between the steps of their job.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <future>
 #include <memory>
@@ -72,6 +74,18 @@ TEST(LoaderWorker, AJobAskedToStopEndsTheStepInProgressAndBeginsNoOther) {
     release.set_value();
     worker.wait();
     EXPECT_EQ(stepsEnded, 2);
+}
+
+// A worker gives its core up at once to any thread that wakes (the rasteriser's threads a frame
+// waits for): its job runs under SCHED_IDLE, and the thread that made it keeps its own policy.
+TEST(LoaderWorker, ItsJobRunsUnderTheIdlePolicyAndItsMakerKeepsItsOwn) {
+    const int makerPolicy = sched_getscheduler(0);
+    int jobPolicy = -1;
+    LoaderWorker worker([&] { jobPolicy = sched_getscheduler(0); });
+    worker.wait();
+    EXPECT_EQ(jobPolicy, SCHED_IDLE);
+    EXPECT_EQ(sched_getscheduler(0), makerPolicy);
+    EXPECT_NE(makerPolicy, SCHED_IDLE);
 }
 
 } // namespace

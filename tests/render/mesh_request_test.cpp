@@ -270,13 +270,13 @@ protected:
         renderInterface().objectsToAdd().remove(object);
         object->renderableClassName = "ReloadRenderable";
         renderInterface().meshObjectsToLoad().push_back(object);
-        ASSERT_TRUE(framesUntil([] { return !journal().empty(); }, 600));
+        ASSERT_TRUE(framesUntil([] { return !journal().empty(); }));
         request(effect, quality);
         frames(3);
         EXPECT_EQ(journal(), std::vector<std::string>{"loadMeshAsset"}) << "nothing starts beside the mesh worker";
         EXPECT_TRUE(gameState().effectReloadPending() == effect && gameState().qualityReloadPending() == quality);
         ReloadRenderable::meshGateOpen = true;
-        EXPECT_TRUE(framesUntil([&] { return !journal().empty() && journal().back() == lastStep; }, 600))
+        EXPECT_TRUE(framesUntil([&] { return !journal().empty() && journal().back() == lastStep; }))
             << "the reload never ran; the last step was " << journal().back();
         EXPECT_FALSE(gameState().effectReloadPending() || gameState().qualityReloadPending());
         renderInterface().destroyRenderObject(object);

@@ -112,7 +112,7 @@ protected:
     }
     // Every mesh load and its clean-up over, so that what the requests left can be counted.
     void waitForLoads() {
-        ASSERT_TRUE(framesUntil([this] { return !gameState().loadInFlight(); }, 2000)) << "a mesh load never ended";
+        ASSERT_TRUE(framesUntil([this] { return !gameState().loadInFlight(); })) << "a mesh load never ended";
     }
     // Nothing of the file's load is left between its steps: no file waits for its set-up and no
     // loader of one is in the renderable's loadables.
@@ -359,7 +359,7 @@ TEST_F(MeshFileRequests, AFileBeingLoadedJoinsNoListBeforeItsWorkerHasEnded) {
     const std::string index = held + "large_tex/atlas_texture.tai";
     FifoGate gate(index, readFile(index));
     ASSERT_NE(request(DynamicMeshRenderable::kClassName, "Mesh_crate", held, "crate.x", gfx::identityMatrix()), nullptr);
-    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the worker never read the index";
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); })) << "the worker never read the index";
     frames(3);
     EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr) << "registered while its worker still builds it";
     EXPECT_EQ(dynamics->assets.size(), assets) << "in the renderable's assets while its worker still builds it";
@@ -395,11 +395,11 @@ TEST_F(MeshFileRequests, AQualityReloadWorkerReadsTheDetailItStartedWith) {
     const std::string page = folder().path() + "medium_tex/atlas_texture0.dds";
     FifoGate gate(page, readFile(page));
     detail("Medium", true);
-    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the reload never read the atlas";
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); })) << "the reload never read the atlas";
     detail("Low", false);
     frames(3);
     gate.release();
-    ASSERT_TRUE(framesUntil([this] { return manager().qualityReloadDone(); }, 2000));
+    ASSERT_TRUE(framesUntil([this] { return manager().qualityReloadDone(); }));
     EXPECT_EQ(group.colourLoader()->path(), page);
     EXPECT_EQ(group.atlasIndex().lastPath(), folder().path() + "medium_tex/atlas_texture.tai");
 }
@@ -486,7 +486,7 @@ TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoa
     GateWatchdog watchdog({&indexGate, &atlasGate});
     RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
     ASSERT_NE(crate, nullptr);
-    ASSERT_TRUE(framesUntil([&indexGate] { return indexGate.readerArrived(); }, 2000)) << "the worker never read the index";
+    ASSERT_TRUE(framesUntil([&indexGate] { return indexGate.readerArrived(); })) << "the worker never read the index";
     renderInterface().destroyRenderObject(crate);
     const auto start = std::chrono::steady_clock::now();
     frame();
@@ -520,7 +520,7 @@ TEST_F(MeshFileRequests, AMeshFileThatBlocksNeverStopsAFrameAndDeletingItsObject
     GateWatchdog watchdog({&meshGate});
     RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
     ASSERT_NE(crate, nullptr);
-    ASSERT_TRUE(framesUntil([&meshGate] { return meshGate.readerArrived(); }, 2000)) << "the worker never read the mesh";
+    ASSERT_TRUE(framesUntil([&meshGate] { return meshGate.readerArrived(); })) << "the worker never read the mesh";
     const std::uint32_t stage = crate->meshLoadStage;
     // Each of these frames would have stopped in the read were the file read on this thread.
     frames(5);
@@ -602,7 +602,7 @@ TEST_F(MeshFileRequests, ARequestInFlightWhenTheSceneUnloadsCompletesInTheNextSc
         ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
         settle();
         const std::uint32_t clear = pixel(0, 0);
-        ASSERT_TRUE(framesUntil([this] { return renderInterface().meshObjectsToLoad().empty(); }, 600))
+        ASSERT_TRUE(framesUntil([this] { return renderInterface().meshObjectsToLoad().empty(); }))
             << "the request waits on a worker of the scene that is gone (step " << crate->meshLoadStage << ")";
         EXPECT_EQ(manager().instanceCount(), 1u) << "the request was dropped";
         waitForLoads();
@@ -691,7 +691,7 @@ TEST_F(MeshFileRequests, AMeshGivenUpHalfSentLetsGoOfItsBuffers) {
         ASSERT_TRUE(framesUntil([&] {
             sliced += grid->meshLoadStage == 2 && deviceGlobal->liveBufferStoreBytes() > stores;
             return sliced == 4;
-        }, 2000)) << "the mesh never went to the device";
+        })) << "the mesh never went to the device";
         ASSERT_EQ(grid->meshLoadStage, 2u) << "the mesh was whole already";
         if (!deviceLost) {
             renderInterface().destroyRenderObject(grid);
@@ -735,7 +735,7 @@ TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
         UploadHold hold;
         RenderInterface::RenderableObject* grid = requestGrid(folder().path() + name + "/", baseName);
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(framesUntil([&hold] { return hold.arrived(); }, 2000)) << "the worker never sent the mesh";
+        ASSERT_TRUE(framesUntil([&hold] { return hold.arrived(); })) << "the worker never sent the mesh";
         EXPECT_GT(deviceGlobal->liveBufferStoreBytes(), without) << "the worker made no store";
         ASSERT_EQ(grid->meshLoadStage, 1u) << "the worker's load ended while it was held";
         if (how == GivenUp::ObjectDeleted) {

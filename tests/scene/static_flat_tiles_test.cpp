@@ -389,7 +389,7 @@ TEST_F(StaticTileReadBack, BatchesBakedDuringAQualityReloadKeepTheirAtlasPlace) 
     renderInterface().setRenderSettings(s.width, s.height, 0, s.shadows, s.ssao, 0, s.postProcessing, s.instancing, 0,
                                         s.multisampling, s.multisamplingType, 0, s.textureDetail, s.shadowDetail, "",
                                         "", 0, 1);
-    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); }, 2000)) << "the reload never read the index";
+    ASSERT_TRUE(framesUntil([&gate] { return gate.readerArrived(); })) << "the reload never read the index";
     // Another stone over it: their cell's batch is baked again while the worker reads.
     placeStone(origin);
     frames(4);
@@ -399,7 +399,7 @@ TEST_F(StaticTileReadBack, BatchesBakedDuringAQualityReloadKeepTheirAtlasPlace) 
         expectStone(origin);
     }
     gate.release();
-    ASSERT_TRUE(framesUntil([this] { return gameState().renderableManager()->qualityReloadDone(); }, 2000));
+    ASSERT_TRUE(framesUntil([this] { return gameState().renderableManager()->qualityReloadDone(); }));
     frames(4);
     readPixels();
     {
