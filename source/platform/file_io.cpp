@@ -6,13 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 #include "platform/paths.h"
@@ -200,26 +198,27 @@ bool readWholeFileInto(const std::string& path, std::string& buffer, std::size_t
     }
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file) return false;
-    // One byte past the limit shows a file too large without keeping more.
-    const std::size_t most = sizeLimit < std::numeric_limits<std::size_t>::max() ? sizeLimit + 1 : sizeLimit;
-    // The measured size and a byte more (a page at least: a file of the system's tells no size),
-    // read straight into place at once, so that a file that grew since it was measured is seen;
-    // then twice the room each time.
-    std::size_t room = std::min(std::max<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 4096), most);
-    std::size_t used = 0;
-    for (;; room = room > most / 2 ? most : 2 * room) {
-        buffer.resize(room);
-        used += std::fread(buffer.data() + used, 1, room - used, file);
-        if (used < room || used > sizeLimit) break;
+    // Read through a small buffer into room made once for the measured size: sizing the whole
+    // room first would write every byte of it twice (zeros, then the file). The file may have
+    // grown since it was measured.
+    if (S_ISREG(info.st_mode)) buffer.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    std::size_t count;
+    bool tooLarge = false;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (count > sizeLimit - buffer.size()) {
+            tooLarge = true;
+            break;
+        }
+        buffer.append(chunk, count);
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (used > sizeLimit || failed) {
+    if (tooLarge || failed) {
         buffer.clear();
-        if (used > sizeLimit) errno = EFBIG;
+        if (tooLarge) errno = EFBIG;
         return false;
     }
-    buffer.resize(used);
     return true;
 }
 
