@@ -8,9 +8,12 @@
 // parsing beside the frame is in the latter) and the largest of each. Goal: no frame over 1.5
 // times a still frame and none over 16 ms. Then the floor, in the same run: the bare program
 // parse_beside_frames, whose still frame is made to cost the program's, takes its frames beside a
-// plain thread reading and tokenising the large file, at the default policy and under SCHED_IDLE
-// (the loader worker's); its median, 99th percentile and largest are printed beside the
-// program's, and whether the program's are within the bare program's under the same policy.
+// plain thread reading and tokenising the large file, at the default policy (the loader worker's)
+// and under SCHED_IDLE; its median, 99th percentile and largest are printed beside the program's,
+// and whether the program's are within the bare program's under the same policy. SCHED_IDLE shows
+// what a worker that gave up its core to any thread woken beside it would buy on llvmpipe, whose
+// rasteriser threads a frame waits for; the worker does not use it, since a machine busy on every
+// core would then leave it no time at all, and a device loss waits for it.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -259,13 +262,13 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
                         "full-window passes) beside a plain thread reading and tokenising grid_large.x; wall as ratios "
                         "to its own still frame, median / 99th percentile / largest:\n",
                         floor.stillMs, floor.passes);
-            const char* policies[2] = {"at the default policy", "under SCHED_IDLE, as the loader worker"};
+            const char* policies[2] = {"at the default policy, as the loader worker", "under SCHED_IDLE"};
             for (int policy = 0; policy < 2; ++policy)
-                std::printf("  bare, the thread %-39s %.2f / %.2f / %.2f\n", policies[policy],
+                std::printf("  bare, the thread %-45s %.2f / %.2f / %.2f\n", policies[policy],
                             floor.byPolicy[policy].median, floor.byPolicy[policy].p99, floor.byPolicy[policy].largest);
-            std::printf("  the program's mesh requests%29s %.2f / %.2f / %.2f\n", "", program.median, program.p99,
+            std::printf("  the program's mesh requests%35s %.2f / %.2f / %.2f\n", "", program.median, program.p99,
                         program.largest);
-            const FrameRatios& same = floor.byPolicy[1];
+            const FrameRatios& same = floor.byPolicy[0];
             const auto within = [](double programs, double bares) { return programs <= bares ? "within" : "over"; };
             std::printf("the program's frames against the bare program's under the same policy: median %s, 99th "
                         "percentile %s, largest %s\n",

@@ -1,22 +1,8 @@
 #include "render/loader_worker.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include "render/render_interface.h"
 
 namespace {
-
-// A worker's job runs beside frames, and a frame waits for every one of the GL driver's
-// rasteriser threads: one of them woken onto the core the worker holds would wait for the
-// worker's time slice to run out (milliseconds), since a woken thread of the same policy does not
-// take the core at once. Under SCHED_IDLE the worker gives its core up to any other thread that
-// wakes, and takes the cores nothing else wants. Where the policy is refused the worker runs as
-// any thread does.
-void yieldCoresToOtherThreads() {
-    const sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-}
 
 // What the running worker left for its job on this thread.
 struct WorkerThread {
@@ -32,7 +18,6 @@ LoaderWorker::LoaderWorker(std::function<void()> job, RenderInterface* settingsS
     : settingsSource_(settingsSource),
       settings_(settingsSource ? std::make_unique<RenderSettings>(settingsSource->renderSettings()) : nullptr),
       thread_([this, job = std::move(job)] {
-          yieldCoresToOtherThreads();
           threadWorker = {settingsSource_, settings_.get(), &cancelled_};
           job();
           done_.store(true, std::memory_order_release);

@@ -2,12 +2,15 @@
 // their job still runs, and asked to stop between the steps of their job.
 #include <gtest/gtest.h>
 
-#include <sched.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "render/fx_shader_loader.h"
 #include "render/loader_worker.h"
@@ -76,16 +79,40 @@ TEST(LoaderWorker, AJobAskedToStopEndsTheStepInProgressAndBeginsNoOther) {
     EXPECT_EQ(stepsEnded, 2);
 }
 
-// A worker gives its core up at once to any thread that wakes (the rasteriser's threads a frame
-// waits for): its job runs under SCHED_IDLE, and the thread that made it keeps its own policy.
-TEST(LoaderWorker, ItsJobRunsUnderTheIdlePolicyAndItsMakerKeepsItsOwn) {
-    const int makerPolicy = sched_getscheduler(0);
-    int jobPolicy = -1;
-    LoaderWorker worker([&] { jobPolicy = sched_getscheduler(0); });
+// A worker's job goes on while every core is busy with ordinary threads of other work: the
+// render thread waits for a worker at a device loss, so a worker that ran only on cores nothing
+// else wants (SCHED_IDLE) would stop the frames for as long as the machine stayed busy.
+TEST(LoaderWorker, ItsJobGoesOnWhileEveryCoreIsBusy) {
+    // Two spinning threads a core, so that no core is left free while the scheduler spreads them.
+    const unsigned cores = 2 * std::max(1u, std::thread::hardware_concurrency());
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> spinning{0};
+    std::vector<std::thread> spinners;
+    for (unsigned i = 0; i < cores; ++i)
+        spinners.emplace_back([&] {
+            spinning.fetch_add(1);
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    while (spinning.load() < cores) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // 50 ms of the job's own CPU time: a fair share of a busy core gives it in a fraction of a
+    // second; an idle-policy thread's share (about 0.3%) would take over 15 s.
+    std::atomic<bool> jobDone{false};
+    LoaderWorker worker([&] {
+        timespec spent{};
+        do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+        while (spent.tv_sec == 0 && spent.tv_nsec < 50'000'000);
+        jobDone.store(true);
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!jobDone.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool doneWhileBusy = jobDone.load();
+    stop.store(true);
+    for (std::thread& spinner : spinners) spinner.join();
     worker.wait();
-    EXPECT_EQ(jobPolicy, SCHED_IDLE);
-    EXPECT_EQ(sched_getscheduler(0), makerPolicy);
-    EXPECT_NE(makerPolicy, SCHED_IDLE);
+    EXPECT_TRUE(doneWhileBusy) << "the job made no way in 8 s beside " << cores << " busy threads";
 }
 
 } // namespace
