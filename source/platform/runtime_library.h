@@ -11,14 +11,16 @@ namespace platform {
 // Looks up name in the opened object into function; when it is missing, error gets SDL's reason
 // unless it already holds one, so that it names the first missing function.
 template <class Function>
-bool findLibraryFunction(void* handle, const char* name, Function& function, std::string& error) {
+void findLibraryFunction(void* handle, const char* name, Function& function, std::string& error) {
     function = reinterpret_cast<Function>(SDL_LoadFunction(handle, name));
-    if (!function && error.empty()) error = SDL_GetError();
-    return function != nullptr;
+    if (!function && error.empty()) {
+        error = SDL_GetError();
+        if (error.empty()) error = std::string("no ") + name;
+    }
 }
 
-// A library's functions as findAll(handle, functions, error) fills them, the object kept open to
-// the end of the process once they all are.
+// A library's functions as findAll(handle, functions, error) looks them up, the object kept open
+// to the end of the process once none is missing (error left empty).
 template <class Functions>
 struct OpenedLibrary {
     Functions functions;
@@ -34,7 +36,8 @@ OpenedLibrary<Functions> openLibrary(const char* name, FindAll findAll) {
         opened.error = SDL_GetError();
         return opened;
     }
-    opened.ok = findAll(handle, opened.functions, opened.error);
+    findAll(handle, opened.functions, opened.error);
+    opened.ok = opened.error.empty();
     if (!opened.ok) SDL_UnloadObject(handle);
     return opened;
 }

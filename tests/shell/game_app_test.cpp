@@ -316,13 +316,21 @@ void pushWindowEvent(const GameApp& app, std::uint8_t which) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-TEST(GameAppFrames, AStillScreenIsNotPresentedUntilTheWindowNeedsItsPictureAgain) {
+// The program started with the recording state and settled at its first still screen.
+class SettledGameApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app.setUpSucceeded());
+        settle(app);
+    }
+
     UserFolder folder;
     Timeline timeline;
     RecordingState* state = nullptr;
-    ObservedGameApp app(timeline, observingState(timeline, state));
-    ASSERT_TRUE(app.setUpSucceeded());
-    settle(app);
+    ObservedGameApp app{timeline, observingState(timeline, state)};
+};
+
+TEST_F(SettledGameApp, AStillScreenIsNotPresentedUntilTheWindowNeedsItsPictureAgain) {
     constexpr std::uint32_t marker = 0xFF2468ACu;
     const struct {
         const char* what;
@@ -359,13 +367,7 @@ TEST(GameAppFrames, AStillScreenIsNotPresentedUntilTheWindowNeedsItsPictureAgain
 
 // Settings applied reset the device only when they change what it has: a reset makes every
 // device object again, the UI's atlases among them.
-TEST(GameAppFrames, TheDeviceIsResetOnlyForSettingsThatChangeIt) {
-    UserFolder folder;
-    Timeline timeline;
-    RecordingState* state = nullptr;
-    ObservedGameApp app(timeline, observingState(timeline, state));
-    ASSERT_TRUE(app.setUpSucceeded());
-    settle(app);
+TEST_F(SettledGameApp, TheDeviceIsResetOnlyForSettingsThatChangeIt) {
 
     RenderInterface* renderInterface = app.renderInterface();
     const RenderSettings made = renderInterface->renderSettings();

@@ -7,20 +7,16 @@ namespace {
 
 constexpr const char* libraryName = "libSDL2_image-2.0.so.0";
 
-bool findAll(void* handle, ImageLibrary& f, std::string& error) {
+void findAll(void* handle, ImageLibrary& f, std::string& error) {
     decltype(&IMG_Init) init = nullptr;
-    // Every one is tried, so the error names the first missing.
-    const bool found[] = {platform::findLibraryFunction(handle, "IMG_Init", init, error),
-                          platform::findLibraryFunction(handle, "IMG_LoadPNG_RW", f.loadPngRw, error),
-                          platform::findLibraryFunction(handle, "IMG_LoadJPG_RW", f.loadJpgRw, error),
-                          platform::findLibraryFunction(handle, "IMG_LoadTGA_RW", f.loadTgaRw, error),
-                          platform::findLibraryFunction(handle, "IMG_SavePNG_RW", f.savePngRw, error),
-                          platform::findLibraryFunction(handle, "IMG_SaveJPG_RW", f.saveJpgRw, error)};
-    bool all = true;
-    for (bool one : found) all = all && one;
+    platform::findLibraryFunction(handle, "IMG_Init", init, error);
+    platform::findLibraryFunction(handle, "IMG_LoadPNG_RW", f.loadPngRw, error);
+    platform::findLibraryFunction(handle, "IMG_LoadJPG_RW", f.loadJpgRw, error);
+    platform::findLibraryFunction(handle, "IMG_LoadTGA_RW", f.loadTgaRw, error);
+    platform::findLibraryFunction(handle, "IMG_SavePNG_RW", f.savePngRw, error);
+    platform::findLibraryFunction(handle, "IMG_SaveJPG_RW", f.saveJpgRw, error);
     // The decoders would otherwise each set up their library on first use, unsynchronised.
-    if (all) init(IMG_INIT_PNG | IMG_INIT_JPG);
-    return all;
+    if (error.empty()) init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 } // namespace

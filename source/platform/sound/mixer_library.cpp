@@ -7,19 +7,15 @@ namespace {
 
 constexpr const char* libraryName = "libSDL2_mixer-2.0.so.0";
 
-bool findAll(void* handle, MixerLibrary& f, std::string& error) {
-    // Every one is tried, so the error names the first missing.
-    const bool found[] = {platform::findLibraryFunction(handle, "Mix_Init", f.init, error),
-                          platform::findLibraryFunction(handle, "Mix_Quit", f.quit, error),
-                          platform::findLibraryFunction(handle, "Mix_OpenAudio", f.openAudio, error),
-                          platform::findLibraryFunction(handle, "Mix_CloseAudio", f.closeAudio, error),
-                          platform::findLibraryFunction(handle, "Mix_QuerySpec", f.querySpec, error),
-                          platform::findLibraryFunction(handle, "Mix_SetPostMix", f.setPostMix, error),
-                          platform::findLibraryFunction(handle, "Mix_LoadWAV_RW", f.loadWavRw, error),
-                          platform::findLibraryFunction(handle, "Mix_FreeChunk", f.freeChunk, error)};
-    bool all = true;
-    for (bool one : found) all = all && one;
-    return all;
+void findAll(void* handle, MixerLibrary& f, std::string& error) {
+    platform::findLibraryFunction(handle, "Mix_Init", f.init, error);
+    platform::findLibraryFunction(handle, "Mix_Quit", f.quit, error);
+    platform::findLibraryFunction(handle, "Mix_OpenAudio", f.openAudio, error);
+    platform::findLibraryFunction(handle, "Mix_CloseAudio", f.closeAudio, error);
+    platform::findLibraryFunction(handle, "Mix_QuerySpec", f.querySpec, error);
+    platform::findLibraryFunction(handle, "Mix_SetPostMix", f.setPostMix, error);
+    platform::findLibraryFunction(handle, "Mix_LoadWAV_RW", f.loadWavRw, error);
+    platform::findLibraryFunction(handle, "Mix_FreeChunk", f.freeChunk, error);
 }
 
 } // namespace
