@@ -263,11 +263,14 @@ void GameStateMainMenu::update(float dt) {
         justQuitPending = 0;
         setStatus(Quit);
     }
-    if (openLoadDialogPending) {
+    // A New or Load clicked after a close waits for the close to be answered, and is lost only
+    // with the program.
+    const bool closeUnanswered = closeInProgress();
+    if (openLoadDialogPending && !closeUnanswered) {
         openLoadDialogPending = 0;
         if (!loadDialog) openLoadDialog();
     }
-    if (loadFilePending) {
+    if (loadFilePending && !closeUnanswered) {
         loadFilePending = 0;
         loadChosenFile();
     }
@@ -275,7 +278,7 @@ void GameStateMainMenu::update(float dt) {
         loadDialogClosedPending = 0;
         closeLoadDialog();
     }
-    if (newCharacterPending) {
+    if (newCharacterPending && !closeUnanswered) {
         newCharacterPending = 0;
         if (!creation) startCharacterCreation();
     }
@@ -316,6 +319,10 @@ void GameStateMainMenu::update(float dt) {
             windowManager->setActiveWindow(front ? front : loadDialog);
         }
     }
+}
+
+bool GameStateMainMenu::closeInProgress() const {
+    return quitRequested.load() || saveQuitDialog || status() == Quit;
 }
 
 bool GameStateMainMenu::saveCharacter() {

@@ -162,6 +162,11 @@ private:
     void removeInterruptedSaves() const;
     void reopenLastSaved();
     void openSaveBeforeQuitDialog();
+    // Whether a close is still to be answered: it waits for a write, asks its question, or has
+    // ended the state. What the player did after it waits meanwhile, so that the close comes
+    // first; that goes on only when the close did not end the program (a Save & Quit that could
+    // not save).
+    bool closeInProgress() const;
     // Saves the open character and waits for its file (after any write running); false, with the
     // "Save Error" popup shown and the character kept, when nothing was written.
     bool saveCharacter();

@@ -110,7 +110,13 @@ protected:
 
     // Load, then folder + name chosen in its dialog and Open pressed.
     void loadFromDialog(const std::string& folder, const std::string& name) {
-        GameUILoadFileDialog* dialog = openLoadDialog();
+        ASSERT_NE(openLoadDialog(), nullptr);
+        chooseInLoadDialog(folder, name);
+    }
+
+    // folder + name chosen in the open Load dialog and Open pressed.
+    void chooseInLoadDialog(const std::string& folder, const std::string& name) {
+        GameUILoadFileDialog* dialog = menu->loadDialog;
         ASSERT_NE(dialog, nullptr);
         dialog->setCurrentPath(folder);
         dialog->currentFileTextBox->setText(name);

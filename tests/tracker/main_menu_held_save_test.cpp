@@ -22,15 +22,20 @@ enum class Act {
     Edit,        // types "+" into the open character's notes
     New,
     Load,        // loads other.xml through the Load dialog
+    OpenLoad,    // the Load dialog opened,
+    ChooseOther, // and other.xml chosen in it
     Close,       // the window's close
     SaveAndQuit, // the answers to the question the close asks
     JustQuit,
+    SaveAndQuitFails, // Save & Quit, its write failing as on a full disk
     Release,     // the write held ends
     Fail,        // the write held fails, as on a full disk
 };
 
 const char* actName(Act act) {
-    static const char* names[] = {"Save", "Edit", "New", "Load", "Close", "SaveAndQuit", "JustQuit", "Release", "Fail"};
+    static const char* names[] = {"Save",     "Edit",     "New",     "Load",    "OpenLoad",
+                                  "ChooseOther", "Close", "SaveAndQuit", "JustQuit", "SaveAndQuitFails",
+                                  "Release",  "Fail"};
     return names[static_cast<int>(act)];
 }
 
@@ -89,6 +94,12 @@ protected:
         case Act::Load:
             loadFromDialog(files.path(), "other.xml");
             break;
+        case Act::OpenLoad:
+            ASSERT_NE(openLoadDialog(), nullptr);
+            break;
+        case Act::ChooseOther:
+            chooseInLoadDialog(files.path(), "other.xml");
+            break;
         case Act::Close:
             menu->requestQuit();
             break;
@@ -96,6 +107,14 @@ protected:
         case Act::JustQuit:
             ASSERT_NE(menu->saveQuitDialog, nullptr) << "no question to answer";
             click(what == Act::SaveAndQuit ? *menu->saveQuitDialog->okButton : *menu->saveQuitDialog->cancelButton);
+            break;
+        case Act::SaveAndQuitFails:
+            ASSERT_NE(menu->saveQuitDialog, nullptr) << "no question to answer";
+            // Every write waited for in the frames after the click fails, as the disk is still full.
+            saveGate->setFailing(true);
+            click(*menu->saveQuitDialog->okButton);
+            frames(2);
+            saveGate->setFailing(false);
             break;
         case Act::Release:
         case Act::Fail:
@@ -155,6 +174,19 @@ TEST_F(MainMenuHeldSaveTest, EachSaveWritesOnlyTheCharacterItWasClickedFor) {
         {{Save, Save, Edit, Close, Release, Release}, "+", 2, "quit", true, "campaign.xml", false},
         // The question holds the clicks: a Save under it is not taken, and Save & Quit writes once.
         {{Edit, Close, Save, SaveAndQuit}, "+", 1, "quit", true, "campaign.xml", false},
+        // A New or Load clicked after a close waiting for a write waits for the close's answer:
+        // the question is asked of the character open when the window was closed.
+        {{Save, Edit, Close, New, Release, JustQuit}, "", 1, "quit", false, "campaign.xml", false},
+        {{Save, Edit, Close, New, Release, SaveAndQuit}, "+", 2, "quit", true, "campaign.xml", false},
+        {{Save, Edit, OpenLoad, Close, ChooseOther, Release, JustQuit}, "", 1, "quit", false, "campaign.xml", false},
+        {{Save, Edit, OpenLoad, Close, ChooseOther, Release, SaveAndQuit}, "+", 2, "quit", true, "campaign.xml",
+         false},
+        // A close that did not end the program (its save failed) lets them go on: the New saves the
+        // character first, which fails again, so it keeps the character and starts nothing.
+        {{Save, Edit, Close, New, Release, SaveAndQuitFails}, "", 3, "Campaign", false, "campaign.xml", true},
+        // The Load goes on: the character is saved (beside the gate) before other.xml replaces it.
+        {{Save, Edit, OpenLoad, Close, ChooseOther, Release, SaveAndQuitFails}, "+", 2, "Other", true, "other.xml",
+         true},
         // A write that fails keeps the old file and the character unsaved; a Save after it still goes.
         {{Edit, Save, Fail}, nullptr, 1, "Campaign", false, "campaign.xml", true},
         {{Edit, Save, Save, Fail, Release}, "+", 2, "Campaign", true, "campaign.xml", true},
