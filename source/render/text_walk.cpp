@@ -10,7 +10,7 @@ float TextWalk::nextWordWidth() const {
     while (ahead.next(token)) {
         if (token.kind == MarkupToken::Kind::LineBreak) break;
         if (token.kind != MarkupToken::Kind::Character) continue;
-        if (token.character == ' ') break;
+        if (laidOutCharacter(static_cast<char>(token.character)) == ' ') break;
         if (const GlyphRecord* glyph = regular_.find(token.character)) {
             width += static_cast<float>(glyph->advanceX) * px_;
         }
@@ -36,7 +36,7 @@ bool TextWalk::next(TextWalkStep& step) {
     }
     if (token.kind != MarkupToken::Kind::Character) return true;
 
-    const unsigned char c = token.character;
+    const auto c = static_cast<unsigned char>(laidOutCharacter(static_cast<char>(token.character)));
     const FontRecord* font = &regular_;
     if (scanner_.inBoldSpan() && options_.bold) font = options_.bold;
     const GlyphRecord* glyph = font->find(c);
@@ -60,7 +60,7 @@ bool TextWalk::next(TextWalkStep& step) {
     penX_ += step.advance;
 
     if (c == ' ') {
-        if (scanner_.at(token.end) != ' ' && wordHasCharacters_) {
+        if (laidOutCharacter(static_cast<char>(scanner_.at(token.end))) != ' ' && wordHasCharacters_) {
             wordHasCharacters_ = false;
             if (options_.wrap && nextWordWidth() + penX_ > options_.boxWidth) {
                 step.wrapsAfter = true;

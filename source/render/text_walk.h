@@ -8,6 +8,11 @@
 #include "render/font_records.h"
 #include "render/text_markup.h"
 
+// The character a text is laid out with in place of c: a tab has no glyph of its own (the atlas
+// cell the font gives it is the missing-glyph box), so it stands as a space, drawn and measured,
+// and the text boxes hold it as one.
+constexpr char laidOutCharacter(char c) { return c == '\t' ? ' ' : c; }
+
 struct TextWalkOptions {
     // Wrap at spaces when the next word would pass boxWidth.
     bool wrap = true;

@@ -5,6 +5,7 @@
 #include "app/os_interface_manager.h"
 #include "app/ui_context.h"
 #include "render/render_interface.h"
+#include "render/text_walk.h"
 
 namespace textentry {
 
@@ -23,13 +24,13 @@ std::optional<char> typedCharacter(const RenderInterface* renderInterface, char 
         break;
     }
     if (!taken) return std::nullopt;
-    // A tab has no glyph of its own: it types a space, the same on screen and in the file.
-    if (character == '\t') return ' ';
-    return character == '\\' ? '/' : character;
+    // A tab types the space it is laid out as, the same on screen and in the file.
+    const char typed = laidOutCharacter(character);
+    return typed == '\\' ? '/' : typed;
 }
 
 std::string heldText(std::string text) {
-    std::replace(text.begin(), text.end(), '\t', ' ');
+    std::transform(text.begin(), text.end(), text.begin(), laidOutCharacter);
     return text;
 }
 

@@ -1,6 +1,7 @@
-// A tab inside a text a box is given (a character file written by hand may hold one) as the player
-// sees it: the program's front end with the shipped UI renderables on an offscreen device. The tab's
-// cell must be drawn as a space is, never as the empty box of a missing glyph.
+// A tab inside a text a box, a label or a list row is given (a character file written by hand may
+// hold one) as the player sees it: the program's front end with the shipped UI renderables on an
+// offscreen device. The tab's cell must be drawn as a space is, never as the empty box of a missing
+// glyph.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,10 @@
 #include "support/failed_frame.h"
 #include "support/offscreen_ui_frame_test.h"
 #include "ui/game_ui_editable_text_line_box.h"
+#include "ui/game_ui_label.h"
+#include "ui/game_ui_scrollable_selectable_item_list.h"
 #include "ui/game_ui_scrollable_text_box.h"
+#include "ui/game_ui_text_list_item.h"
 
 namespace {
 
@@ -65,6 +69,35 @@ TEST_F(TabDrawing, ATabIsDrawnAsASpaceInBothKindsOfTextBox) {
     ASSERT_NE(lines("Rope\\nAxe#Shield  x"), spaced);
     differing(lines("Rope\\nAxe\tShield\t x"), spaced, "scrollable");
     differing(line("Axe\tShield"), line("Axe Shield"), "line");
+}
+
+// A label or a list row shows the text it is given as it stands (a note, an item's name), so its
+// tab is laid out as a space where it is drawn.
+TEST_F(TabDrawing, ATabIsDrawnAsASpaceInLabelsAndListRows) {
+    const auto label = [&](const std::string& text) {
+        return drawn([&] {
+            const float tl[2] = {-0.9f, 0.5f}, br[2] = {0.9f, -0.5f};
+            return new GameUILabel(&ui.context(), ui.theme(), "notesLabel", text, "", tl, br, nullptr, false, false,
+                                   false);
+        });
+    };
+    const auto rows = [&](const std::string& text) {
+        return drawn([&] {
+            const float tl[2] = {-0.5f, 0.5f}, br[2] = {0.5f, -0.5f};
+            const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            auto* list = new GameUIScrollableSelectableItemList(0, &ui.context(), tl, br, ui.theme(), "rows",
+                                                                nullptr, 0);
+            list->addRow(new GameUITextListItem(0, &ui.context(), ui.theme(), "row0", text, white));
+            list->layoutItems(0);
+            return list;
+        });
+    };
+    const std::vector<std::uint32_t> spacedLabel = label("Rope Axe  x");
+    ASSERT_NE(label("Rope#Axe  x"), spacedLabel);
+    differing(label("Rope\tAxe\t x"), spacedLabel, "label");
+    const std::vector<std::uint32_t> spacedRow = rows("Rope Axe  x");
+    ASSERT_NE(rows("Rope#Axe  x"), spacedRow);
+    differing(rows("Rope\tAxe\t x"), spacedRow, "row");
 }
 
 // What the box holds is what it shows, so an edit writes back the space the player saw.
