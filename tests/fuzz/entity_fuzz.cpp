@@ -2,8 +2,9 @@
 // type. Each known entity is made, given its parameters and loaded from its element; the
 // entities are saved. Every parameter value the file gave an entity (as the reader takes it:
 // floats finite and printed to six places, integers as atoi reads them, a value of another kind
-// than the entity's parameter of that name, or one refused, left out) must be in the save;
-// the save must load into new entities and save again to the same bytes.
+// than the entity's parameter of that name, or one refused, left out) must be in the save, which
+// names each parameter of an entity once; the save must load into new entities and save again to
+// the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,29 @@ void requireFactsKept(const Facts& read, const Facts& saved) {
     }
 }
 
+// Each entity's save names each of its parameters once: a load that misses a parameter the entity
+// holds (its name filed under another hash) adds a second one of that name, which the facts,
+// kept by name, cannot tell from the first.
+void requireNamesOnce(const std::string& path) {
+    tinyxml2::XMLDocument document(false);
+    if (!loadXmlFile(document, path) || !document.RootElement()) std::abort();
+    int index = 0;
+    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(); element;
+         element = element->NextSiblingElement(), ++index) {
+        std::set<std::string> names;
+        for (const tinyxml2::XMLElement* group = element->FirstChildElement("ParameterDataGroup"); group;
+             group = group->NextSiblingElement("ParameterDataGroup")) {
+            for (const tinyxml2::XMLElement* p = group->FirstChildElement(); p; p = p->NextSiblingElement()) {
+                const char* name = p->Attribute("name");
+                if (names.insert(name ? name : "").second) continue;
+                std::printf("entities: entity %d saved the parameter \"%.200s\" twice\n", index, name ? name : "");
+                std::fflush(stdout);
+                std::abort();
+            }
+        }
+    }
+}
+
 void saveEntities(const std::string& rootName, const Entities& entities, const std::string& path) {
     tinyxml2::XMLDocument document;
     document.InsertEndChild(document.NewDeclaration());
@@ -190,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = fuzz::scratchFolder() + "first.xml";
     const std::string second = fuzz::scratchFolder() + "second.xml";
     saveEntities(rootName, entities, first);
+    requireNamesOnce(first);
     requireFactsKept(entityFacts(world, path), entityFacts(world, first));
     entities.clear();
     if (!loadEntities(world, first, rootName, entities)) {
