@@ -12,8 +12,7 @@ float clampUnit(float value) { return std::clamp(value, -1.0f, 1.0f); }
 
 } // namespace
 
-InputManager::InputManager(int width, int height, ThreadResourcePool* pool)
-    : width_(width), height_(height), pool_(pool) {}
+InputManager::InputManager(int width, int height) : width_(width), height_(height) {}
 
 void InputManager::setResolution(int width, int height) {
     width_ = width;
