@@ -12,7 +12,8 @@ float clampUnit(float value) { return std::clamp(value, -1.0f, 1.0f); }
 
 } // namespace
 
-InputManager::InputManager(int width, int height) : width_(width), height_(height) {}
+InputManager::InputManager(int width, int height, ThreadResourcePool* pool)
+    : width_(width), height_(height), pool_(pool) {}
 
 void InputManager::setResolution(int width, int height) {
     width_ = width;

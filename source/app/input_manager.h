@@ -12,12 +12,14 @@
 #include "app/mouse_event.h"
 #include "app/sigslot.h"
 
+class ThreadResourcePool;
+
 class InputManager {
 public:
     static constexpr float doubleClickTime = 0.4f;
 
     // width and height: the resolution UI units are computed against.
-    InputManager(int width, int height);
+    InputManager(int width, int height, ThreadResourcePool* pool);
 
     // Once per frame, during the hand-off: one move event, then the key presses, typed characters
     // and button presses and releases in the order they happened (a device that reports its
@@ -95,6 +97,7 @@ private:
     bool shift_ = false;
     bool alt_ = false;
     std::map<int, std::string> actionMap_;
+    ThreadResourcePool* pool_;
     bool warpRequested_ = false;
     int warpX_ = 0;
     int warpY_ = 0;

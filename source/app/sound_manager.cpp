@@ -2,6 +2,8 @@
 
 #include "app/log.h"
 
+SoundManager::SoundManager(ThreadResourcePool* pool) : pool_(pool) {}
+
 SoundManager::~SoundManager() {
     // Sounds hold the engine's sources and handles: they go first.
     sounds_.clear();

@@ -8,9 +8,11 @@
 
 #include "app/sound.h"
 
+class ThreadResourcePool;
+
 class SoundManager {
 public:
-    SoundManager() = default;
+    explicit SoundManager(ThreadResourcePool* pool);
     // Deletes every sound, then the engine.
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
@@ -42,6 +44,7 @@ private:
     using SoundMap = std::unordered_map<std::string, std::unique_ptr<Sound>>;
     static void applyVolume(SoundMap& group, std::uint32_t percent);
 
+    ThreadResourcePool* pool_;
     std::unique_ptr<sound::SoundEngine> engine_;
     SoundMap sounds_;
     // The music group: kept in step with its settings, though nothing plays music yet.

@@ -27,11 +27,12 @@ UpdateThreadContext::UpdateThreadContext(platform::AppWindow* window, RenderInte
 
 void startUpdateSide(UpdateThreadContext* context) {
     context->updateRegistry = new ParameterDescriptionRegistry(context->updatePool);
-    context->soundManager = new SoundManager;
+    context->soundManager = new SoundManager(context->updatePool);
     // The engine loads the audio library and opens the device at the first sound played; without a
     // device the program runs silent.
     context->soundManager->setEngine(sound::createSoundEngine());
-    context->inputManager = new InputManager(static_cast<int>(context->width), static_cast<int>(context->height));
+    context->inputManager = new InputManager(static_cast<int>(context->width), static_cast<int>(context->height),
+                                             context->updatePool);
 
     context->mousePointer =
         new MousePointer(context->inputManager, context->renderInterface, context->updatePool, "mousePointer");

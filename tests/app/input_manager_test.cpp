@@ -47,7 +47,7 @@ struct InputManagerTest : ::testing::Test {
     void poll(float seconds = 0.1f) { input.update(devices, seconds); }
 
     FakeDevices devices;
-    InputManager input{800, 600};
+    InputManager input{800, 600, nullptr};
     Recorder recorder{input};
 };
 
@@ -108,7 +108,7 @@ TEST_F(InputManagerTest, QuickSecondClicksAreDoublePresses) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.gapPolls);
-        InputManager fresh(800, 600);
+        InputManager fresh(800, 600, nullptr);
         Recorder events(fresh);
         for (int i = 0; i <= row.gapPolls + 2; ++i) {
             devices.mouse.buttons[0] = i == 0 || i == row.gapPolls ? 0x80 : 0;

@@ -21,7 +21,7 @@ struct SoundManagerTest : ::testing::Test {
     }
     FakePlayingSound& last() { return *engine->started.back(); }
 
-    SoundManager manager;
+    SoundManager manager{nullptr};
     FakeSoundEngine* engine = nullptr;
 };
 
@@ -103,7 +103,7 @@ TEST_F(SoundManagerTest, SpeedPausesBelowOneHundredthAndStopEndsThePlayingSound)
 TEST(SoundManagerSilence, WithoutAnEngineOrAFileSoundsAreSilentAndLoggedOnce) {
     LogCapture capture;
     {
-        SoundManager manager;
+        SoundManager manager(nullptr);
         manager.setSoundVolume(75);
         Sound* sound = manager.getSound(click);
         manager.getSound("other.ogg");
@@ -124,7 +124,7 @@ TEST(SoundManagerSilence, WithoutAnEngineOrAFileSoundsAreSilentAndLoggedOnce) {
     EXPECT_EQ(lines, 1);
 
     capture.clear();
-    SoundManager manager;
+    SoundManager manager(nullptr);
     auto engine = std::make_unique<FakeSoundEngine>();
     engine->missing.insert("gone.ogg");
     FakeSoundEngine* fake = engine.get();

@@ -57,7 +57,7 @@ struct TypingTest : ::testing::Test {
     }
 
     DirectInputDevices devices{nullptr, nullptr};
-    InputManager input{800, 600};
+    InputManager input{800, 600, nullptr};
     Recorder recorder{input};
 };
 

@@ -17,8 +17,8 @@ TEST(ApplyGameSettings, ConfigurationReachesRenderInputAndSound) {
     ThreadResourcePool pool("updatePool");
     ParameterDescriptionRegistry registry;
     RenderInterface renderInterface(&registry, &pool, 640, 480, "");
-    InputManager input(640, 480);
-    SoundManager sound;
+    InputManager input(640, 480, &pool);
+    SoundManager sound(&pool);
     UIContext context;
     context.renderInterface = &renderInterface;
     context.inputManager = &input;

@@ -73,11 +73,12 @@ UIHarness::UIHarness(const Options& options) : options_(options), pool_("updateP
     renderInterface_->setRenderSettings(options.width, options.height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "High", "Low",
                                         regularFont, boldFont, 0, 0);
     registerDescriptions();
-    inputManager_ = std::make_unique<InputManager>(static_cast<int>(options.width), static_cast<int>(options.height));
+    inputManager_ = std::make_unique<InputManager>(static_cast<int>(options.width), static_cast<int>(options.height),
+                                                   &pool_);
     inputManager_->keySignal.connect(this, &UIHarness::onKeyEvent);
     inputManager_->mouseMoveSignal.connect(this, &UIHarness::onMouseMoveEvent);
     inputManager_->mouseButtonSignal.connect(this, &UIHarness::onMouseButtonEvent);
-    soundManager_ = std::make_unique<SoundManager>();
+    soundManager_ = std::make_unique<SoundManager>(&pool_);
     auto engine = std::make_unique<FakeSoundEngine>();
     soundEngine_ = engine.get();
     soundManager_->setEngine(std::move(engine));
