@@ -1,6 +1,7 @@
 // Reading ".x" text files. The plain mesh file at three sizes against the floor of its work, a
-// plain tokeniser converting every number of the same text: MB/s of each and their ratio; goal:
-// 4 times the file within 4.4 times the time. Then each shape that once grew faster than its file (material references
+// plain tokeniser converting every number of the same text, each beside the same at a quarter of
+// the size: MB/s of each, their ratio and each one's growth; goal: 4 times the file within 4.4
+// times the time. Then each shape that once grew faster than its file (material references
 // by name, many animation sets beside a skeleton of many animated frames, many small meshes,
 // meshes in frames) at three sizes, each read turn about with a plain mesh file of the same size in the
 // same run. Every case prints its wall and CPU time, both as ratios to the plain file, the
@@ -342,20 +343,27 @@ double tokenise(const std::string& text) {
     return sum;
 }
 
-// The plain mesh file read turn about with the floor: MB/s of each, their ratio, and at the
-// largest size the growth over a quarter of it (goal: within 4.4 times for 4 times the file).
+// The plain mesh file read turn about with the floor, and both again for a file of a quarter of
+// the size, so that a change in the machine's load falls on every one alike: MB/s of each, their
+// ratio, and each one's growth over the quarter (goal: the read within 4.4 times the quarter's
+// time; the floor's own growth is what the bytes alone cost, the file's pages and caches).
 void BM_PlainMesh(benchmark::State& state) {
-    const std::string plain = plainMesh(std::size_t(kilobytesOf(state)) * 1000);
-    const int samples = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
-    std::array<FrameCost, 2> cost{};
+    const std::size_t bytes = std::size_t(kilobytesOf(state)) * 1000;
+    const std::string plain = plainMesh(bytes), quarter = plainMesh(bytes / 4);
+    const int samples = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 7;
     bool refused = false;
+    const auto reading = [&](const std::string& text) {
+        return [&text, &refused] {
+            Loaded loaded;
+            refused = refused || !read(text, loaded);
+        };
+    };
+    const auto tokenising = [](const std::string& text) {
+        return [&text] { benchmark::DoNotOptimize(tokenise(text)); };
+    };
+    std::array<FrameCost, 4> cost{};
     for (auto _ : state)
-        cost = measureInTurns<2>({[&] {
-                                      Loaded loaded;
-                                      refused = refused || !read(plain, loaded);
-                                  },
-                                  [&] { benchmark::DoNotOptimize(tokenise(plain)); }},
-                                 samples, 1);
+        cost = measureInTurns<4>({reading(plain), tokenising(plain), reading(quarter), tokenising(quarter)}, samples, 1);
     if (refused) {
         state.SkipWithError("the file is refused");
         return;
@@ -365,19 +373,16 @@ void BM_PlainMesh(benchmark::State& state) {
     countFrameCost(state, "floor", cost[1]);
     state.counters["MB_per_s_cpu"] = megabytes / cost[0].cpuMs * 1000.0;
     state.counters["floor_cpu_ratio"] = cost[0].cpuMs / cost[1].cpuMs;
+    state.counters["x_quarter_size"] = cost[0].wallMs / cost[2].wallMs;
+    state.counters["floor_x_quarter_size"] = cost[1].wallMs / cost[3].wallMs;
     std::printf("BM_PlainMesh %.2f MB: %.1f ms (CPU %.1f), %.1f MB/s (CPU %.1f); tokenising alone %.1f ms (CPU %.1f), "
-                "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f)",
+                "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f); over %.2f MB: read %.2f x the time (CPU %.2f), "
+                "tokenising %.2f (CPU %.2f)\n",
                 megabytes, cost[0].wallMs, cost[0].cpuMs, megabytes / cost[0].wallMs * 1000.0,
                 megabytes / cost[0].cpuMs * 1000.0, cost[1].wallMs, cost[1].cpuMs, megabytes / cost[1].wallMs * 1000.0,
-                megabytes / cost[1].cpuMs * 1000.0, cost[0].wallMs / cost[1].wallMs, cost[0].cpuMs / cost[1].cpuMs);
-    auto& sizes = costBySize["BM_PlainMesh"];
-    sizes[kilobytesOf(state)] = cost[0];
-    if (const auto quarter = sizes.find(kilobytesOf(state) / 4); quarter != sizes.end()) {
-        state.counters["cpu_x_quarter_size"] = cost[0].cpuMs / quarter->second.cpuMs;
-        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", cost[0].wallMs / quarter->second.wallMs,
-                    cost[0].cpuMs / quarter->second.cpuMs);
-    }
-    std::printf("\n");
+                megabytes / cost[1].cpuMs * 1000.0, cost[0].wallMs / cost[1].wallMs, cost[0].cpuMs / cost[1].cpuMs,
+                double(quarter.size()) / 1e6, cost[0].wallMs / cost[2].wallMs, cost[0].cpuMs / cost[2].cpuMs,
+                cost[1].wallMs / cost[3].wallMs, cost[1].cpuMs / cost[3].cpuMs);
 }
 BENCHMARK(BM_PlainMesh)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
