@@ -117,6 +117,44 @@ TEST(XReader, CornersJoinOnlyWhenBothCoordinateSetsAgree) {
     EXPECT_EQ(joined.root->meshes[0]->mesh->numVertices(), 4u);
 }
 
+// A quad of two triangles over five positions, the fifth where the first is; the second face
+// takes the fifth in the first's place. normals and skin are the mesh's blocks after its faces.
+std::string quadOverFivePositions(const std::string& normals, const std::string& skin) {
+    return kHeader + "Frame Bone {}\nMesh {\n 5; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;, 0;0;0;;\n 2; 3;0,1,2;, 3;4,2,3;;\n" +
+           normals + skin + "}\n";
+}
+
+TEST(XReader, CornersJoinExactlyWhenPositionNormalAndSkinAgree) {
+    // Corners at one position whose normals differ stay apart even where they meet face after
+    // face; corners at positions of equal value join unless their normals or skin differ.
+    const std::string up = " MeshNormals { 2; 0;0;1;, 0;0;1;; 2; 3;0,0,0;, 3;1,1,1;; }\n";
+    const std::string upAndDown = " MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 3;0,0,0;, 3;1,1,1;; }\n";
+    const auto weights = [](const char* fifth) {
+        return std::string(" SkinWeights { \"Bone\"; 5; 0,1,2,3,4; 0.5,1,1,1,") + fifth +
+               "; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n";
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t vertices;
+    } cases[] = {
+        {"no normals, no skin", quadOverFivePositions("", ""), 4},
+        {"equal normals by two indices", quadOverFivePositions(up, ""), 4},
+        {"the second face's normals differ", quadOverFivePositions(upAndDown, ""), 6},
+        {"equal skin", quadOverFivePositions("", weights("0.5")), 4},
+        {"the fifth position's skin differs", quadOverFivePositions("", weights("0.25")), 5},
+    };
+    for (const auto& c : cases) {
+        Read read_;
+        read(c.file, read_);
+        ASSERT_EQ(read_.result, gfx::Result::Ok) << c.name << ": " << read_.error;
+        ASSERT_EQ(read_.root->meshes.size(), 1u) << c.name;
+        const mesh::Mesh& m = *read_.root->meshes[0]->mesh;
+        EXPECT_EQ(m.numVertices(), c.vertices) << c.name;
+        EXPECT_EQ(m.numFaces(), 2u) << c.name;
+    }
+}
+
 TEST(XReader, TheMergedMeshIsPlacedByItsFrames) {
     TempFolder folder;
     const std::string path = folder.write("quad.x", kQuad);
