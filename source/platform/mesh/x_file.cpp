@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/gfx/math_matrix.h"
@@ -144,8 +145,8 @@ struct Piece {
     const XMeshData* mesh = nullptr;
     const PositionSkin* skin = nullptr;
     uint32_t material = 0;
-    gfx::Matrix placement;
-    bool placed = false;
+    // Where the merged mesh places it; null for a piece kept where the file has it.
+    const gfx::Matrix* placement = nullptr;
     // Per vertex, the file corner it was made from: its position, normal, coordinates and skin
     // are that corner's.
     std::vector<uint32_t> corners;
@@ -237,13 +238,23 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
     return piece;
 }
 
+// The most pieces mesh makes: one per material slot.
+std::size_t slotsOf(const XMeshData& mesh) { return mesh.faceMaterials.empty() ? 1 : mesh.materials.size(); }
+
+// Room made once for slots pieces: pieces are large, and a list that grows moves them all each
+// time it does.
+void reservePieces(std::vector<Piece>& pieces, std::size_t slots, XMemoryBudget& budget) {
+    charge(budget, slots * sizeof(Piece));
+    pieces.reserve(slots);
+}
+
 // One piece per material slot that has faces (a mesh without a list is one piece of material 0),
 // in slot order; the faces are sorted into their slots in one pass.
 void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matrix* placement,
                std::vector<Piece>& pieces, XMemoryBudget& budget) {
-    const std::size_t slots = mesh.faceMaterials.empty() ? 1 : mesh.materials.size();
+    const std::size_t slots = slotsOf(mesh);
     charge(budget, (slots + 1) * 2 * sizeof(uint32_t) + uint64_t(mesh.faceCount()) * sizeof(uint32_t) +
-                       slots * (sizeof(Piece) + kNodeBytes));
+                       slots * kNodeBytes);
     std::vector<uint32_t> slotStart(slots + 1, 0);
     for (uint32_t f = 0; f < mesh.faceCount(); ++f) ++slotStart[(mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]) + 1];
     for (std::size_t slot = 0; slot < slots; ++slot) slotStart[slot + 1] += slotStart[slot];
@@ -259,21 +270,34 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
                                 mesh.faceMaterials.empty() ? 0 : mesh.materials[slot], lastVertex, uint32_t(slot),
                                 budget);
         if (piece.triangles.empty()) continue;
-        if (placement) {
-            piece.placement = *placement;
-            piece.placed = true;
-        }
+        piece.placement = placement;
         pieces.push_back(std::move(piece));
     }
     budget.refund(lastVertexBytes);
+}
+
+// The pieces in material order, those of one material in the order they came. A sort would move
+// each piece once per level; the materials and places are sorted instead, eight bytes each, and
+// each piece is moved once.
+void orderByMaterial(std::vector<Piece>& pieces, XMemoryBudget& budget) {
+    if (std::is_sorted(pieces.begin(), pieces.end(),
+                       [](const Piece& a, const Piece& b) { return a.material < b.material; }))
+        return;
+    charge(budget, pieces.size() * (sizeof(std::pair<uint32_t, uint32_t>) + sizeof(Piece)));
+    std::vector<std::pair<uint32_t, uint32_t>> order(pieces.size());
+    for (uint32_t p = 0; p < pieces.size(); ++p) order[p] = {pieces[p].material, p};
+    std::sort(order.begin(), order.end());
+    std::vector<Piece> ordered;
+    ordered.reserve(pieces.size());
+    for (const auto& [material, p] : order) ordered.push_back(std::move(pieces[p]));
+    pieces = std::move(ordered);
 }
 
 // The pieces merged into one mesh, faces grouped by material in material order. Each piece's
 // firstVertex is set to where its vertices landed. On failure, why is said in reason.
 gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Device* device, Mesh** out,
                         std::string& reason, XMemoryBudget& budget) {
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.material < b.material; });
+    orderByMaterial(pieces, budget);
     bool normals = false, uv0 = false, uv1 = false;
     uint32_t vertexCount = 0, faceCount = 0;
     for (Piece& piece : pieces) {
@@ -320,11 +344,11 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
             const VertexKey source = keyOf(*piece.mesh, *piece.skin, piece.corners[v]);
             uint8_t* vertex = vertices + (piece.firstVertex + v) * stride;
             gfx::Vector3 position = source.position;
-            if (piece.placed) position = gfx::transformCoord(position, piece.placement);
+            if (piece.placement) position = gfx::transformCoord(position, *piece.placement);
             std::memcpy(vertex, &position, 12);
             if (normals) {
                 gfx::Vector3 normal = source.normal;
-                if (piece.placed) normal = gfx::normalize(gfx::transformNormal(normal, piece.placement));
+                if (piece.placement) normal = gfx::normalize(gfx::transformNormal(normal, *piece.placement));
                 std::memcpy(vertex + normalOffset, &normal, 12);
             }
             if (uv0) std::memcpy(vertex + uv0Offset, &source.uv[0], 8);
@@ -486,9 +510,12 @@ gfx::Result buildFrames(ReadFile& file, const std::string& source, uint32_t opti
         frame->transform = transformOf(document, tree, node);
         // The pieces are freed once merged: what they took is given back then.
         const uint64_t beforePieces = budget.used();
+        const std::vector<uint32_t> meshes = meshesOf(document, tree, node);
+        std::size_t slots = 0;
+        for (uint32_t m : meshes) slots += slotsOf(document.meshes[m]);
         std::vector<Piece> pieces;
-        for (uint32_t m : meshesOf(document, tree, node))
-            addPieces(document.meshes[m], file.skins[m], nullptr, pieces, budget);
+        reservePieces(pieces, slots, budget);
+        for (uint32_t m : meshes) addPieces(document.meshes[m], file.skins[m], nullptr, pieces, budget);
         const uint64_t piecesBytes = budget.used() - beforePieces;
         if (!pieces.empty()) {
             charge(budget, kContainerBytes);
@@ -546,6 +573,9 @@ gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device
     gfx::Result merged = gfx::Result::Fail;
     try {
         charge(file.budget, tree.frames.size() * kFrameBytes);
+        std::size_t slots = 0;
+        for (const XMeshData& mesh : document.meshes) slots += slotsOf(mesh);
+        reservePieces(pieces, slots, file.budget);
         for (std::size_t node = 0; node < tree.frames.size(); ++node) {
             world[node] = transformOf(document, tree, node);
             if (tree.parents[node] >= 0) world[node] = world[node] * world[std::size_t(tree.parents[node])];
