@@ -155,6 +155,26 @@ TEST(XReader, CornersJoinExactlyWhenPositionNormalAndSkinAgree) {
     }
 }
 
+TEST(XReader, AFramesMeshesMergeInMaterialOrderThenInFileOrder) {
+    // Three meshes of one frame, a triangle each at x = 1, 2 and 3: the second of material 0,
+    // the first and third of material 1.
+    const auto triangleAt = [](const char* x, const char* material) {
+        return std::string(" Mesh { 3; ") + x + ";0;0;, " + x + ";1;0;, " + x + ";0;1;; 1; 3;0,1,2;;\n" +
+               "  MeshMaterialList { 1; 1; 0;; {" + material + "} } }\n";
+    };
+    const std::string file = kHeader + "Material Zero { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; }\n" +
+                             "Material One { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; }\nFrame Holder {\n" +
+                             triangleAt("1", "One") + triangleAt("2", "Zero") + triangleAt("3", "One") + "}\n";
+    Read merged;
+    read(file, merged);
+    ASSERT_EQ(merged.result, gfx::Result::Ok) << merged.error;
+    ASSERT_EQ(merged.root->meshes.size(), 1u);
+    mesh::Mesh& m = *merged.root->meshes[0]->mesh;
+    ASSERT_EQ(m.numVertices(), 9u);
+    EXPECT_EQ((std::vector<float>{vertexFloats(m, 0)[0], vertexFloats(m, 3)[0], vertexFloats(m, 6)[0]}),
+              (std::vector<float>{2, 1, 3}));
+}
+
 TEST(XReader, TheMergedMeshIsPlacedByItsFrames) {
     TempFolder folder;
     const std::string path = folder.write("quad.x", kQuad);
