@@ -1,6 +1,7 @@
 // Reading ".x" text files. The plain mesh file at three sizes against the floor of its work, a
-// plain tokeniser converting every number of the same text: MB/s of each and their ratio; goal:
-// 4 times the file within 4.4 times the time. Then each shape that once grew faster than its file (material references
+// plain tokeniser converting every number of the same text, each beside the same at a quarter of
+// the size: MB/s of each, their ratio and each one's growth; goal: 4 times the file within 4.4
+// times the time. Then each shape that once grew faster than its file (material references
 // by name, many animation sets beside a skeleton of many animated frames, many small meshes,
 // meshes in frames) at three sizes, each read turn about with a plain mesh file of the same size in the
 // same run. Every case prints its wall and CPU time, both as ratios to the plain file, the
@@ -18,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -342,42 +345,94 @@ double tokenise(const std::string& text) {
     return sum;
 }
 
-// The plain mesh file read turn about with the floor: MB/s of each, their ratio, and at the
-// largest size the growth over a quarter of it (goal: within 4.4 times for 4 times the file).
+// The median of values (which it sorts).
+double medianOf(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One kind of work timed in each round: per run, the wall and CPU time.
+struct Timed {
+    explicit Timed(std::function<void()> work) : run(std::move(work)) {}
+    std::function<void()> run;
+    std::vector<double> wallMs, cpuMs;
+};
+
+// Rounds of one run of each kind in turn.
+void timeInRounds(std::vector<Timed>& kinds, int rounds) {
+    for (int round = 0; round < rounds; ++round)
+        for (Timed& kind : kinds) {
+            const double cpuStart = processCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            kind.run();
+            kind.wallMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            kind.cpuMs.push_back(processCpuMs() - cpuStart);
+        }
+}
+
+// The median wall and mean CPU time of a kind's runs.
+FrameCost costOf(const Timed& kind) {
+    std::vector<double> wall = kind.wallMs;
+    FrameCost cost;
+    cost.wallMs = medianOf(wall);
+    for (double cpu : kind.cpuMs) cost.cpuMs += cpu / double(kind.cpuMs.size());
+    return cost;
+}
+
+// How much longer one kind took than another, as the median of the ratios of their runs in the
+// same rounds: a round slowed by the machine's load slows both alike.
+FrameCost growthOf(const Timed& larger, const Timed& smaller) {
+    std::vector<double> wall, cpu;
+    for (std::size_t r = 0; r < larger.wallMs.size(); ++r) {
+        wall.push_back(larger.wallMs[r] / smaller.wallMs[r]);
+        cpu.push_back(larger.cpuMs[r] / smaller.cpuMs[r]);
+    }
+    return {medianOf(wall), medianOf(cpu)};
+}
+
+// The plain mesh file read turn about with the floor, and both again for a file of a quarter of
+// the size: MB/s of each, their ratio, and each one's growth over the quarter (goal: the read
+// within 4.4 times the quarter's time; the floor's own growth is what the bytes alone cost, the
+// file's pages and caches).
 void BM_PlainMesh(benchmark::State& state) {
-    const std::string plain = plainMesh(std::size_t(kilobytesOf(state)) * 1000);
-    const int samples = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5;
-    std::array<FrameCost, 2> cost{};
+    const std::size_t bytes = std::size_t(kilobytesOf(state)) * 1000;
+    const std::string plain = plainMesh(bytes), quarter = plainMesh(bytes / 4);
+    const int rounds = std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 9;
     bool refused = false;
-    for (auto _ : state)
-        cost = measureInTurns<2>({[&] {
-                                      Loaded loaded;
-                                      refused = refused || !read(plain, loaded);
-                                  },
-                                  [&] { benchmark::DoNotOptimize(tokenise(plain)); }},
-                                 samples, 1);
+    const auto reading = [&refused](const std::string& text) {
+        return [&text, &refused] {
+            Loaded loaded;
+            refused = refused || !read(text, loaded);
+        };
+    };
+    const auto tokenising = [](const std::string& text) {
+        return [&text] { benchmark::DoNotOptimize(tokenise(text)); };
+    };
+    std::vector<Timed> kinds{Timed(reading(plain)), Timed(tokenising(plain)), Timed(reading(quarter)),
+                             Timed(tokenising(quarter))};
+    for (auto _ : state) timeInRounds(kinds, rounds);
     if (refused) {
         state.SkipWithError("the file is refused");
         return;
     }
+    const FrameCost readCost = costOf(kinds[0]), floorCost = costOf(kinds[1]);
+    const FrameCost growth = growthOf(kinds[0], kinds[2]), floorGrowth = growthOf(kinds[1], kinds[3]);
     const double megabytes = double(plain.size()) / 1e6;
-    countFrameCost(state, "read", cost[0]);
-    countFrameCost(state, "floor", cost[1]);
-    state.counters["MB_per_s_cpu"] = megabytes / cost[0].cpuMs * 1000.0;
-    state.counters["floor_cpu_ratio"] = cost[0].cpuMs / cost[1].cpuMs;
+    countFrameCost(state, "read", readCost);
+    countFrameCost(state, "floor", floorCost);
+    state.counters["MB_per_s_cpu"] = megabytes / readCost.cpuMs * 1000.0;
+    state.counters["floor_cpu_ratio"] = readCost.cpuMs / floorCost.cpuMs;
+    state.counters["x_quarter_size"] = growth.wallMs;
+    state.counters["floor_x_quarter_size"] = floorGrowth.wallMs;
     std::printf("BM_PlainMesh %.2f MB: %.1f ms (CPU %.1f), %.1f MB/s (CPU %.1f); tokenising alone %.1f ms (CPU %.1f), "
-                "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f)",
-                megabytes, cost[0].wallMs, cost[0].cpuMs, megabytes / cost[0].wallMs * 1000.0,
-                megabytes / cost[0].cpuMs * 1000.0, cost[1].wallMs, cost[1].cpuMs, megabytes / cost[1].wallMs * 1000.0,
-                megabytes / cost[1].cpuMs * 1000.0, cost[0].wallMs / cost[1].wallMs, cost[0].cpuMs / cost[1].cpuMs);
-    auto& sizes = costBySize["BM_PlainMesh"];
-    sizes[kilobytesOf(state)] = cost[0];
-    if (const auto quarter = sizes.find(kilobytesOf(state) / 4); quarter != sizes.end()) {
-        state.counters["cpu_x_quarter_size"] = cost[0].cpuMs / quarter->second.cpuMs;
-        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", cost[0].wallMs / quarter->second.wallMs,
-                    cost[0].cpuMs / quarter->second.cpuMs);
-    }
-    std::printf("\n");
+                "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f); over %.2f MB: read %.2f x the time (CPU %.2f), "
+                "tokenising %.2f (CPU %.2f)\n",
+                megabytes, readCost.wallMs, readCost.cpuMs, megabytes / readCost.wallMs * 1000.0,
+                megabytes / readCost.cpuMs * 1000.0, floorCost.wallMs, floorCost.cpuMs,
+                megabytes / floorCost.wallMs * 1000.0, megabytes / floorCost.cpuMs * 1000.0,
+                readCost.wallMs / floorCost.wallMs, readCost.cpuMs / floorCost.cpuMs, double(quarter.size()) / 1e6,
+                growth.wallMs, growth.cpuMs, floorGrowth.wallMs, floorGrowth.cpuMs);
 }
 BENCHMARK(BM_PlainMesh)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

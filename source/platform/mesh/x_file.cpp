@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/gfx/math_matrix.h"
@@ -45,11 +46,11 @@ struct VertexKey {
 static_assert(sizeof(VertexKey) == 44, "no padding: keys compare by their bytes");
 
 // What the build takes beyond the document, allocator overhead included: a vertex joined from
-// corners (its key and source in vectors that grow), a slot of the join's table per corner (freed
-// once the piece is joined), a triangle in its piece and in the mesh's face list, a mesh made, a
-// frame and its container.
-constexpr uint64_t kJoinedVertexBytes = 2 * (sizeof(VertexKey) + sizeof(uint32_t));
-constexpr uint64_t kPieceTriangleBytes = 2 * 3 * sizeof(uint32_t) + sizeof(uint32_t);
+// corners (the corner it was made from, room made once for the most a piece can have), a
+// triangle in its piece (room made once for all of them) and in the mesh's face list, a mesh made,
+// a frame and its container.
+constexpr uint64_t kJoinedVertexBytes = sizeof(uint32_t);
+constexpr uint64_t kPieceTriangleBytes = 3 * sizeof(uint32_t) + sizeof(uint32_t);
 constexpr uint64_t kMeshBytes = 1024;
 constexpr uint64_t kFrameBytes = 384;
 constexpr uint64_t kContainerBytes = 256;
@@ -66,56 +67,66 @@ uint64_t hashOf(const VertexKey& key) {
     return hash ^ (hash >> 29);
 }
 
-// The vertices of one piece by their keys: an open-addressed table of vertex numbers, made once
-// for the most vertices the piece can have, at most half full.
+// The vertices of one piece by their keys' hashes: an open-addressed table, made once for the
+// most vertices the piece can have, at most half full. A slot holds a vertex number and the high
+// half of its key's hash, so that a slot of another key is passed over without building its key.
 class WeldTable {
 public:
-    static constexpr uint32_t kEmpty = ~0u;
-
     // The table's bytes for at most vertices vertices.
-    static uint64_t bytesFor(std::size_t vertices) { return uint64_t(slotsFor(vertices)) * sizeof(uint32_t); }
+    static uint64_t bytesFor(std::size_t vertices) { return uint64_t(slotsFor(vertices)) * sizeof(uint64_t); }
 
     explicit WeldTable(std::size_t vertices) : slots_(slotsFor(vertices), kEmpty), mask_(slots_.size() - 1) {}
 
-    // Starts bringing key's first slot into the cache, for a find a few faces later: the table is
+    // Starts bringing hash's first slot into the cache, for a find a few faces later: the table is
     // larger than the cache for a large mesh, and a find that waits for memory costs more than
     // the rest of a corner's work.
-    void prefetch(const VertexKey& key) const { __builtin_prefetch(&slots_[hashOf(key) & mask_]); }
+    void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
-    // The slot holding key's vertex among vertices, or the empty slot where it goes.
-    uint32_t& find(const VertexKey& key, const std::vector<VertexKey>& vertices) {
-        for (std::size_t at = hashOf(key) & mask_;; at = (at + 1) & mask_) {
-            uint32_t& slot = slots_[at];
-            if (slot == kEmpty || vertices[slot] == key) return slot;
+    // The vertex whose key has this hash and is the one looked for (isKeyOf tells for a vertex
+    // number), or newVertex, noted as the key's, when there is none.
+    template <class IsKeyOf>
+    uint32_t findOrAdd(uint64_t hash, uint32_t newVertex, IsKeyOf&& isKeyOf) {
+        const uint64_t tag = hash & ~uint64_t(0xFFFFFFFF);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            uint64_t& slot = slots_[at];
+            if (slot == kEmpty) {
+                slot = tag | newVertex;
+                return newVertex;
+            }
+            if ((slot & ~uint64_t(0xFFFFFFFF)) == tag && isKeyOf(uint32_t(slot))) return uint32_t(slot);
         }
     }
 
 private:
+    // No vertex number is all ones: a file holds far fewer corners.
+    static constexpr uint64_t kEmpty = ~uint64_t(0);
+
     static std::size_t slotsFor(std::size_t vertices) {
         std::size_t slots = 8;
         while (slots < 2 * vertices) slots *= 2;
         return slots;
     }
 
-    std::vector<uint32_t> slots_;
+    std::vector<uint64_t> slots_;
     std::size_t mask_;
 };
 
 // A mesh's skin per position: (skin block, weight) pairs, and a number equal for positions whose
-// pairs are equal.
+// pairs are equal. Both are empty for a mesh without skin, whose positions are all of kind 0.
 struct PositionSkin {
     std::vector<std::vector<std::pair<uint32_t, float>>> influences;
     std::vector<uint32_t> kind;
+
+    uint32_t kindOf(uint32_t position) const { return kind.empty() ? 0 : kind[position]; }
 };
 
 PositionSkin skinOf(const XMeshData& mesh, XMemoryBudget& budget) {
     PositionSkin out;
-    charge(budget, mesh.positions.size() * sizeof(uint32_t));
-    out.kind.assign(mesh.positions.size(), 0);
     if (mesh.skin.empty()) return out;
-    // Each position's list of influences, and its entry among the distinct lists (the weights
-    // themselves were charged as they were read).
-    charge(budget, mesh.positions.size() * (sizeof(out.influences[0]) + 2 * kNodeBytes));
+    // Each position's kind, its list of influences, and its entry among the distinct lists (the
+    // weights themselves were charged as they were read).
+    charge(budget, mesh.positions.size() * (sizeof(uint32_t) + sizeof(out.influences[0]) + 2 * kNodeBytes));
+    out.kind.assign(mesh.positions.size(), 0);
     out.influences.resize(mesh.positions.size());
     for (uint32_t block = 0; block < mesh.skin.size(); ++block)
         for (std::size_t w = 0; w < mesh.skin[block].vertices.size(); ++w)
@@ -134,11 +145,11 @@ struct Piece {
     const XMeshData* mesh = nullptr;
     const PositionSkin* skin = nullptr;
     uint32_t material = 0;
-    gfx::Matrix placement;
-    bool placed = false;
-    std::vector<VertexKey> vertices;
-    // The file position each vertex came from.
-    std::vector<uint32_t> sources;
+    // Where the merged mesh places it; null for a piece kept where the file has it.
+    const gfx::Matrix* placement = nullptr;
+    // Per vertex, the file corner it was made from: its position, normal, coordinates and skin
+    // are that corner's.
+    std::vector<uint32_t> corners;
     std::vector<uint32_t> triangles;
     uint32_t firstVertex = 0;
 };
@@ -150,6 +161,18 @@ struct LastVertex {
     uint32_t vertex = 0;
 };
 
+// The key of corner c of mesh: what a vertex made from it holds.
+VertexKey keyOf(const XMeshData& mesh, const PositionSkin& skin, uint32_t c) {
+    const uint32_t p = mesh.cornerPositions[c];
+    VertexKey key;
+    key.position = mesh.positions[p];
+    if (!mesh.cornerNormals.empty()) key.normal = mesh.normals[mesh.cornerNormals[c]];
+    for (uint32_t set = 0; set < 2; ++set)
+        if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
+    key.skin = skin.kindOf(p);
+    return key;
+}
+
 // The given faces of mesh, as triangles fanned from each face's first corner. pieceNumber tells
 // this piece's entries in lastVertex (one per position of mesh) from earlier pieces'.
 Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t* faces, std::size_t faceCount,
@@ -158,25 +181,29 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
     piece.mesh = &mesh;
     piece.skin = &skin;
     piece.material = material;
-    std::size_t cornerCount = 0;
+    std::size_t cornerCount = 0, triangleCount = 0;
     for (std::size_t i = 0; i < faceCount; ++i) {
         const uint32_t corners = mesh.faceStart[faces[i] + 1] - mesh.faceStart[faces[i]];
-        if (corners >= 3) cornerCount += corners;
+        if (corners < 3) continue;
+        cornerCount += corners;
+        triangleCount += corners - 2;
     }
     // Without normals per corner a vertex is all its position's: no more vertices than positions.
     const std::size_t mostVertices = mesh.cornerNormals.empty() ? std::min(cornerCount, mesh.positions.size()) : cornerCount;
+    // The piece's arrays are made once, at the most they can hold, so they are never copied as
+    // they grow.
+    charge(budget, mostVertices * kJoinedVertexBytes + triangleCount * kPieceTriangleBytes);
+    piece.corners.reserve(mostVertices);
+    piece.triangles.reserve(3 * triangleCount);
     const uint64_t tableBytes = WeldTable::bytesFor(mostVertices);
     charge(budget, tableBytes);
     WeldTable joined(mostVertices);
-    const auto keyOf = [&](uint32_t c) {
-        const uint32_t p = mesh.cornerPositions[c];
-        VertexKey key;
-        key.position = mesh.positions[p];
-        if (!mesh.cornerNormals.empty()) key.normal = mesh.normals[mesh.cornerNormals[c]];
-        for (uint32_t set = 0; set < 2; ++set)
-            if (!mesh.textureCoordinates[set].empty()) key.uv[set] = mesh.textureCoordinates[set][p];
-        key.skin = skin.kind[p];
-        return key;
+    // Two corners at one position hold the same vertex when their normals agree: position,
+    // coordinates and skin are the position's.
+    const auto sameNormal = [&](uint32_t c, uint32_t other) {
+        return mesh.cornerNormals.empty() ||
+               std::memcmp(&mesh.normals[mesh.cornerNormals[c]], &mesh.normals[mesh.cornerNormals[other]],
+                           sizeof(gfx::Vector3)) == 0;
     };
     constexpr std::size_t kFacesAhead = 8;
     std::vector<uint32_t> corners;
@@ -184,29 +211,26 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
         if (i + kFacesAhead < faceCount) {
             const uint32_t ahead = faces[i + kFacesAhead];
             for (uint32_t c = mesh.faceStart[ahead]; c < mesh.faceStart[ahead + 1]; ++c)
-                if (lastVertex[mesh.cornerPositions[c]].piece != pieceNumber) joined.prefetch(keyOf(c));
+                if (lastVertex[mesh.cornerPositions[c]].piece != pieceNumber)
+                    joined.prefetch(hashOf(keyOf(mesh, skin, c)));
         }
         const uint32_t f = faces[i];
         const uint32_t first = mesh.faceStart[f], end = mesh.faceStart[f + 1];
         if (end - first < 3) continue;
         corners.clear();
         for (uint32_t c = first; c < end; ++c) {
-            const uint32_t p = mesh.cornerPositions[c];
-            const VertexKey key = keyOf(c);
-            LastVertex& last = lastVertex[p];
-            if (last.piece != pieceNumber || !(piece.vertices[last.vertex] == key)) {
-                uint32_t& slot = joined.find(key, piece.vertices);
-                if (slot == WeldTable::kEmpty) {
-                    charge(budget, kJoinedVertexBytes);
-                    slot = uint32_t(piece.vertices.size());
-                    piece.vertices.push_back(key);
-                    piece.sources.push_back(p);
-                }
-                last = {pieceNumber, slot};
+            LastVertex& last = lastVertex[mesh.cornerPositions[c]];
+            if (last.piece != pieceNumber || !sameNormal(c, piece.corners[last.vertex])) {
+                const VertexKey key = keyOf(mesh, skin, c);
+                const uint32_t made = uint32_t(piece.corners.size());
+                const uint32_t vertex = joined.findOrAdd(hashOf(key), made, [&](uint32_t v) {
+                    return keyOf(mesh, skin, piece.corners[v]) == key;
+                });
+                if (vertex == made) piece.corners.push_back(c);
+                last = {pieceNumber, vertex};
             }
             corners.push_back(last.vertex);
         }
-        charge(budget, (corners.size() - 2) * kPieceTriangleBytes);
         for (std::size_t k = 1; k + 1 < corners.size(); ++k)
             piece.triangles.insert(piece.triangles.end(), {corners[0], corners[k], corners[k + 1]});
     }
@@ -214,13 +238,23 @@ Piece makePiece(const XMeshData& mesh, const PositionSkin& skin, const uint32_t*
     return piece;
 }
 
+// The most pieces mesh makes: one per material slot.
+std::size_t slotsOf(const XMeshData& mesh) { return mesh.faceMaterials.empty() ? 1 : mesh.materials.size(); }
+
+// Room made once for slots pieces: pieces are large, and a list that grows moves them all each
+// time it does.
+void reservePieces(std::vector<Piece>& pieces, std::size_t slots, XMemoryBudget& budget) {
+    charge(budget, slots * sizeof(Piece));
+    pieces.reserve(slots);
+}
+
 // One piece per material slot that has faces (a mesh without a list is one piece of material 0),
 // in slot order; the faces are sorted into their slots in one pass.
 void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matrix* placement,
                std::vector<Piece>& pieces, XMemoryBudget& budget) {
-    const std::size_t slots = mesh.faceMaterials.empty() ? 1 : mesh.materials.size();
+    const std::size_t slots = slotsOf(mesh);
     charge(budget, (slots + 1) * 2 * sizeof(uint32_t) + uint64_t(mesh.faceCount()) * sizeof(uint32_t) +
-                       slots * (sizeof(Piece) + kNodeBytes));
+                       slots * kNodeBytes);
     std::vector<uint32_t> slotStart(slots + 1, 0);
     for (uint32_t f = 0; f < mesh.faceCount(); ++f) ++slotStart[(mesh.faceMaterials.empty() ? 0 : mesh.faceMaterials[f]) + 1];
     for (std::size_t slot = 0; slot < slots; ++slot) slotStart[slot + 1] += slotStart[slot];
@@ -236,21 +270,34 @@ void addPieces(const XMeshData& mesh, const PositionSkin& skin, const gfx::Matri
                                 mesh.faceMaterials.empty() ? 0 : mesh.materials[slot], lastVertex, uint32_t(slot),
                                 budget);
         if (piece.triangles.empty()) continue;
-        if (placement) {
-            piece.placement = *placement;
-            piece.placed = true;
-        }
+        piece.placement = placement;
         pieces.push_back(std::move(piece));
     }
     budget.refund(lastVertexBytes);
+}
+
+// The pieces in material order, those of one material in the order they came. A sort would move
+// each piece once per level; the materials and places are sorted instead, eight bytes each, and
+// each piece is moved once.
+void orderByMaterial(std::vector<Piece>& pieces, XMemoryBudget& budget) {
+    if (std::is_sorted(pieces.begin(), pieces.end(),
+                       [](const Piece& a, const Piece& b) { return a.material < b.material; }))
+        return;
+    charge(budget, pieces.size() * (sizeof(std::pair<uint32_t, uint32_t>) + sizeof(Piece)));
+    std::vector<std::pair<uint32_t, uint32_t>> order(pieces.size());
+    for (uint32_t p = 0; p < pieces.size(); ++p) order[p] = {pieces[p].material, p};
+    std::sort(order.begin(), order.end());
+    std::vector<Piece> ordered;
+    ordered.reserve(pieces.size());
+    for (const auto& [material, p] : order) ordered.push_back(std::move(pieces[p]));
+    pieces = std::move(ordered);
 }
 
 // The pieces merged into one mesh, faces grouped by material in material order. Each piece's
 // firstVertex is set to where its vertices landed. On failure, why is said in reason.
 gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Device* device, Mesh** out,
                         std::string& reason, XMemoryBudget& budget) {
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece& a, const Piece& b) { return a.material < b.material; });
+    orderByMaterial(pieces, budget);
     bool normals = false, uv0 = false, uv1 = false;
     uint32_t vertexCount = 0, faceCount = 0;
     for (Piece& piece : pieces) {
@@ -258,7 +305,7 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
         uv0 = uv0 || !piece.mesh->textureCoordinates[0].empty();
         uv1 = uv1 || !piece.mesh->textureCoordinates[1].empty();
         piece.firstVertex = vertexCount;
-        vertexCount += uint32_t(piece.vertices.size());
+        vertexCount += uint32_t(piece.corners.size());
         faceCount += uint32_t(piece.triangles.size() / 3);
     }
     std::vector<gfx::VertexElement> layout{{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0}};
@@ -293,15 +340,15 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
     std::vector<AttributeRange> table;
     uint32_t face = 0;
     for (const Piece& piece : pieces) {
-        for (std::size_t v = 0; v < piece.vertices.size(); ++v) {
-            const VertexKey& source = piece.vertices[v];
+        for (std::size_t v = 0; v < piece.corners.size(); ++v) {
+            const VertexKey source = keyOf(*piece.mesh, *piece.skin, piece.corners[v]);
             uint8_t* vertex = vertices + (piece.firstVertex + v) * stride;
             gfx::Vector3 position = source.position;
-            if (piece.placed) position = gfx::transformCoord(position, piece.placement);
+            if (piece.placement) position = gfx::transformCoord(position, *piece.placement);
             std::memcpy(vertex, &position, 12);
             if (normals) {
                 gfx::Vector3 normal = source.normal;
-                if (piece.placed) normal = gfx::normalize(gfx::transformNormal(normal, piece.placement));
+                if (piece.placement) normal = gfx::normalize(gfx::transformNormal(normal, *piece.placement));
                 std::memcpy(vertex + normalOffset, &normal, 12);
             }
             if (uv0) std::memcpy(vertex + uv0Offset, &source.uv[0], 8);
@@ -319,7 +366,7 @@ gfx::Result mergePieces(std::vector<Piece>& pieces, uint32_t options, gfx::Devic
             result->attributes()[face] = piece.material;
             ++face;
         }
-        const uint32_t pieceVertices = uint32_t(piece.vertices.size());
+        const uint32_t pieceVertices = uint32_t(piece.corners.size());
         if (!table.empty() && table.back().attributeId == piece.material) {
             table.back().faceCount += face - firstFace;
             table.back().vertexCount += pieceVertices;
@@ -349,8 +396,8 @@ std::vector<XBone> bonesOf(const std::vector<Piece>& pieces) {
         const XMeshData& mesh = *piece.mesh;
         if (mesh.skin.empty()) continue;
         weights.clear();
-        for (std::size_t v = 0; v < piece.sources.size(); ++v)
-            for (const auto& [block, weight] : piece.skin->influences[piece.sources[v]])
+        for (std::size_t v = 0; v < piece.corners.size(); ++v)
+            for (const auto& [block, weight] : piece.skin->influences[mesh.cornerPositions[piece.corners[v]]])
                 weights.push_back({block, uint32_t(piece.firstVertex + v), weight});
         std::stable_sort(weights.begin(), weights.end(), [](const Weight& a, const Weight& b) { return a.block < b.block; });
         for (std::size_t w = 0; w < weights.size();) {
@@ -463,9 +510,12 @@ gfx::Result buildFrames(ReadFile& file, const std::string& source, uint32_t opti
         frame->transform = transformOf(document, tree, node);
         // The pieces are freed once merged: what they took is given back then.
         const uint64_t beforePieces = budget.used();
+        const std::vector<uint32_t> meshes = meshesOf(document, tree, node);
+        std::size_t slots = 0;
+        for (uint32_t m : meshes) slots += slotsOf(document.meshes[m]);
         std::vector<Piece> pieces;
-        for (uint32_t m : meshesOf(document, tree, node))
-            addPieces(document.meshes[m], file.skins[m], nullptr, pieces, budget);
+        reservePieces(pieces, slots, budget);
+        for (uint32_t m : meshes) addPieces(document.meshes[m], file.skins[m], nullptr, pieces, budget);
         const uint64_t piecesBytes = budget.used() - beforePieces;
         if (!pieces.empty()) {
             charge(budget, kContainerBytes);
@@ -523,6 +573,9 @@ gfx::Result loadMeshFromX(const std::string& path, uint32_t options, gfx::Device
     gfx::Result merged = gfx::Result::Fail;
     try {
         charge(file.budget, tree.frames.size() * kFrameBytes);
+        std::size_t slots = 0;
+        for (const XMeshData& mesh : document.meshes) slots += slotsOf(mesh);
+        reservePieces(pieces, slots, file.budget);
         for (std::size_t node = 0; node < tree.frames.size(); ++node) {
             world[node] = transformOf(document, tree, node);
             if (tree.parents[node] >= 0) world[node] = world[node] * world[std::size_t(tree.parents[node])];

@@ -183,8 +183,11 @@ private:
         for (uint32_t v = 0; v < vertexCount; ++v) mesh.positions.push_back(readVector());
         const uint32_t faceCount = s_.readCount();
         s_.checkCount(faceCount, kNumberBytes, "faces");
-        charge(uint64_t(faceCount) * sizeof(uint32_t));
+        // Room for a triangle per face, what exporters mostly write, made once: the corners of
+        // larger faces are charged as read, with room to grow past it.
+        charge(uint64_t(faceCount) * (1 + 3) * sizeof(uint32_t));
         mesh.faceStart.reserve(size_t(faceCount) + 1);
+        mesh.cornerPositions.reserve(size_t(faceCount) * 3);
         for (uint32_t f = 0; f < faceCount; ++f) {
             const uint32_t corners = s_.readCount();
             s_.checkCount(corners, kNumberBytes, "face corners");

@@ -117,6 +117,64 @@ TEST(XReader, CornersJoinOnlyWhenBothCoordinateSetsAgree) {
     EXPECT_EQ(joined.root->meshes[0]->mesh->numVertices(), 4u);
 }
 
+// A quad of two triangles over five positions, the fifth where the first is; the second face
+// takes the fifth in the first's place. normals and skin are the mesh's blocks after its faces.
+std::string quadOverFivePositions(const std::string& normals, const std::string& skin) {
+    return kHeader + "Frame Bone {}\nMesh {\n 5; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;, 0;0;0;;\n 2; 3;0,1,2;, 3;4,2,3;;\n" +
+           normals + skin + "}\n";
+}
+
+TEST(XReader, CornersJoinExactlyWhenPositionNormalAndSkinAgree) {
+    // Corners at one position whose normals differ stay apart even where they meet face after
+    // face; corners at positions of equal value join unless their normals or skin differ.
+    const std::string up = " MeshNormals { 2; 0;0;1;, 0;0;1;; 2; 3;0,0,0;, 3;1,1,1;; }\n";
+    const std::string upAndDown = " MeshNormals { 2; 0;0;1;, 0;0;-1;; 2; 3;0,0,0;, 3;1,1,1;; }\n";
+    const auto weights = [](const char* fifth) {
+        return std::string(" SkinWeights { \"Bone\"; 5; 0,1,2,3,4; 0.5,1,1,1,") + fifth +
+               "; 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n";
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        uint32_t vertices;
+    } cases[] = {
+        {"no normals, no skin", quadOverFivePositions("", ""), 4},
+        {"equal normals by two indices", quadOverFivePositions(up, ""), 4},
+        {"the second face's normals differ", quadOverFivePositions(upAndDown, ""), 6},
+        {"equal skin", quadOverFivePositions("", weights("0.5")), 4},
+        {"the fifth position's skin differs", quadOverFivePositions("", weights("0.25")), 5},
+    };
+    for (const auto& c : cases) {
+        Read read_;
+        read(c.file, read_);
+        ASSERT_EQ(read_.result, gfx::Result::Ok) << c.name << ": " << read_.error;
+        ASSERT_EQ(read_.root->meshes.size(), 1u) << c.name;
+        const mesh::Mesh& m = *read_.root->meshes[0]->mesh;
+        EXPECT_EQ(m.numVertices(), c.vertices) << c.name;
+        EXPECT_EQ(m.numFaces(), 2u) << c.name;
+    }
+}
+
+TEST(XReader, AFramesMeshesMergeInMaterialOrderThenInFileOrder) {
+    // Three meshes of one frame, a triangle each at x = 1, 2 and 3: the second of material 0,
+    // the first and third of material 1.
+    const auto triangleAt = [](const char* x, const char* material) {
+        return std::string(" Mesh { 3; ") + x + ";0;0;, " + x + ";1;0;, " + x + ";0;1;; 1; 3;0,1,2;;\n" +
+               "  MeshMaterialList { 1; 1; 0;; {" + material + "} } }\n";
+    };
+    const std::string file = kHeader + "Material Zero { 1;0;0;1;; 1; 0;0;0;; 0;0;0;; }\n" +
+                             "Material One { 0;1;0;1;; 1; 0;0;0;; 0;0;0;; }\nFrame Holder {\n" +
+                             triangleAt("1", "One") + triangleAt("2", "Zero") + triangleAt("3", "One") + "}\n";
+    Read merged;
+    read(file, merged);
+    ASSERT_EQ(merged.result, gfx::Result::Ok) << merged.error;
+    ASSERT_EQ(merged.root->meshes.size(), 1u);
+    mesh::Mesh& m = *merged.root->meshes[0]->mesh;
+    ASSERT_EQ(m.numVertices(), 9u);
+    EXPECT_EQ((std::vector<float>{vertexFloats(m, 0)[0], vertexFloats(m, 3)[0], vertexFloats(m, 6)[0]}),
+              (std::vector<float>{2, 1, 3}));
+}
+
 TEST(XReader, TheMergedMeshIsPlacedByItsFrames) {
     TempFolder folder;
     const std::string path = folder.write("quad.x", kQuad);
