@@ -155,16 +155,13 @@ public:
                     if (!convertChildren(*element)) return false;
                     continue;
                 }
-                const char* name = element->Name();
-                if (mix_.raw && !isPlain(name, false)) {
+                if (!mix_.raw && holdsNoReference(*element)) continue;
+                if (mix_.raw && !isPlain(element->Name(), false)) {
                     std::string converted;
-                    if (!convertName(name, element->GetLineNum(), converted)) return false;
+                    if (!convertName(element->Name(), element->GetLineNum(), converted)) return false;
                     element->SetName(converted.c_str());
-                    name = element->Name();
                 }
-                trail_.push_back(name);
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
-                trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
                 // Text outside the root is no XML (the parser lets it pass before a tag), and a
                 // text left empty is none: saved, either would not read back.
@@ -173,13 +170,25 @@ public:
                     continue;
                 }
                 // A CDATA section holds no references.
-                convertValue(*text, !text->CData(), "text");
+                convertValue(*text, node, !text->CData(), "text");
                 if (!text->CData() && *text->Value() == '\0') node.DeleteChild(text);
             } else {
-                convertValue(*child, false, nullptr);
+                convertValue(*child, node, false, nullptr);
             }
         }
         return true;
+    }
+
+    // Whether an element and what it holds have no reference, told from the parsed bytes: the
+    // parser leaves every name and value where the file held it and a reference as written, so
+    // the bytes from the element's name to the next element's hold every "&" of its subtree.
+    // The last element of its parent has no such bound and is walked.
+    static bool holdsNoReference(const XMLElement& element) {
+        const XMLElement* after = element.NextSiblingElement();
+        if (after == nullptr) return false;
+        const char* const from = element.Name();
+        const char* const to = after->Name();
+        return from < to && std::memchr(from, '&', static_cast<std::size_t>(to - from)) == nullptr;
     }
 
     void report() const {
@@ -210,7 +219,7 @@ private:
                 renamed = true;
             }
             if (mix_.raw ? isPlain(a->Value(), true) : std::strchr(a->Value(), '&') == nullptr) continue;
-            const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
+            const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), element, true, a->Name()).c_str());
         }
         if (!renamed) return true;
         // Two names of the file can read as one (UTF-8 and Windows-1252 spellings of a
@@ -226,9 +235,10 @@ private:
         return true;
     }
 
-    void convertValue(XMLNode& node, bool references, const char* field) {
+    // in: the node that holds the value's node.
+    void convertValue(XMLNode& node, const XMLNode& in, bool references, const char* field) {
         if (isPlain(node.Value(), references)) return;
-        node.SetValue(convert(node.Value(), references, field).c_str());
+        node.SetValue(convert(node.Value(), in, references, field).c_str());
     }
 
     bool convertName(std::string_view bytes, int line, std::string& name) {
@@ -246,8 +256,9 @@ private:
         return true;
     }
 
-    // field: the attribute's name or "text"; null for comments and the like, kept raw.
-    std::string convert(std::string_view bytes, bool references, const char* field) {
+    // in: the element whose attribute, or the node whose child, the bytes are. field: the
+    // attribute's name or "text"; null for comments and the like, kept raw.
+    std::string convert(std::string_view bytes, const XMLNode& in, bool references, const char* field) {
         const bool utf8 = platform::isValidUtf8(bytes);
         std::string out;
         out.reserve(bytes.size());
@@ -270,13 +281,13 @@ private:
             // "<?a\xCE\xBB>"), so it becomes a space instead.
             const bool raw = field == nullptr;
             if (isForbiddenControl(c)) {
-                if (dropped_++ == 0) firstDropped_ = place(field);
+                if (dropped_++ == 0) firstDropped_ = place(in, field);
                 if (raw) out += ' ';
                 continue;
             }
             const int byte = platform::windows1252ByteOf(c);
             if (byte < 0) {
-                if (replaced_++ == 0) firstReplaced_ = place(field);
+                if (replaced_++ == 0) firstReplaced_ = place(in, field);
                 out += raw ? ' ' : '?';
             } else {
                 out += static_cast<char>(byte);
@@ -285,17 +296,19 @@ private:
         return out;
     }
 
-    std::string place(const char* field) const {
+    // The names of the elements from the root down to in, and the field: looked up only for the
+    // first of each kind of change, so that the walk keeps no trail of names.
+    static std::string place(const XMLNode& in, const char* field) {
+        std::vector<const char*> trail;
+        for (const XMLNode* node = &in; node && node->ToElement(); node = node->Parent()) trail.push_back(node->Value());
         std::string where;
-        for (const char* name : trail_) where.append(where.empty() ? "" : "/").append(name);
+        for (auto name = trail.rbegin(); name != trail.rend(); ++name) where.append(where.empty() ? "" : "/").append(*name);
         if (field) where += std::string(" ") + field;
         return where.empty() ? "the document" : where;
     }
 
     const std::string& path_;
     const ByteMix mix_;
-    // The names of the elements the walk is in, as the tree holds them.
-    std::vector<const char*> trail_;
     std::size_t replaced_ = 0;
     std::size_t dropped_ = 0;
     std::string firstReplaced_;

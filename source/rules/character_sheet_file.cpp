@@ -320,8 +320,7 @@ bool CharacterSheet::loadFile(const std::string& path) {
 
 void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
     LoadCorrections corrections(path);
-    normaliseNumbersAndNoteWhatASaveDrops(root, corrections,
-                                          [this](const XMLElement& payment) { wealth.readPayment(payment); });
+    normaliseNumbersAndNoteWhatASaveDrops(root, corrections, wealth.history);
 
     int classSections = 0;
     std::int32_t readLevel = 1;

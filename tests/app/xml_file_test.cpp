@@ -116,6 +116,27 @@ TEST(XmlFile, EachValueIsDecodedOnItsOwn) {
     }
 }
 
+// In a file of plain ASCII with references, every reference is found and converted, whether
+// its element is the last of its parent or has others after it, at any depth, and the first
+// character the code page lacks is named by its place.
+TEST(XmlFile, ReferencesAreFoundInEveryElementOfAPlainFile) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "plain.xml", "<Root>\n  <A one=\"x\"><B two=\"&amp;\"/><C/></A>\n  <D><E>t&lt;u</E><F/></D>\n"
+                     "  <G><H three=\"&#x4E2D;\"/><I/></G>\n  <J four=\"plain\"/>x&gt;y<K five=\"&quot;\"/>\n</Root>");
+    LogCapture capture;
+    tinyxml2::XMLDocument document;
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const tinyxml2::XMLElement* root = document.RootElement();
+    EXPECT_STREQ(root->FirstChildElement("A")->FirstChildElement("B")->Attribute("two"), "&");
+    EXPECT_STREQ(root->FirstChildElement("D")->FirstChildElement("E")->GetText(), "t<u");
+    EXPECT_STREQ(root->FirstChildElement("G")->FirstChildElement("H")->Attribute("three"), "?");
+    EXPECT_STREQ(root->FirstChildElement("J")->Attribute("four"), "plain");
+    EXPECT_STREQ(root->FirstChildElement("J")->NextSibling()->Value(), "x>y");
+    EXPECT_STREQ(root->FirstChildElement("K")->Attribute("five"), "\"");
+    EXPECT_TRUE(capture.contains("1 character(s) that Windows-1252 lacks were read as \"?\", the first in Root/G/H three"));
+}
+
 // Elements written after the tree, straight from a record, print as the same elements built into
 // the tree would: laid out, escaped and encoded alike, numbers as "%d".
 TEST(XmlFile, ElementsWrittenAfterTheTreePrintAsTheTreeWould) {

@@ -468,6 +468,29 @@ TEST(SavedFile, PaymentsWithoutDescriptionOrAmountReadEmpty) {
     EXPECT_TRUE(sheet->wealth.current.isZero());
 }
 
+// A payment's coins are read as its amounts give them, the last of each coin kept over every
+// amount; a coin without a number, an element of another name and the purse's coins leave the
+// payment's as they are, and a description keeps a reference to a declared entity as written.
+TEST(SavedFile, PaymentsKeepTheLastOfEachCoinOverTheirAmounts) {
+    TempFolder folder;
+    auto sheet = newCharacter();
+    ASSERT_TRUE(sheet->load(folder.write(
+        "amounts.xml", "<!DOCTYPE CharacterSheet [<!ENTITY ent \"x\">]>"
+                       "<CharacterSheet><Loot><TransactionHistory>"
+                       "<Transaction description=\"a &ent; b\"><Amount><Gold value=\"1\"/><Silver value=\"2\"/>"
+                       "<Gold value=\"3\"/><Copper/><Other value=\"9\"/></Amount>"
+                       "<Amount><Silver value=\"4\"/><Copper value=\"5\"/></Amount></Transaction>"
+                       "<Transaction description=\"next\"><Amount><Platinum value=\"6\"/></Amount></Transaction>"
+                       "</TransactionHistory><CurrentWealth><Electrum value=\"7\"/></CurrentWealth></Loot>"
+                       "</CharacterSheet>")));
+    ASSERT_EQ(sheet->wealth.history.size(), 2u);
+    EXPECT_EQ(sheet->wealth.history[0].description, "a &ent; b");
+    EXPECT_EQ(sheet->wealth.history[0].amount, coins(5, 4, 0, 3, 0));
+    EXPECT_EQ(sheet->wealth.history[1].description, "next");
+    EXPECT_EQ(sheet->wealth.history[1].amount, coins(0, 0, 0, 0, 6));
+    EXPECT_EQ(sheet->wealth.current, coins(0, 0, 7, 0, 0));
+}
+
 // Text keeps its line breaks through a save and load, and control characters never reach
 // the file, which stays well-formed for any XML reader.
 TEST(SavedFile, TextSurvivesTheRoundTrip) {
