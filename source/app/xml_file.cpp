@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -100,13 +102,25 @@ struct ByteMix {
     // A byte to decode or a control character to leave out.
     bool raw = false;
     bool references = false;
+    // A reference other than the five named ones ("&amp;" and the like): a character number or
+    // anything else after an "&".
+    bool otherReferences = false;
 };
+
+// Whether bytes hold at at one of the five named references, which the parser expands as the
+// conversion would when its document expands references.
+bool isNamedReference(std::string_view bytes, std::size_t at) {
+    static constexpr std::string_view named[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+    const std::string_view here = bytes.substr(at);
+    return std::any_of(std::begin(named), std::end(named),
+                       [&](std::string_view reference) { return here.substr(0, reference.size()) == reference; });
+}
 
 ByteMix byteMixOf(std::string_view bytes) {
     ByteMix mix;
     // The loop has no branch a byte, so that it runs over many bytes at once.
     constexpr std::size_t chunk = 4096;
-    for (std::size_t from = 0; from < bytes.size() && !(mix.raw && mix.references); from += chunk) {
+    for (std::size_t from = 0; from < bytes.size() && !(mix.raw && mix.otherReferences); from += chunk) {
         const std::size_t to = std::min(bytes.size(), from + chunk);
         // Flags a byte wide, so that a vector register takes as many bytes as it holds.
         unsigned char raw = 0;
@@ -119,6 +133,13 @@ ByteMix byteMixOf(std::string_view bytes) {
         }
         mix.raw = mix.raw || raw != 0;
         mix.references = mix.references || references != 0;
+        // The few "&" of a chunk that has one are each looked at.
+        for (const char* at = references != 0 ? static_cast<const char*>(std::memchr(bytes.data() + from, '&', to - from))
+                                               : nullptr;
+             at != nullptr && !mix.otherReferences;
+             at = static_cast<const char*>(std::memchr(at + 1, '&', static_cast<std::size_t>(bytes.data() + to - at - 1)))) {
+            mix.otherReferences = !isNamedReference(bytes, static_cast<std::size_t>(at - bytes.data()));
+        }
     }
     return mix;
 }
@@ -141,8 +162,9 @@ bool isPlain(const char* text, bool references) {
 // noting what could not be kept.
 class TreeConverter {
 public:
-    // mix: the file's bytes (byteMixOf). Without raw bytes, names are the program's text as they
-    // stand and values differ only where they hold a reference.
+    // mix: the file's bytes (byteMixOf), references only when the tree's values still hold them.
+    // Without raw bytes, names are the program's text as they stand and values differ only
+    // where they hold a reference.
     TreeConverter(const std::string& path, ByteMix mix) : path_(path), mix_(mix) {}
 
     // False, logged, when a name holds a character the program can't hold: written back, it
@@ -155,16 +177,13 @@ public:
                     if (!convertChildren(*element)) return false;
                     continue;
                 }
-                const char* name = element->Name();
-                if (mix_.raw && !isPlain(name, false)) {
+                if (!mix_.raw && holdsNoReference(*element)) continue;
+                if (mix_.raw && !isPlain(element->Name(), false)) {
                     std::string converted;
-                    if (!convertName(name, element->GetLineNum(), converted)) return false;
+                    if (!convertName(element->Name(), element->GetLineNum(), converted)) return false;
                     element->SetName(converted.c_str());
-                    name = element->Name();
                 }
-                trail_.push_back(name);
                 if (!convertAttributes(*element) || !convertChildren(*element)) return false;
-                trail_.pop_back();
             } else if (tinyxml2::XMLText* text = child->ToText()) {
                 // Text outside the root is no XML (the parser lets it pass before a tag), and a
                 // text left empty is none: saved, either would not read back.
@@ -173,13 +192,25 @@ public:
                     continue;
                 }
                 // A CDATA section holds no references.
-                convertValue(*text, !text->CData(), "text");
+                convertValue(*text, node, mix_.references && !text->CData(), "text");
                 if (!text->CData() && *text->Value() == '\0') node.DeleteChild(text);
             } else {
-                convertValue(*child, false, nullptr);
+                convertValue(*child, node, false, nullptr);
             }
         }
         return true;
+    }
+
+    // Whether an element and what it holds have no reference, told from the parsed bytes: the
+    // parser leaves every name and value where the file held it and a reference as written, so
+    // the bytes from the element's name to the next element's hold every "&" of its subtree.
+    // The last element of its parent has no such bound and is walked.
+    static bool holdsNoReference(const XMLElement& element) {
+        const XMLElement* after = element.NextSiblingElement();
+        if (after == nullptr) return false;
+        const char* const from = element.Name();
+        const char* const to = after->Name();
+        return from < to && std::memchr(from, '&', static_cast<std::size_t>(to - from)) == nullptr;
     }
 
     void report() const {
@@ -209,8 +240,8 @@ private:
                 std::memcpy(const_cast<char*>(a->Name()), name.c_str(), name.size() + 1);
                 renamed = true;
             }
-            if (mix_.raw ? isPlain(a->Value(), true) : std::strchr(a->Value(), '&') == nullptr) continue;
-            const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), true, a->Name()).c_str());
+            if (mix_.raw ? isPlain(a->Value(), mix_.references) : std::strchr(a->Value(), '&') == nullptr) continue;
+            const_cast<XMLAttribute*>(a)->SetAttribute(convert(a->Value(), element, mix_.references, a->Name()).c_str());
         }
         if (!renamed) return true;
         // Two names of the file can read as one (UTF-8 and Windows-1252 spellings of a
@@ -226,9 +257,10 @@ private:
         return true;
     }
 
-    void convertValue(XMLNode& node, bool references, const char* field) {
+    // in: the node that holds the value's node.
+    void convertValue(XMLNode& node, const XMLNode& in, bool references, const char* field) {
         if (isPlain(node.Value(), references)) return;
-        node.SetValue(convert(node.Value(), references, field).c_str());
+        node.SetValue(convert(node.Value(), in, references, field).c_str());
     }
 
     bool convertName(std::string_view bytes, int line, std::string& name) {
@@ -246,8 +278,9 @@ private:
         return true;
     }
 
-    // field: the attribute's name or "text"; null for comments and the like, kept raw.
-    std::string convert(std::string_view bytes, bool references, const char* field) {
+    // in: the element whose attribute, or the node whose child, the bytes are. field: the
+    // attribute's name or "text"; null for comments and the like, kept raw.
+    std::string convert(std::string_view bytes, const XMLNode& in, bool references, const char* field) {
         const bool utf8 = platform::isValidUtf8(bytes);
         std::string out;
         out.reserve(bytes.size());
@@ -270,13 +303,13 @@ private:
             // "<?a\xCE\xBB>"), so it becomes a space instead.
             const bool raw = field == nullptr;
             if (isForbiddenControl(c)) {
-                if (dropped_++ == 0) firstDropped_ = place(field);
+                if (dropped_++ == 0) firstDropped_ = place(in, field);
                 if (raw) out += ' ';
                 continue;
             }
             const int byte = platform::windows1252ByteOf(c);
             if (byte < 0) {
-                if (replaced_++ == 0) firstReplaced_ = place(field);
+                if (replaced_++ == 0) firstReplaced_ = place(in, field);
                 out += raw ? ' ' : '?';
             } else {
                 out += static_cast<char>(byte);
@@ -285,17 +318,19 @@ private:
         return out;
     }
 
-    std::string place(const char* field) const {
+    // The names of the elements from the root down to in, and the field: looked up only for the
+    // first of each kind of change, so that the walk keeps no trail of names.
+    static std::string place(const XMLNode& in, const char* field) {
+        std::vector<const char*> trail;
+        for (const XMLNode* node = &in; node && node->ToElement(); node = node->Parent()) trail.push_back(node->Value());
         std::string where;
-        for (const char* name : trail_) where.append(where.empty() ? "" : "/").append(name);
+        for (auto name = trail.rbegin(); name != trail.rend(); ++name) where.append(where.empty() ? "" : "/").append(*name);
         if (field) where += std::string(" ") + field;
         return where.empty() ? "the document" : where;
     }
 
     const std::string& path_;
     const ByteMix mix_;
-    // The names of the elements the walk is in, as the tree holds them.
-    std::vector<const char*> trail_;
     std::size_t replaced_ = 0;
     std::size_t dropped_ = 0;
     std::string firstReplaced_;
@@ -589,9 +624,12 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
     return refusalOf(bytes, countBytes(bytes, byteMixOf(bytes)), memoryBound, cost);
 }
 
-bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
-                 XmlLoadCost* cost) {
-    document.Clear();
+namespace {
+
+// The load of loadXmlFile and loadXmlDocument: documentFor gives the document to fill once the
+// file's bytes are known.
+bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std::string& path, std::size_t sizeLimit,
+              XmlMemoryBound memoryBound, XmlLoadCost* cost) {
     const std::string& resolved = path;
     if (!platform::pathExists(resolved)) {
         LOG_MESSAGE("Unable to find XML File at path : %s", path.c_str());
@@ -625,11 +663,15 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
         return false;
     }
+    XMLDocument& document = documentFor(mix);
     // The bytes are parsed as they are, references left in place, so that each text can be
     // decoded on its own and its references expanded straight into the program's code page.
     // A document that would expand references parses a file without any ("&") as the other
-    // kind does, so it too is filled where it is, without a second tree.
-    const bool inPlace = !document.ProcessEntities() || !mix.references;
+    // kind does, and one that holds only the five named references where it is too: the parser
+    // expands those as each value is first read, to the characters the conversion would give.
+    // Either is filled where it is, without a second tree.
+    const bool parserExpands = document.ProcessEntities() && mix.references && !mix.otherReferences;
+    const bool inPlace = !document.ProcessEntities() || !mix.references || parserExpands;
     XMLDocument copied(false, document.WhitespaceMode());
     XMLDocument& parsed = inPlace ? document : copied;
     const tinyxml2::XMLError result = parsed.Parse(bytes.data(), bytes.size());
@@ -645,10 +687,12 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
         return false;
     }
     parsed.SetBOM(false);
-    TreeConverter converter(path, mix);
+    // What the conversion is left with: not the references the parser expands.
+    const ByteMix left{mix.raw, mix.references && !parserExpands, mix.otherReferences};
+    TreeConverter converter(path, left);
     // A file of plain bytes without texts leaves the walk nothing to convert or drop: its names
     // and values stand, and a text, outside the root or empty, is all it would take out.
-    const bool walked = mix.raw || mix.references || count.texts > 0;
+    const bool walked = left.raw || left.references || count.texts > 0;
     if (walked && !converter.convertChildren(parsed)) {
         parsed.Clear();
         return false;
@@ -660,6 +704,25 @@ bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t siz
     converter.report();
     if (!inPlace) copied.DeepCopy(&document);
     return true;
+}
+
+} // namespace
+
+bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
+                 XmlLoadCost* cost) {
+    document.Clear();
+    return loadInto([&](ByteMix) -> XMLDocument& { return document; }, path, sizeLimit, memoryBound, cost);
+}
+
+std::unique_ptr<XMLDocument> loadXmlDocument(const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
+                                             XmlLoadCost* cost) {
+    std::unique_ptr<XMLDocument> document;
+    const auto documentFor = [&](ByteMix mix) -> XMLDocument& {
+        document = std::make_unique<XMLDocument>(mix.references && !mix.otherReferences);
+        return *document;
+    };
+    if (!loadInto(documentFor, path, sizeLimit, memoryBound, cost)) return nullptr;
+    return document;
 }
 
 bool loadDataXmlFile(XMLDocument& document, const std::string& path) {

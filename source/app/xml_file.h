@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tinyxml2.h>
@@ -48,13 +49,21 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 // among them) are left out; each of the two is logged once per load with the first place it
 // happened.
 // A document made with references left in place (tinyxml2::XMLDocument(false)) is parsed where
-// it is and its texts converted there, and so is any other when the file holds no reference;
-// otherwise it is filled with a copy, which costs the tree twice. Large files use the first. cost, when given, receives the size of the file read and
+// it is and its texts converted there, and so is any other when the file holds no reference or
+// only the five named ones, which the parser then expands itself; otherwise it is filled with a
+// copy, which costs the tree twice. Large files use the first. cost, when given, receives the size of the file read and
 // what its tree could take. The file is read into room the calling thread keeps for its next load
 // (up to 16 MiB), so that a load touches no fresh memory for bytes the parser copies at once.
 bool loadXmlFile(tinyxml2::XMLDocument& document, const std::string& path,
                  std::size_t sizeLimit = unlimitedXmlFileSize, XmlMemoryBound memoryBound = {},
                  XmlLoadCost* cost = nullptr);
+// As loadXmlFile, into a document made for the file: one that expands references as each value
+// is first read when the file holds only the five named ones ("&amp;", "&lt;", "&gt;",
+// "&quot;", "&apos;"), so that no walk of the tree looks for them, and one that leaves them to
+// the conversion otherwise. Either is parsed where it is. Null when loadXmlFile would say false.
+std::unique_ptr<tinyxml2::XMLDocument> loadXmlDocument(const std::string& path,
+                                                       std::size_t sizeLimit = unlimitedXmlFileSize,
+                                                       XmlMemoryBound memoryBound = {}, XmlLoadCost* cost = nullptr);
 // The same for a file of the shipped Data tree, whose files name one another in any case: found
 // whatever the case of its name on disk.
 bool loadDataXmlFile(tinyxml2::XMLDocument& document, const std::string& path);

@@ -14,6 +14,8 @@
 #include "rules/character_equipment.h"
 #include "rules/character_file_numbers.h"
 #include "rules/load_corrections.h"
+#include "rules/money.h"
+#include "rules/wealth.h"
 
 namespace {
 
@@ -36,12 +38,16 @@ struct Shape {
     std::vector<const Shape*> children;
     Repeat repeat = Repeat::Kept;
     bool record = false;
+    // A coin: the count its "value" sets in a payment's amount.
+    std::int32_t Money::*coin = nullptr;
 };
 
 const Shape* coinShapes() {
-    static const Shape coins[] = {{"Platinum", {"value"}, {}, Repeat::OneKept}, {"Gold", {"value"}, {}, Repeat::OneKept},
-                                  {"Electrum", {"value"}, {}, Repeat::OneKept}, {"Silver", {"value"}, {}, Repeat::OneKept},
-                                  {"Copper", {"value"}, {}, Repeat::OneKept}};
+    static const Shape coins[] = {{"Platinum", {"value"}, {}, Repeat::OneKept, false, &Money::platinum},
+                                  {"Gold", {"value"}, {}, Repeat::OneKept, false, &Money::gold},
+                                  {"Electrum", {"value"}, {}, Repeat::OneKept, false, &Money::electrum},
+                                  {"Silver", {"value"}, {}, Repeat::OneKept, false, &Money::silver},
+                                  {"Copper", {"value"}, {}, Repeat::OneKept, false, &Money::copper}};
     return coins;
 }
 
@@ -154,9 +160,8 @@ private:
 
 class Walker {
 public:
-    Walker(const XMLElement& root, LoadCorrections& corrections,
-           const std::function<void(const XMLElement&)>& eachPayment)
-        : corrections_(corrections), eachPayment_(eachPayment) {
+    Walker(const XMLElement& root, LoadCorrections& corrections, std::vector<Transaction>& history)
+        : corrections_(corrections), history_(history) {
         entities_ = declaredEntities(*root.GetDocument());
     }
 
@@ -247,9 +252,16 @@ private:
             const bool known = std::any_of(shape.attributes.begin(), shape.attributes.end(), [&](const char* name) {
                 return sameName(name, attributeName);
             });
-            if (!known) drop("attribute", std::string("\"") + a->Name() + "\" of " + place(element));
-            else if (!entities_.empty() && usesEntity(a->Value()))
+            if (!known) {
+                drop("attribute", std::string("\"") + a->Name() + "\" of " + place(element));
+                continue;
+            }
+            if (!entities_.empty() && usesEntity(a->Value()))
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
+            // A payment's description, and a coin of its amount: the last of each coin in the
+            // payment's amounts is the one it keeps. Neither has another attribute the format names.
+            if (&shape == paymentShape_) payment_->description = a->Value();
+            else if (shape.coin != nullptr && amount_ != nullptr) amount_->*shape.coin = readInt(a->Value());
         }
         const bool atRoot = &shape == rootShape_;
         const bool isItem = &shape == wornItem_ || &shape == packedItem_;
@@ -260,8 +272,9 @@ private:
                 else if (node->ToText()) drop("text", "inside " + place(element));
                 continue;
             }
-            const NumberSection* childNumbers = atRoot ? numberSectionOf(child->Name()) : numbers;
-            const Shape* found = childShape(shape, child->Name());
+            const char* const childName = child->Name();
+            const NumberSection* childNumbers = atRoot ? numberSectionOf(childName) : numbers;
+            const Shape* found = childShape(shape, childName);
             if (found == nullptr) {
                 if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
                 drop(atRoot ? "section" : "element", place(*child) + (atRoot ? "" : " inside " + place(element)));
@@ -273,15 +286,19 @@ private:
                 if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
                 continue;
             }
-            if (childNumbers) normaliseElementNumbers(*child, *childNumbers, corrections_);
+            if (childNumbers) normaliseElementNumbers(*child, childName, *childNumbers, corrections_);
             if (found->repeat != Repeat::Kept) {
                 const int level = found->repeat == Repeat::ByLevel ? readInt(attributeValue(*child, "level")) : INT_MIN;
                 if (!seen.insert({&shape, found, level})) drop("repeat", place(*child));
             }
+            // The coins of a payment's amount are read into it (only coins are found in one).
+            amount_ = &shape == amountShape_ ? &payment_->amount : nullptr;
             if (found->record) {
+                // A payment is read into the history as its fields are met, each number in its
+                // saved form.
+                if (found == paymentShape_) payment_ = &history_.emplace_back();
                 Seen own;
                 walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
-                if (found == paymentShape_) eachPayment_(*child);
             } else {
                 walk(*child, *found, childNumbers, itemDepth, seen);
             }
@@ -293,8 +310,12 @@ private:
     const Shape* const packedItem_ = &itemShape(false);
     const Shape* const paymentShape_ =
         childShape(*childShape(*childShape(*rootShape_, "Loot"), "TransactionHistory"), "Transaction");
+    const Shape* const amountShape_ = childShape(*paymentShape_, "Amount");
     LoadCorrections& corrections_;
-    const std::function<void(const XMLElement&)>& eachPayment_;
+    std::vector<Transaction>& history_;
+    // The payment the walk is in, and the amount whose coins it is at.
+    Transaction* payment_ = nullptr;
+    Money* amount_ = nullptr;
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };
@@ -302,8 +323,8 @@ private:
 } // namespace
 
 void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections,
-                                           const std::function<void(const XMLElement&)>& eachPayment) {
-    Walker walker(root, corrections, eachPayment);
+                                           std::vector<Transaction>& history) {
+    Walker walker(root, corrections, history);
     walker.walkDocument(root);
     walker.report();
 }

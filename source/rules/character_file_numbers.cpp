@@ -106,8 +106,8 @@ const NumberSection* numberSectionOf(const char* name) {
     return nullptr;
 }
 
-void normaliseElementNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
-    const char* const name = element.Name();
+void normaliseElementNumbers(XMLElement& element, const char* name, const NumberSection& section,
+                             LoadCorrections& corrections) {
     for (const NumberField& field : section.fields) {
         if (field.element != nullptr && (field.element[0] != name[0] || std::strcmp(field.element, name) != 0)) continue;
         const char* text = attributeValue(element, field.attribute);
@@ -115,7 +115,7 @@ void normaliseElementNumbers(XMLElement& element, const NumberSection& section, 
         const WholeNumber number = readWholeNumber(text);
         if (number.problem == nullptr) continue;
         const std::string place = std::string(section.section) +
-                                  (std::strcmp(section.section, element.Name()) == 0 ? "" : std::string("/") + element.Name()) +
+                                  (std::strcmp(section.section, name) == 0 ? "" : std::string("/") + name) +
                                   " " + field.attribute;
         std::string shown(text);
         if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
@@ -127,7 +127,7 @@ void normaliseElementNumbers(XMLElement& element, const NumberSection& section, 
 }
 
 void normaliseNumbers(XMLElement& element, const NumberSection& section, LoadCorrections& corrections) {
-    normaliseElementNumbers(element, section, corrections);
+    normaliseElementNumbers(element, element.Name(), section, corrections);
     for (XMLElement* child = element.FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         normaliseNumbers(*child, section, corrections);
     }

@@ -295,10 +295,10 @@ bool CharacterSheet::load(const std::string& path) {
 bool CharacterSheet::loadFile(const std::string& path) {
     // Parsed where it stands, so the tree is built once. While it is parsed the file's bytes
     // are held twice; after that once, beside the tree and the record.
-    XMLDocument document(false);
     XmlLoadCost cost;
-    if (!loadXmlFile(document, path, fileSizeLimit, loadMemoryBound(), &cost)) return false;
-    XMLElement* root = document.FirstChildElement();
+    const std::unique_ptr<XMLDocument> document = loadXmlDocument(path, fileSizeLimit, loadMemoryBound(), &cost);
+    if (!document) return false;
+    XMLElement* root = document->FirstChildElement();
     if (root == nullptr || std::strcmp(root->Name(), "CharacterSheet") != 0) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
@@ -320,8 +320,7 @@ bool CharacterSheet::loadFile(const std::string& path) {
 
 void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
     LoadCorrections corrections(path);
-    normaliseNumbersAndNoteWhatASaveDrops(root, corrections,
-                                          [this](const XMLElement& payment) { wealth.readPayment(payment); });
+    normaliseNumbersAndNoteWhatASaveDrops(root, corrections, wealth.history);
 
     int classSections = 0;
     std::int32_t readLevel = 1;

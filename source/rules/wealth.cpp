@@ -1,7 +1,6 @@
 #include "rules/wealth.h"
 
 #include "app/xml_file.h"
-#include "rules/catalogue_reader.h"
 #include "rules/xml_text.h"
 
 void Wealth::spendMoney(const std::string& description, const Money& amount) {
@@ -18,15 +17,6 @@ void Wealth::readPurse(const tinyxml2::XMLElement& loot) {
     for (const tinyxml2::XMLElement* purse = loot.FirstChildElement("CurrentWealth"); purse;
          purse = purse->NextSiblingElement("CurrentWealth")) {
         current.readMoney(*purse);
-    }
-}
-
-void Wealth::readPayment(const tinyxml2::XMLElement& transaction) {
-    Transaction& payment = history.emplace_back();
-    payment.description = attributeText(transaction, "description");
-    for (const tinyxml2::XMLElement* amount = transaction.FirstChildElement("Amount"); amount;
-         amount = amount->NextSiblingElement("Amount")) {
-        payment.amount.readMoney(*amount);
     }
 }
 

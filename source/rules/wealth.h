@@ -23,11 +23,10 @@ struct Wealth {
     // Adds amount coin by coin (twelve copper stay twelve copper) and records it as given.
     void earnMoney(const std::string& description, const Money& amount);
 
-    // Reads the purse of a "Loot" element ("CurrentWealth"); its payments are read one by one,
-    // in the walk that brings their numbers to their saved form.
+    // Reads the purse of a "Loot" element ("CurrentWealth"); its payments are read into the
+    // history by the walk that brings their numbers to their saved form
+    // (character_file_leftovers.h).
     void readPurse(const tinyxml2::XMLElement& loot);
-    // Appends a "Transaction" of the "TransactionHistory" to the history.
-    void readPayment(const tinyxml2::XMLElement& transaction);
     // Writes a "Loot" element with "CurrentWealth" and "TransactionHistory" straight into the
     // text being printed: a long campaign's history is too long to build as a tree first.
     void writeWealth(XmlElementWriter& out) const;

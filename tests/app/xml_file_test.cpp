@@ -116,6 +116,61 @@ TEST(XmlFile, EachValueIsDecodedOnItsOwn) {
     }
 }
 
+// In a file of plain ASCII with references, every reference is found and converted, whether
+// its element is the last of its parent or has others after it, at any depth, and the first
+// character the code page lacks is named by its place.
+TEST(XmlFile, ReferencesAreFoundInEveryElementOfAPlainFile) {
+    TempFolder folder;
+    const std::string path = folder.write(
+        "plain.xml", "<Root>\n  <A one=\"x\"><B two=\"&amp;\"/><C/></A>\n  <D><E>t&lt;u</E><F/></D>\n"
+                     "  <G><H three=\"&#x4E2D;\"/><I/></G>\n  <J four=\"plain\"/>x&gt;y<K five=\"&quot;\"/>\n</Root>");
+    LogCapture capture;
+    tinyxml2::XMLDocument document;
+    ASSERT_TRUE(loadXmlFile(document, path));
+    const tinyxml2::XMLElement* root = document.RootElement();
+    EXPECT_STREQ(root->FirstChildElement("A")->FirstChildElement("B")->Attribute("two"), "&");
+    EXPECT_STREQ(root->FirstChildElement("D")->FirstChildElement("E")->GetText(), "t<u");
+    EXPECT_STREQ(root->FirstChildElement("G")->FirstChildElement("H")->Attribute("three"), "?");
+    EXPECT_STREQ(root->FirstChildElement("J")->Attribute("four"), "plain");
+    EXPECT_STREQ(root->FirstChildElement("J")->NextSibling()->Value(), "x>y");
+    EXPECT_STREQ(root->FirstChildElement("K")->Attribute("five"), "\"");
+    EXPECT_TRUE(capture.contains("1 character(s) that Windows-1252 lacks were read as \"?\", the first in Root/G/H three"));
+}
+
+// A file whose only references are the five named ones reads the same into a document made for
+// it, one that leaves references in place and one that expands them: each reference expanded
+// once, raw bytes beside them decoded; a character number anywhere in the file still becomes
+// the Windows-1252 character.
+TEST(XmlFile, NamedReferencesReadTheSameInEveryDocument) {
+    struct Row {
+        const char* name;
+        std::string file;
+        std::string value;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"NamedOnly", "<Root v=\"a&amp;lt;b &quot;c&apos;\">&lt;&amp;amp;&gt;</Root>", "a&lt;b \"c'", "<&amp;>"},
+        {"NamedBesideRawBytes", "<Root v=\"caf\xE9 &amp;gt;\">\xC3\xA9&amp;</Root>", "caf\xE9 &gt;", "\xE9&"},
+        {"NamedAndNumbers", "<Root v=\"&amp;#233;&#233;\">&#x20AC;&lt;</Root>", "&#233;\xE9", "\x80<"},
+        {"NotQuiteNamed", "<Root v=\"&amp &ampx; &AMP;\">&lt</Root>", "&amp &ampx; &AMP;", "&lt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.write("in.xml", row.file);
+        tinyxml2::XMLDocument leaving(false);
+        tinyxml2::XMLDocument expanding;
+        ASSERT_TRUE(loadXmlFile(leaving, path));
+        ASSERT_TRUE(loadXmlFile(expanding, path));
+        const std::unique_ptr<tinyxml2::XMLDocument> made = loadXmlDocument(path);
+        ASSERT_NE(made, nullptr);
+        for (const tinyxml2::XMLDocument* document : {&leaving, &expanding, made.get()}) {
+            EXPECT_EQ(std::string(document->RootElement()->Attribute("v")), row.value);
+            EXPECT_EQ(std::string(document->RootElement()->GetText()), row.text);
+        }
+    }
+}
+
 // Elements written after the tree, straight from a record, print as the same elements built into
 // the tree would: laid out, escaped and encoded alike, numbers as "%d".
 TEST(XmlFile, ElementsWrittenAfterTheTreePrintAsTheTreeWould) {

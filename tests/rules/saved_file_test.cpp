@@ -445,27 +445,55 @@ TEST(SavedFile, LootRoundTrip) {
     }
 }
 
-// A payment without description or amount reads as an empty one; an element of another name in
-// the history is none; the payments of every history are read in the file's order, their numbers
-// as the save will write them.
-TEST(SavedFile, PaymentsWithoutDescriptionOrAmountReadEmpty) {
-    TempFolder folder;
-    auto sheet = newCharacter();
-    ASSERT_TRUE(sheet->load(folder.write(
-        "loot.xml", "<CharacterSheet><Loot><TransactionHistory><Transaction/><Other/>"
-                    "<Transaction description=\"d\"><Amount><Gold value=\"-2\"/></Amount></Transaction>"
-                    "</TransactionHistory></Loot><Loot><TransactionHistory><Transaction description=\"e\">"
-                    "<Amount><Gold value=\"1e39\"/></Amount></Transaction>"
-                    "</TransactionHistory></Loot></CharacterSheet>")));
-    ASSERT_EQ(sheet->wealth.history.size(), 3u);
-    EXPECT_EQ(sheet->wealth.history[0].description, "");
-    EXPECT_TRUE(sheet->wealth.history[0].amount.isZero());
-    EXPECT_EQ(sheet->wealth.history[1].description, "d");
-    EXPECT_EQ(sheet->wealth.history[1].amount, coins(0, 0, 0, -2, 0));
-    EXPECT_EQ(sheet->wealth.history[2].description, "e");
-    EXPECT_EQ(sheet->wealth.history[2].amount.gold, std::numeric_limits<std::int32_t>::max())
-        << "a payment's numbers are read in the form the save writes";
-    EXPECT_TRUE(sheet->wealth.current.isZero());
+// Payments are read as their elements give them, in the file's order over every history: one
+// without description or amount is an empty one, an element of another name in the history is
+// none, numbers are read in the form the save writes, the last of each coin is kept over every
+// amount, a coin without a number, an element of another name and the purse's coins leave the
+// payment's as they are, and a description keeps a reference to a declared entity as written.
+TEST(SavedFile, PaymentsReadAsTheirElementsGiveThem) {
+    struct Payment {
+        std::string description;
+        Money amount;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<Payment> history;
+        Money purse;
+    };
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {"EmptyOtherAndEveryHistory",
+         "<CharacterSheet><Loot><TransactionHistory><Transaction/><Other/>"
+         "<Transaction description=\"d\"><Amount><Gold value=\"-2\"/></Amount></Transaction>"
+         "</TransactionHistory></Loot><Loot><TransactionHistory><Transaction description=\"e\">"
+         "<Amount><Gold value=\"1e39\"/></Amount></Transaction>"
+         "</TransactionHistory></Loot></CharacterSheet>",
+         {{"", {}}, {"d", coins(0, 0, 0, -2, 0)}, {"e", coins(0, 0, 0, most, 0)}},
+         {}},
+        {"LastCoinOverEveryAmount",
+         "<!DOCTYPE CharacterSheet [<!ENTITY ent \"x\">]>"
+         "<CharacterSheet><Loot><TransactionHistory>"
+         "<Transaction description=\"a &ent; b\"><Amount><Gold value=\"1\"/><Silver value=\"2\"/>"
+         "<Gold value=\"3\"/><Copper/><Other value=\"9\"/></Amount>"
+         "<Amount><Silver value=\"4\"/><Copper value=\"5\"/></Amount></Transaction>"
+         "<Transaction description=\"next\"><Amount><Platinum value=\"6\"/></Amount></Transaction>"
+         "</TransactionHistory><CurrentWealth><Electrum value=\"7\"/></CurrentWealth></Loot></CharacterSheet>",
+         {{"a &ent; b", coins(5, 4, 0, 3, 0)}, {"next", coins(0, 0, 0, 0, 6)}},
+         coins(0, 0, 7, 0, 0)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        auto sheet = newCharacter();
+        ASSERT_TRUE(sheet->load(folder.write("loot.xml", row.file)));
+        ASSERT_EQ(sheet->wealth.history.size(), row.history.size());
+        for (std::size_t i = 0; i < row.history.size(); ++i) {
+            EXPECT_EQ(sheet->wealth.history[i].description, row.history[i].description) << i;
+            EXPECT_EQ(sheet->wealth.history[i].amount, row.history[i].amount) << i;
+        }
+        EXPECT_EQ(sheet->wealth.current, row.purse);
+    }
 }
 
 // Text keeps its line breaks through a save and load, and control characters never reach
