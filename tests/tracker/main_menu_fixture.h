@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/brav_config.h"
+#include "tracker/catalogue_preload.h"
 #include "tracker/game_state_main_menu.h"
 #include "tracker/bravui_create_attributes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -154,9 +155,11 @@ protected:
     TempFolder updaterFolder;
     TempFolder files;
     UIHarness harness{harnessOptions()};
+    // The catalogues' load the program starts before the menu exists (none: the menu loads them).
+    std::shared_ptr<CataloguePreload> cataloguePreload;
     GameStateManager manager{harness.context().updatePool, &harness.context(),
-                             [](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
-                                 return new GameStateMainMenu(owner, pool, "mainMenuState");
+                             [this](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
+                                 return new GameStateMainMenu(owner, pool, "mainMenuState", cataloguePreload);
                              },
                              &harness.renderInterface()};
     GameStateMainMenu* menu = nullptr;
