@@ -11,10 +11,9 @@ CataloguePreload::CataloguePreload(std::string baseFolder) {
     });
 }
 
-CataloguePreload::~CataloguePreload() { job_.wait(); }
+CataloguePreload::~CataloguePreload() = default;
 
 std::unique_ptr<RulesCatalogues> CataloguePreload::take() {
     job_.wait();
-    job_.takeResult();
     return std::move(loaded_);
 }

@@ -13,7 +13,7 @@ class CataloguePreload {
 public:
     // Starts loading every catalogue under baseFolder (the folder that holds "Data/").
     explicit CataloguePreload(std::string baseFolder);
-    // Waits for a load still running.
+    // Waits for a load still running (defined where the catalogues' type is whole).
     ~CataloguePreload();
     CataloguePreload(const CataloguePreload&) = delete;
     CataloguePreload& operator=(const CataloguePreload&) = delete;
@@ -22,8 +22,8 @@ public:
     std::unique_ptr<RulesCatalogues> take();
 
 private:
-    // Written by the job before it ends, read once it is joined; declared before the job, so the
-    // job is joined before they go.
+    // Written by the job before it ends, read once it is joined; declared before the job, so a
+    // load still running is waited for before they go.
     std::unique_ptr<RulesCatalogues> loaded_;
     BackgroundJob job_;
 };

@@ -2,7 +2,6 @@
 // it loads; a menu loaded again after they were taken loads its own.
 #include "tracker/main_menu_fixture.h"
 
-#include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
 #include "tracker/catalogue_preload.h"
 
@@ -23,13 +22,7 @@ void expectWholeCatalogues(const RulesCatalogues& loaded) {
 
 TEST_F(MainMenuTest, TheCataloguesLoadedFromTheStartReopenTheLastCharacter) {
     const std::string path = files.path() + "/hero.xml";
-    {
-        auto catalogues = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
-        CharacterSheet hero(nullptr, catalogues->classes, catalogues->proficiencies, catalogues->equipment,
-                            catalogues->spells);
-        hero.name = "Aldra Venn";
-        ASSERT_TRUE(hero.save(path));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(path, "Aldra Venn"));
     writeSettings(path);
     cataloguePreload = std::make_shared<CataloguePreload>(ZODERUD_SOURCE_DIR);
     start();

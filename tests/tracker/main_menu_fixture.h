@@ -129,6 +129,16 @@ protected:
         ASSERT_EQ(menu->errorPopup, nullptr);
     }
 
+    // A default character named name saved to path (over catalogues of its own), for the menu to
+    // reopen at start.
+    static void saveCharacterNamed(const std::string& path, const std::string& name) {
+        auto catalogues = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
+        CharacterSheet sheet(nullptr, catalogues->classes, catalogues->proficiencies, catalogues->equipment,
+                             catalogues->spells);
+        sheet.name = name;
+        ASSERT_TRUE(sheet.save(path));
+    }
+
     // A default character over the menu's catalogues, not yet the menu's.
     CharacterSheet* makeSheet() const {
         const RulesCatalogues& c = *menu->catalogues;
