@@ -11,6 +11,7 @@
 #include "platform/window/desktop_session.h"
 #include "shell/game_app.h"
 #include "tracker/brav_config.h"
+#include "tracker/catalogue_preload.h"
 #include "tracker/game_state_main_menu.h"
 
 int main() {
@@ -22,6 +23,9 @@ int main() {
         platform::showMessageBox("Error", "The Data folder could not be found beside the program.");
         return 1;
     }
+    // The menu needs the catalogues only once it loads: they load beside the window's and the
+    // device's creation.
+    auto catalogues = std::make_shared<CataloguePreload>(platform::currentDirectory());
     auto appPool = std::make_unique<ThreadResourcePool>("appPool");
     appPool->takeOwnership();
     auto config = std::make_unique<GameConfig>(appPool.get(), "BRAV Zoderud");
@@ -34,8 +38,8 @@ int main() {
     std::string currentDirectory = platform::currentDirectory();
     auto application = std::make_unique<GameApp>(
         width, height, currentDirectory.c_str(), "BRAV Zoderud",
-        [](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
-            return new GameStateMainMenu(owner, pool, "mainMenuState");
+        [catalogues](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
+            return new GameStateMainMenu(owner, pool, "mainMenuState", catalogues);
         },
         [](ThreadResourcePool* pool) -> std::unique_ptr<GameConfigExt> {
             return std::make_unique<BRAVConfig>(pool, "BRAV Zoderud");

@@ -41,18 +41,21 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
     osInterface_ = new OSInterfaceManagerLinux(updatePool_);
 
     {
-        GameConfig config(updatePool_, "BRAV Zoderud");
-        if (!config.load()) {
+        auto config = std::make_shared<GameConfig>(updatePool_, "BRAV Zoderud");
+        const bool loaded = config->load();
+        if (!loaded) {
             int screenWidth = 0, screenHeight = 0;
             platform::screenSize(screenWidth, screenHeight);
-            config.loadDefaults(static_cast<int>(renderInterface_->shaderLevel()), screenWidth, screenHeight);
-            config.save();
+            config->loadDefaults(static_cast<int>(renderInterface_->shaderLevel()), screenWidth, screenHeight);
         }
-        renderInterface_->setRenderSettings(config.settings, RenderSettingsRequests{});
+        renderInterface_->setRenderSettings(config->settings, RenderSettingsRequests{});
         // The render side starts with them too, not with the interface's defaults: the first
         // frame's display change, made before any hand-off, then asks for the presentation the
         // settings hold, which the device keeps from then on instead of being reset for it.
         renderInterface_->renderSettings() = renderInterface_->updateSettings();
+        // Writing the defaults, with its flush to disk, would hold up the device's creation;
+        // nothing reads the file before the update thread starts.
+        if (!loaded) settingsSave_.start([config] { return config->save(); });
     }
 
     renderTask_ = new GameRenderTask(window_->sdlWindow(), renderPool_, width, height);
@@ -74,6 +77,7 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
         failSetUp("CreateDevice FAILED");
         return;
     }
+    settingsSave_.wait();
     UpdateThreadContext* context = context_;
     updateThread_.start([context] { updateThreadMain(context); });
     renderTask_->onStarted();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/background_job.h"
 #include "app/game_state_manager.h"
 #include "app/qel_app.h"
 #include "platform/thread.h"
@@ -57,6 +58,9 @@ private:
     GameRenderTask* renderTask_ = nullptr;
     UpdateThreadContext* context_ = nullptr;
     platform::Thread updateThread_;
+    // A first start's settings file, written from the defaults beside the device's creation;
+    // waited for before the update thread, which reads it, starts.
+    BackgroundJob settingsSave_;
     DirectInputDevices* inputDevices_ = nullptr;
     ThreadResourcePool* renderPool_ = nullptr;
     ThreadResourcePool* updatePool_ = nullptr;

@@ -12,6 +12,7 @@
 #include "rules/character_file_write.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
+#include "tracker/catalogue_preload.h"
 #include "tracker/bravui_dice_roller_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -53,12 +54,14 @@ const StripButton stripButtons[] = {
 
 } // namespace
 
-GameStateMainMenu::GameStateMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::string name)
+GameStateMainMenu::GameStateMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::string name,
+                                     std::shared_ptr<CataloguePreload> preload)
     : BaseState(std::move(name)),
       updaterFolder(platform::executableDirectory()),
       stateManager(owner),
       resourcePool(pool),
-      config(pool, "BRAV Zoderud") {}
+      config(pool, "BRAV Zoderud"),
+      cataloguePreload(std::move(preload)) {}
 
 GameStateMainMenu::~GameStateMainMenu() { unloadData(); }
 
@@ -104,7 +107,11 @@ void GameStateMainMenu::loadData() {
         new GameUIFloatingToolTip(ui, windowManager->getTheme(themeName), "floatingToolTip", zero, zero, nullptr);
     windowManager->toolTip = toolTip;
     windowManager->addWindow(toolTip);
-    catalogues = loadRulesCatalogues(platform::currentDirectory());
+    if (cataloguePreload) {
+        catalogues = cataloguePreload->take();
+        cataloguePreload.reset();
+    }
+    if (!catalogues) catalogues = loadRulesCatalogues(platform::currentDirectory());
 }
 
 void GameStateMainMenu::removeInterruptedSaves() const {

@@ -30,6 +30,7 @@ class GameUIPushButton;
 class ThreadResourcePool;
 class WindowManager;
 struct RulesCatalogues;
+class CataloguePreload;
 struct UIContext;
 
 class GameStateMainMenu : public BaseState, public sigslot::has_slots<> {
@@ -54,7 +55,10 @@ public:
     // The "Load Error" at start, naming the last character's file, which is left as it is.
     static std::string reopenErrorMessage(const std::string& path);
 
-    GameStateMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::string name);
+    // preload: the catalogues' load started at the program's start, taken at the first loadData
+    // (null: they are loaded there).
+    GameStateMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::string name,
+                      std::shared_ptr<CataloguePreload> preload = nullptr);
     ~GameStateMainMenu() override;
 
     void enter() override;
@@ -123,6 +127,7 @@ public:
 
     BRAVConfig config;
     std::unique_ptr<RulesCatalogues> catalogues;
+    std::shared_ptr<CataloguePreload> cataloguePreload;
 
     std::uint8_t savePending = 0;
     // A Save clicked while a write runs waits for that write, bound to the character it was

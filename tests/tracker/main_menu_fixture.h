@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/brav_config.h"
+#include "tracker/catalogue_preload.h"
 #include "tracker/game_state_main_menu.h"
 #include "tracker/bravui_create_attributes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -134,6 +135,16 @@ protected:
         ASSERT_EQ(menu->errorPopup, nullptr);
     }
 
+    // A default character named name saved to path (over catalogues of its own), for the menu to
+    // reopen at start.
+    static void saveCharacterNamed(const std::string& path, const std::string& name) {
+        auto catalogues = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
+        CharacterSheet sheet(nullptr, catalogues->classes, catalogues->proficiencies, catalogues->equipment,
+                             catalogues->spells);
+        sheet.name = name;
+        ASSERT_TRUE(sheet.save(path));
+    }
+
     // A default character over the menu's catalogues, not yet the menu's.
     CharacterSheet* makeSheet() const {
         const RulesCatalogues& c = *menu->catalogues;
@@ -160,9 +171,11 @@ protected:
     TempFolder updaterFolder;
     TempFolder files;
     UIHarness harness{harnessOptions()};
+    // The catalogues' load the program starts before the menu exists (none: the menu loads them).
+    std::shared_ptr<CataloguePreload> cataloguePreload;
     GameStateManager manager{harness.context().updatePool, &harness.context(),
-                             [](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
-                                 return new GameStateMainMenu(owner, pool, "mainMenuState");
+                             [this](GameStateManager* owner, ThreadResourcePool* pool) -> BaseState* {
+                                 return new GameStateMainMenu(owner, pool, "mainMenuState", cataloguePreload);
                              },
                              &harness.renderInterface()};
     GameStateMainMenu* menu = nullptr;

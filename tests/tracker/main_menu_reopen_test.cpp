@@ -11,13 +11,7 @@ namespace {
 
 TEST_F(MainMenuTest, ReopensTheLastSavedCharacter) {
     const std::string path = files.path() + "/hero.xml";
-    {
-        auto catalogues = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
-        CharacterSheet hero(nullptr, catalogues->classes, catalogues->proficiencies, catalogues->equipment,
-                            catalogues->spells);
-        hero.name = "Aldra Venn";
-        ASSERT_TRUE(hero.save(path));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(path, "Aldra Venn"));
     writeSettings(path);
     start();
     ASSERT_NE(menu->character, nullptr);

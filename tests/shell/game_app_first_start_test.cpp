@@ -1,0 +1,74 @@
+// What start-up does beside the device's creation: a first start writes the settings file from the
+// defaults, which the update side finds written as it starts; the rules catalogues load from the
+// program's start and the main menu takes them at its first load.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "app/game_config.h"
+#include "app/recording_state.h"
+#include "app/user_folder_guard.h"
+#include "render/render_interface.h"
+#include "rules/rules_catalogues.h"
+#include "shell/game_app.h"
+#include "tracker/catalogue_preload.h"
+#include "tracker/game_state_main_menu.h"
+
+namespace {
+
+TEST(GameAppThreads, AFirstStartsSettingsAreWrittenBeforeTheUpdateSideReadsThem) {
+    UserFolder folder;
+    std::atomic<int> loadedByUpdateSide{-1};
+    {
+        // Made on the update thread as it starts, after its settings were read.
+        GameApp app(320, 240, "", "BRAV Zoderud", [&loadedByUpdateSide](GameStateManager*, ThreadResourcePool* pool) {
+            GameConfig settings(pool, "BRAV Zoderud");
+            loadedByUpdateSide = settings.load() ? 1 : 0;
+            auto* state = new RecordingState("observed");
+            state->setStatus(BaseState::Running);
+            return state;
+        });
+        ASSERT_TRUE(app.setUpSucceeded());
+        GameConfig written(nullptr, "BRAV Zoderud");
+        ASSERT_TRUE(written.load()) << "the file is there once the application is made";
+        EXPECT_EQ(written.settings.width, static_cast<int>(app.renderInterface()->renderSettings().width));
+        EXPECT_EQ(written.settings.height, static_cast<int>(app.renderInterface()->renderSettings().height));
+        app.shutdown();
+    }
+    EXPECT_EQ(loadedByUpdateSide.load(), 1);
+}
+
+// The main menu, telling when its first load has its catalogues.
+class ObservedMainMenu : public GameStateMainMenu {
+public:
+    ObservedMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::shared_ptr<CataloguePreload> preload,
+                     std::atomic<bool>& loaded)
+        : GameStateMainMenu(owner, pool, "mainMenuState", std::move(preload)), loaded_(loaded) {}
+    void loadData() override {
+        GameStateMainMenu::loadData();
+        loaded_ = catalogues != nullptr;
+    }
+
+private:
+    std::atomic<bool>& loaded_;
+};
+
+TEST(GameAppThreads, TheMainMenuTakesTheCataloguesLoadedBesideTheDevicesCreation) {
+    UserFolder folder;
+    std::atomic<bool> loaded{false};
+    auto preload = std::make_shared<CataloguePreload>(ZODERUD_SOURCE_DIR);
+    {
+        GameApp app(320, 240, "", "BRAV Zoderud", [&loaded, preload](GameStateManager* owner, ThreadResourcePool* pool) {
+            return new ObservedMainMenu(owner, pool, preload, loaded);
+        });
+        ASSERT_TRUE(app.setUpSucceeded());
+        // A frame waits at most 90 ms for the update cycle that loads the menu.
+        for (int frame = 0; frame < 300 && !loaded; ++frame) app.frame(0.016f, 0.016f);
+        app.shutdown();
+    }
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(preload->take(), nullptr) << "the menu took the catalogues loaded from the start";
+}
+
+} // namespace
