@@ -53,11 +53,13 @@ FrameCost measureFrames(Frame&& drawFrame) {
 
 // Several kinds of work measured in turns: rounds of perTurn runs of each kind one after the
 // other, samples runs of each in all, so that a change in the machine's load falls on every kind
-// alike. Per run: the median wall time and the mean CPU time of the process over all threads.
+// alike. Per run: the median wall time, and the median over the turns of the process's CPU time
+// (over all threads) per run, so that one turn that waited on a busy disk in the kernel does not
+// move the figure more than it moves the wall time.
 template <std::size_t N>
 std::array<FrameCost, N> measureInTurns(const std::array<std::function<void()>, N>& kinds, int samples, int perTurn) {
     std::array<std::vector<double>, N> walls;
-    std::array<double, N> cpu{};
+    std::array<std::vector<double>, N> cpu;
     for (int done = 0; done < samples; done += perTurn) {
         const int runs = std::min(perTurn, samples - done);
         for (std::size_t k = 0; k < N; ++k) {
@@ -68,14 +70,15 @@ std::array<FrameCost, N> measureInTurns(const std::array<std::function<void()>, 
                 walls[k].push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
-            cpu[k] += processCpuMs() - cpuStart;
+            cpu[k].push_back((processCpuMs() - cpuStart) / runs);
         }
     }
     std::array<FrameCost, N> costs;
     for (std::size_t k = 0; k < N; ++k) {
         std::sort(walls[k].begin(), walls[k].end());
         costs[k].wallMs = walls[k][walls[k].size() / 2];
-        costs[k].cpuMs = cpu[k] / static_cast<double>(walls[k].size());
+        std::sort(cpu[k].begin(), cpu[k].end());
+        costs[k].cpuMs = cpu[k][cpu[k].size() / 2];
     }
     return costs;
 }
