@@ -17,7 +17,9 @@
 
 namespace {
 
-TEST(GameAppThreads, AFirstStartsSettingsAreWrittenBeforeTheUpdateSideReadsThem) {
+// The write is quick beside the device's creation, so this sees a lost or wrong write, and the
+// update side finding no file; not a missing wait, which the write would nearly always win.
+TEST(GameAppThreads, AFirstStartWritesItsSettingsAndTheUpdateSideFindsThem) {
     UserFolder folder;
     std::atomic<int> loadedByUpdateSide{-1};
     {
