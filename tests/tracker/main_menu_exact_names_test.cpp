@@ -5,8 +5,6 @@
 #include <cstdio>
 
 #include "platform/paths.h"
-#include "rules/character_sheet.h"
-#include "rules/rules_catalogues.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
 #include "ui/game_ui_load_file_dialog.h"
@@ -16,14 +14,6 @@ namespace {
 
 class MainMenuExactNamesTest : public MainMenuTest {
 protected:
-    // A character called name, saved to path over the catalogues of the source tree.
-    static void writeCharacter(const std::string& path, const std::string& name) {
-        auto catalogues = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
-        CharacterSheet sheet(nullptr, catalogues->classes, catalogues->proficiencies, catalogues->equipment,
-                             catalogues->spells);
-        sheet.name = name;
-        ASSERT_TRUE(sheet.save(path));
-    }
     // Load, the folder and file name typed into the dialog, Open.
     void load(const std::string& folder, const std::string& name) {
         click(*menu->loadButton);
@@ -40,8 +30,8 @@ protected:
 
 TEST_F(MainMenuExactNamesTest, ASaveWhoseFileWasMovedAwayWritesItAgainAndNeverTheFileOfAnotherCase) {
     const std::string folder = files.makeFolder("characters");
-    writeCharacter(folder + "hero.xml", "Hero");
-    writeCharacter(folder + "HERO.xml", "Another Character");
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(folder + "hero.xml", "Hero"));
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(folder + "HERO.xml", "Another Character"));
     const std::string another = readFile(folder + "HERO.xml");
     writeSettings("");
     start();
@@ -66,7 +56,7 @@ TEST_F(MainMenuExactNamesTest, ASaveWhoseFileWasMovedAwayWritesItAgainAndNeverTh
 
 TEST_F(MainMenuExactNamesTest, ALastSavedFileThatIsGoneIsALoadErrorThoughANameOfAnotherCaseIsThere) {
     const std::string folder = files.makeFolder("characters");
-    writeCharacter(folder + "HERO.xml", "Another Character");
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(folder + "HERO.xml", "Another Character"));
     const std::string another = readFile(folder + "HERO.xml");
     const std::string gone = folder + "hero.xml";
     writeSettings(gone);
@@ -86,7 +76,7 @@ TEST_F(MainMenuExactNamesTest, ALastSavedFileThatIsGoneIsALoadErrorThoughANameOf
 
 TEST_F(MainMenuExactNamesTest, TheLoadDialogOpensAFileByItsOwnNameOnly) {
     const std::string folder = files.makeFolder("characters");
-    writeCharacter(folder + "Hero.xml", "Hero");
+    ASSERT_NO_FATAL_FAILURE(saveCharacterNamed(folder + "Hero.xml", "Hero"));
     writeSettings("");
     start();
     // Another case is no file of that name: the dialog says so and nothing is loaded.
