@@ -3,9 +3,9 @@
 // OpenGL 3.3 core context current, and the timing of their frames.
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
+
+#include "median.h"
 
 struct BareGlWindow {
     SDL_Window* window = nullptr;
@@ -22,11 +22,6 @@ inline BareGlWindow openBareGlWindow(const char* title) {
     opened.window = SDL_CreateWindow(title, 0, 0, 320, 240, SDL_WINDOW_OPENGL);
     opened.context = opened.window ? SDL_GL_CreateContext(opened.window) : nullptr;
     return opened;
-}
-
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 template <class Work>

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "median.h"
 
 struct FrameCost {
     double wallMs = 0.0;
@@ -46,8 +49,7 @@ FrameCost measureFrames(Frame&& drawFrame) {
     }
     FrameCost cost;
     cost.cpuMs = (processCpuMs() - cpuStart) / frames;
-    std::sort(samples.begin(), samples.end());
-    cost.wallMs = samples[samples.size() / 2];
+    cost.wallMs = median(std::move(samples));
     return cost;
 }
 
@@ -75,10 +77,8 @@ std::array<FrameCost, N> measureInTurns(const std::array<std::function<void()>, 
     }
     std::array<FrameCost, N> costs;
     for (std::size_t k = 0; k < N; ++k) {
-        std::sort(walls[k].begin(), walls[k].end());
-        costs[k].wallMs = walls[k][walls[k].size() / 2];
-        std::sort(cpu[k].begin(), cpu[k].end());
-        costs[k].cpuMs = cpu[k][cpu[k].size() / 2];
+        costs[k].wallMs = median(std::move(walls[k]));
+        costs[k].cpuMs = median(std::move(cpu[k]));
     }
     return costs;
 }

@@ -107,11 +107,6 @@ public:
     }
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Frames' wall times as ratios to a still frame's.
 struct FrameRatios {
     double median = 0.0, p99 = 0.0, largest = 0.0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fresh_folder.h"
+#include "median.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -74,11 +75,6 @@ bool stripShown(const std::string& dumpPath) {
         if (text.find(caption) == std::string::npos) return false;
     }
     return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_ExecToFirstFrame(benchmark::State& state) {

@@ -265,8 +265,7 @@ bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost&
     }
     ReadCost* out[2] = {&shapeCost, &plainCost};
     for (int which = 0; which < 2; ++which) {
-        std::sort(wall[which].begin(), wall[which].end());
-        out[which]->cost.wallMs = wall[which][wall[which].size() / 2];
+        out[which]->cost.wallMs = median(std::move(wall[which]));
         out[which]->cost.cpuMs = cpu[which] / rounds;
         out[which]->peakPerFileByte = peak[which];
     }
@@ -345,12 +344,6 @@ double tokenise(const std::string& text) {
     return sum;
 }
 
-// The median of values (which it sorts).
-double medianOf(std::vector<double>& values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One kind of work timed in each round: per run, the wall and CPU time.
 struct Timed {
     explicit Timed(std::function<void()> work) : run(std::move(work)) {}
@@ -373,9 +366,8 @@ void timeInRounds(std::vector<Timed>& kinds, int rounds) {
 
 // The median wall and mean CPU time of a kind's runs.
 FrameCost costOf(const Timed& kind) {
-    std::vector<double> wall = kind.wallMs;
     FrameCost cost;
-    cost.wallMs = medianOf(wall);
+    cost.wallMs = median(kind.wallMs);
     for (double cpu : kind.cpuMs) cost.cpuMs += cpu / double(kind.cpuMs.size());
     return cost;
 }
@@ -388,7 +380,7 @@ FrameCost growthOf(const Timed& larger, const Timed& smaller) {
         wall.push_back(larger.wallMs[r] / smaller.wallMs[r]);
         cpu.push_back(larger.cpuMs[r] / smaller.cpuMs[r]);
     }
-    return {medianOf(wall), medianOf(cpu)};
+    return {median(std::move(wall)), median(std::move(cpu))};
 }
 
 // The plain mesh file read turn about with the floor, and both again for a file of a quarter of

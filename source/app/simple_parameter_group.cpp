@@ -125,11 +125,17 @@ void SimpleParameterGroup::set(const std::string& name, const typename P::ValueT
         parameterfaults::report(name_, name, "setting", parameterfaults::missing);
         return;
     }
-    if (parameter->kind() != P::staticKind) {
+    setFound<P>(*parameter, name, value);
+}
+
+template <class P>
+void SimpleParameterGroup::setFound(BaseParameter& parameter, const std::string& name,
+                                    const typename P::ValueType& value) {
+    if (parameter.kind() != P::staticKind) {
         parameterfaults::report(name_, name, "setting", parameterfaults::otherKind);
         return;
     }
-    static_cast<P*>(parameter)->setValue(value);
+    static_cast<P&>(parameter).setValue(value);
 }
 
 BoolParameter* SimpleParameterGroup::addBool(const std::string& n, bool v) { return add<BoolParameter>(n, v); }
@@ -320,11 +326,7 @@ void SimpleParameterGroup::loadParameter(const tinyxml2::XMLElement& element, co
         add<P>(name, value, hash);
         return;
     }
-    if (existing->kind() != P::staticKind) {
-        parameterfaults::report(name_, name, "setting", parameterfaults::otherKind);
-        return;
-    }
-    static_cast<P*>(existing)->setValue(value);
+    setFound<P>(*existing, name, value);
 }
 
 SimpleParameterGroup::NameAhead SimpleParameterGroup::readNameAhead(const tinyxml2::XMLElement& child) const {

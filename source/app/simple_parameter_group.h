@@ -103,6 +103,9 @@ private:
     P* add(const std::string& name, const typename P::ValueType& value, ParameterNameIndex::Hash hash);
     template <class P>
     void set(const std::string& name, const typename P::ValueType& value);
+    // Sets parameter, found under name, unless it is of another kind.
+    template <class P>
+    void setFound(BaseParameter& parameter, const std::string& name, const typename P::ValueType& value);
     // A child's "name" attribute as it stands (empty when it has none) and its hash, read a few
     // children before the child itself.
     struct NameAhead {

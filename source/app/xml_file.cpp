@@ -107,7 +107,11 @@ struct ByteMix {
     bool otherReferences = false;
 };
 
-// Whether bytes hold at at one of the five named references, which the parser expands as the
+// Whether the bytes' references are all of the five named ones, which a document that expands
+// references parses to the characters the conversion would give.
+bool onlyNamedReferences(const ByteMix& mix) { return mix.references && !mix.otherReferences; }
+
+// Whether bytes hold at `at` one of the five named references, which the parser expands as the
 // conversion would when its document expands references.
 bool isNamedReference(std::string_view bytes, std::size_t at) {
     static constexpr std::string_view named[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
@@ -670,7 +674,7 @@ bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std
     // kind does, and one that holds only the five named references where it is too: the parser
     // expands those as each value is first read, to the characters the conversion would give.
     // Either is filled where it is, without a second tree.
-    const bool parserExpands = document.ProcessEntities() && mix.references && !mix.otherReferences;
+    const bool parserExpands = document.ProcessEntities() && onlyNamedReferences(mix);
     const bool inPlace = !document.ProcessEntities() || !mix.references || parserExpands;
     XMLDocument copied(false, document.WhitespaceMode());
     XMLDocument& parsed = inPlace ? document : copied;
@@ -718,7 +722,7 @@ std::unique_ptr<XMLDocument> loadXmlDocument(const std::string& path, std::size_
                                              XmlLoadCost* cost) {
     std::unique_ptr<XMLDocument> document;
     const auto documentFor = [&](ByteMix mix) -> XMLDocument& {
-        document = std::make_unique<XMLDocument>(mix.references && !mix.otherReferences);
+        document = std::make_unique<XMLDocument>(onlyNamedReferences(mix));
         return *document;
     };
     if (!loadInto(documentFor, path, sizeLimit, memoryBound, cost)) return nullptr;

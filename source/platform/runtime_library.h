@@ -25,7 +25,6 @@ template <class Functions>
 struct OpenedLibrary {
     Functions functions;
     std::string error;
-    bool ok = false;
 };
 
 template <class Functions, class FindAll>
@@ -37,15 +36,14 @@ OpenedLibrary<Functions> openLibrary(const char* name, FindAll findAll) {
         return opened;
     }
     findAll(handle, opened.functions, opened.error);
-    opened.ok = opened.error.empty();
-    if (!opened.ok) SDL_UnloadObject(handle);
+    if (!opened.error.empty()) SDL_UnloadObject(handle);
     return opened;
 }
 
 // The functions of an opened library, or null with "name: reason" in error.
 template <class Functions>
 const Functions* functionsOf(const OpenedLibrary<Functions>& opened, const char* name, std::string& error) {
-    if (opened.ok) return &opened.functions;
+    if (opened.error.empty()) return &opened.functions;
     error = std::string(name) + ": " + opened.error;
     return nullptr;
 }

@@ -43,12 +43,13 @@ struct Shape {
 };
 
 const Shape* coinShapes() {
-    static const Shape coins[] = {{"Platinum", {"value"}, {}, Repeat::OneKept, false, &Money::platinum},
-                                  {"Gold", {"value"}, {}, Repeat::OneKept, false, &Money::gold},
-                                  {"Electrum", {"value"}, {}, Repeat::OneKept, false, &Money::electrum},
-                                  {"Silver", {"value"}, {}, Repeat::OneKept, false, &Money::silver},
-                                  {"Copper", {"value"}, {}, Repeat::OneKept, false, &Money::copper}};
-    return coins;
+    static const auto coins = [] {
+        std::array<Shape, coinsLargestFirst.size()> shapes;
+        for (std::size_t c = 0; c < shapes.size(); ++c)
+            shapes[c] = {coinsLargestFirst[c].name, {"value"}, {}, Repeat::OneKept, false, coinsLargestFirst[c].coin};
+        return shapes;
+    }();
+    return coins.data();
 }
 
 std::vector<const Shape*> coins() {

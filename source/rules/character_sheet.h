@@ -14,8 +14,8 @@
 
 #include "app/random_source.h"
 #include "rules/character_action.h"
-#include "rules/gap_text.h"
 #include "rules/character_proficiency.h"
+#include "rules/gap_text.h"
 #include "rules/inventory.h"
 #include "rules/level_up_report.h"
 #include "rules/money.h"
@@ -140,8 +140,8 @@ public:
     // Experience stops at maxExperience: the file keeps it as a signed 32-bit number.
     void setExperience(std::uint32_t value);
     // One of the texts of the record (name, belief, instinct, opinion, biography, notes).
-    void setText(std::string CharacterSheet::*field, const std::string& value);
-    void setText(GapText CharacterSheet::*field, const std::string& value);
+    void setText(std::string CharacterSheet::*field, std::string_view value);
+    void setText(GapText CharacterSheet::*field, std::string_view value);
     // The span of a long text (the notes) that an edit changed: the erased characters from start
     // become the inserted ones, so that a key in a long text moves only what it touched;
     // editedSize is the size of the text after the edit. False, changing nothing, when the field

@@ -33,15 +33,15 @@ void CharacterSheet::setExperience(std::uint32_t value) {
     saved = false;
 }
 
-void CharacterSheet::setText(std::string CharacterSheet::*field, const std::string& value) {
+void CharacterSheet::setText(std::string CharacterSheet::*field, std::string_view value) {
     if (this->*field == value) return;
     this->*field = value;
     saved = false;
 }
 
-void CharacterSheet::setText(GapText CharacterSheet::*field, const std::string& value) {
+void CharacterSheet::setText(GapText CharacterSheet::*field, std::string_view value) {
     if (this->*field == value) return;
-    this->*field = value;
+    this->*field = std::string(value);
     saved = false;
 }
 

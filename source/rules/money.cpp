@@ -39,10 +39,7 @@ const std::array<Repair, 5> repairs = {{
     {&Money::platinum, {{{&Money::copper, 500, 1}, {&Money::silver, 50, 1}, {&Money::electrum, 10, 1}, {&Money::gold, 5, 1}}}},
 }};
 
-struct CoinName {
-    const char* name;
-    std::int32_t Money::*coin;
-};
+} // namespace
 
 const std::array<CoinName, 5> coinsLargestFirst = {{
     {"Platinum", &Money::platinum},
@@ -51,8 +48,6 @@ const std::array<CoinName, 5> coinsLargestFirst = {{
     {"Silver", &Money::silver},
     {"Copper", &Money::copper},
 }};
-
-} // namespace
 
 std::int64_t Money::totalInCopper() const {
     return std::int64_t{copper} + std::int64_t{silver} * copperPerSilver + std::int64_t{electrum} * copperPerElectrum +

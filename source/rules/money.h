@@ -1,5 +1,6 @@
 #pragma once
 // A sum of money in the five coins, and its XML block (one child per coin).
+#include <array>
 #include <cstdint>
 
 #include <tinyxml2.h>
@@ -56,3 +57,13 @@ struct Money {
 
     bool operator==(const Money&) const = default;
 };
+
+// A coin's element name in the XML blocks and its count in a Money.
+struct CoinName {
+    const char* name;
+    std::int32_t Money::*coin;
+};
+
+// The five coins, largest first (the order the blocks are written in); their names differ in
+// their first letter.
+extern const std::array<CoinName, 5> coinsLargestFirst;

@@ -19,6 +19,7 @@
 class BRAVSubStateCharacterCreation;
 class BRAVUIDiceRollerWindow;
 class BRAVUITabbedFullCharacterSheet;
+class CataloguePreload;
 class CharacterFileWrite;
 class CharacterSheet;
 class GameStateManager;
@@ -30,7 +31,6 @@ class GameUIPushButton;
 class ThreadResourcePool;
 class WindowManager;
 struct RulesCatalogues;
-class CataloguePreload;
 struct UIContext;
 
 class GameStateMainMenu : public BaseState, public sigslot::has_slots<> {

@@ -168,7 +168,7 @@ void BRAVUIBioTab::writeText(std::uint8_t& edited, std::optional<std::string_vie
                              std::string CharacterSheet::*field) {
     if (!edited) return;
     edited = 0;
-    if (boxText) sheet->setText(field, std::string(*boxText));
+    if (boxText) sheet->setText(field, *boxText);
 }
 
 void BRAVUIBioTab::writeCount(std::uint8_t& edited, GameUIEditableTextLineBox* box,

@@ -51,12 +51,12 @@ void BRAVUINotesTab::update() {
     if (!change) return;
     if (notesShownOtherwise) {
         notesShownOtherwise = 0;
-        sheet->setText(&CharacterSheet::notes, notesBox->text.str());
+        sheet->setText(&CharacterSheet::notes, notesBox->text.view());
         return;
     }
     // Only the span the player edited is written, so a key in a long note does not copy it whole.
     const std::string_view inserted = notesBox->text.view(change->start, change->start + change->inserted);
     if (!sheet->replaceText(&CharacterSheet::notes, change->start, change->erased, inserted, notesBox->text.size())) {
-        sheet->setText(&CharacterSheet::notes, notesBox->text.str());
+        sheet->setText(&CharacterSheet::notes, notesBox->text.view());
     }
 }
