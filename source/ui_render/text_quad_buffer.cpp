@@ -1,13 +1,15 @@
 #include "ui_render/text_quad_buffer.h"
 
 #include <cstring>
-#include <vector>
 
 #include "app/log.h"
 
 namespace {
 
-constexpr std::uint32_t initialQuads = 4096;
+// A vertex buffer's first size, and the size from which a full one is written again from its
+// start instead of being replaced by a larger one; in quads.
+constexpr std::uint32_t initialQuads = 256;
+constexpr std::uint32_t fullQuads = 4096;
 
 } // namespace
 
@@ -15,13 +17,11 @@ void TextQuadBuffer::release() {
     gfx::safeRelease(vertices_);
     gfx::safeRelease(indices_);
     vertexCapacity_ = 0;
-    indexQuadCapacity_ = 0;
     used_ = 0;
 }
 
-bool TextQuadBuffer::reserve(gfx::Device* device, std::uint32_t vertexCount) {
-    if (vertices_ && vertexCount <= vertexCapacity_) return true;
-    std::uint32_t quads = initialQuads;
+bool TextQuadBuffer::replaceVertices(gfx::Device* device, std::uint32_t vertexCount) {
+    std::uint32_t quads = vertexCapacity_ ? vertexCapacity_ / 2 : initialQuads;
     while (quads * 4 < vertexCount) quads *= 2;
     gfx::safeRelease(vertices_);
     vertexCapacity_ = 0;
@@ -33,40 +33,42 @@ bool TextQuadBuffer::reserve(gfx::Device* device, std::uint32_t vertexCount) {
         return false;
     }
     vertexCapacity_ = quads * 4;
-    if (indices_ && indexQuadCapacity_ >= quads) return true;
-    gfx::safeRelease(indices_);
-    indexQuadCapacity_ = 0;
-    if (device->createIndexBuffer(quads * 6 * 4, gfx::Usage::WriteOnly, gfx::Format::Index32, gfx::Pool::Managed,
-                                  &indices_) != gfx::Result::Ok) {
-        LOG_MESSAGE("Unable to create the UI index buffer for %u quads", quads);
+    return true;
+}
+
+bool TextQuadBuffer::makeIndices(gfx::Device* device) {
+    if (device->createIndexBuffer(quadsPerDraw_ * 6 * 2, gfx::Usage::WriteOnly, gfx::Format::Index16,
+                                  gfx::Pool::Managed, &indices_) != gfx::Result::Ok) {
+        LOG_MESSAGE("Unable to create the UI index buffer for %u quads", quadsPerDraw_);
         indices_ = nullptr;
         return false;
     }
     void* data = nullptr;
-    if (indices_->lock(0, 0, &data, 0) != gfx::Result::Ok) return false;
-    auto* index = static_cast<std::uint32_t*>(data);
-    for (std::uint32_t q = 0; q < quads; ++q) {
-        const std::uint32_t first = q * 4;
-        *index++ = first;
-        *index++ = first + 1;
-        *index++ = first + 2;
-        *index++ = first + 2;
-        *index++ = first + 3;
-        *index++ = first;
+    if (indices_->lock(0, 0, &data, 0) != gfx::Result::Ok) {
+        gfx::safeRelease(indices_);
+        return false;
+    }
+    auto* index = static_cast<std::uint16_t*>(data);
+    for (std::uint32_t q = 0; q < quadsPerDraw_; ++q) {
+        const auto first = static_cast<std::uint16_t>(q * 4);
+        for (std::uint16_t corner : {0, 1, 2, 2, 3, 0}) *index++ = static_cast<std::uint16_t>(first + corner);
     }
     indices_->unlock();
-    indexQuadCapacity_ = quads;
     return true;
 }
 
 bool TextQuadBuffer::write(gfx::Device* device, const void* vertices, std::uint32_t count,
                            std::uint32_t& firstVertex) {
     if (!device || count == 0) return false;
-    if (!reserve(device, count)) return false;
+    if (!indices_ && !makeIndices(device)) return false;
     std::uint32_t flags = gfx::Lock::NoOverwrite;
-    if (used_ + count > vertexCapacity_) {
-        used_ = 0;
-        flags = gfx::Lock::Discard;
+    if (!vertices_ || used_ + count > vertexCapacity_) {
+        if (vertices_ && vertexCapacity_ >= fullQuads * 4 && count <= vertexCapacity_) {
+            used_ = 0;
+            flags = gfx::Lock::Discard;
+        } else if (!replaceVertices(device, count)) {
+            return false;
+        }
     }
     void* data = nullptr;
     if (vertices_->lock(used_ * vertexSize_, count * vertexSize_, &data, flags) != gfx::Result::Ok) return false;

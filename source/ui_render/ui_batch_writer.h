@@ -111,8 +111,8 @@ private:
     bool uploaded_ = false;
     bool haveKey_ = false;
     UIDrawKey key_;
-    TextQuadBuffer buffer_{sizeof(ColouredTexturedVertex)};
-    TextQuadBuffer rectangleBuffer_{sizeof(UIRectangleVertex)};
+    TextQuadBuffer buffer_{sizeof(ColouredTexturedVertex), maxQuadsPerCall};
+    TextQuadBuffer rectangleBuffer_{sizeof(UIRectangleVertex), maxQuadsPerCall};
     std::uint32_t drawCalls_ = 0;
     std::uint32_t glCalls_ = 0;
 };
