@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 
 #include "platform/paths.h"
 
@@ -89,7 +88,7 @@ bool listInto(const std::string& searched, FolderName match, const std::string& 
     const auto firstFile = static_cast<std::size_t>(
         std::find_if(entries.begin(), entries.end(), [](const auto& found) { return !found.isDirectory; }) -
         entries.begin());
-    std::vector<FileEntry> folders, files;
+    // The listing gives folders first, so entries are appended in the order they are given.
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const platform::DirectoryEntry& found = entries[at];
         // Only what can be opened by the name listed is given: a "\" in a name is read back as
@@ -99,15 +98,13 @@ bool listInto(const std::string& searched, FolderName match, const std::string& 
         // ("x.xml") is no file to open.
         if (found.isDirectory) {
             if (!includeFolders || (isDotEntry(found.name) && !includeDotEntries)) continue;
-            folders.push_back(folderEntryFor(shownFolder, found.name));
+            out.push_back(folderEntryFor(shownFolder, found.name));
             continue;
         }
         if (!found.isRegularFile) continue;
         FileEntry entry = fileEntryFor(shownFolder, found.name, hasCaseTwin(entries, firstFile, at));
-        if (extension == "*" || lowerCase(entry.extension) == extension) files.push_back(std::move(entry));
+        if (extension == "*" || lowerCase(entry.extension) == extension) out.push_back(std::move(entry));
     }
-    out.insert(out.end(), std::make_move_iterator(folders.begin()), std::make_move_iterator(folders.end()));
-    out.insert(out.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
     return true;
 }
 
