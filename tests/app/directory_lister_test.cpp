@@ -168,6 +168,15 @@ TEST(PathHelpers, MakeAbsolutePathFoldsDotDot) {
     std::string windows = "games\\..\\saves";
     makeAbsolutePath("/home", windows);
     EXPECT_EQ(windows, "/home/saves/");
+    // Each kind of part to fold, alone, and a path with none, which stays as it is.
+    const std::pair<std::string, std::string> rows[] = {
+        {"a/./b", "/x/a/b/"}, {"a//b", "/x/a/b/"}, {"a/b/..", "/x/a/"}, {"/y/./", "/y/"},
+        {"/y/z//", "/y/z/"},  {"/y/.z/...", "/y/.z/.../"}, {"/", "/"}};
+    for (const auto& [given, folded] : rows) {
+        std::string made = given;
+        makeAbsolutePath("/x", made);
+        EXPECT_EQ(made, folded) << given;
+    }
 }
 
 // The dialog's checks are of the player's files: on Linux a name of another case is another file.
