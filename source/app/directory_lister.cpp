@@ -2,31 +2,42 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
+#include <string_view>
 
 #include "platform/paths.h"
 
 namespace {
 
+unsigned char lowerByte(char c) { return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c))); }
+
 std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(lowerByte(c)); });
     return text;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerByte(x) == lowerByte(y); });
+}
+
+// The order the listing sorts each kind of entry in, before ties of case are broken.
+bool beforeIgnoringCase(const platform::DirectoryEntry& entry, const std::string& name) {
+    return std::lexicographical_compare(entry.name.begin(), entry.name.end(), name.begin(), name.end(),
+                                        [](char x, char y) { return lowerByte(x) < lowerByte(y); });
 }
 
 // keepCase: the name as found, for a file whose lower-case name another file shares.
 FileEntry fileEntryFor(const std::string& folder, const std::string& found, bool keepCase) {
     FileEntry entry;
-    const std::string shown = keepCase ? found : lowerCase(found);
-    const std::size_t dot = shown.rfind('.');
-    if (dot == std::string::npos) {
-        entry.name = entry.extension = shown;
-    } else {
-        entry.name = shown.substr(0, dot);
-        entry.extension = shown.substr(dot + 1);
-    }
+    entry.fileName = keepCase ? found : lowerCase(found);
     // A name without a dot is opened as it is, not as name.name.
-    entry.fileName = dot == std::string::npos ? shown : entry.name + "." + entry.extension;
+    const std::size_t dot = entry.fileName.rfind('.');
+    if (dot == std::string::npos) {
+        entry.name = entry.extension = entry.fileName;
+    } else {
+        entry.name.assign(entry.fileName, 0, dot);
+        entry.extension.assign(entry.fileName, dot + 1);
+    }
     entry.fullPath = folder + entry.fileName;
     entry.diskName = found;
     return entry;
@@ -44,11 +55,39 @@ FileEntry folderEntryFor(const std::string& folder, const std::string& found) {
 
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
 
+// Whether a "/"-separated path has nothing to fold: no "." or ".." part and no doubled separator.
+bool isFolded(const std::string& path) {
+    if (path.empty()) return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part == "." || part == ".." || (part.empty() && start > 0 && end < path.size())) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // How a listed folder's name is matched on disk.
 enum class FolderName { dataTree, exact };
 
-std::string searchedFolder(const std::string& folder, FolderName match) {
-    return match == FolderName::dataTree ? platform::resolvePath(folder) : folder;
+// Lists the folder; a Data folder not found as spelled is looked for again whatever its case.
+bool listFolder(const std::string& folder, FolderName match, std::vector<platform::DirectoryEntry>& entries) {
+    if (platform::listDirectory(folder, entries)) return true;
+    if (match == FolderName::exact) return false;
+    const std::string resolved = platform::resolvePath(folder);
+    return resolved != platform::toForwardSlashes(folder) && platform::listDirectory(resolved, entries);
+}
+
+// Whether another entry's name differs from the file at `at` only in case. The listing sorts
+// folders, then the rest, each by name regardless of case, so such a name among the files is a
+// neighbour, and among the folders is found by halving.
+bool hasCaseTwin(const std::vector<platform::DirectoryEntry>& entries, std::size_t firstFile, std::size_t at) {
+    const std::string& name = entries[at].name;
+    if (at > firstFile && sameIgnoringCase(entries[at - 1].name, name)) return true;
+    if (at + 1 < entries.size() && sameIgnoringCase(entries[at + 1].name, name)) return true;
+    const auto folders = entries.begin() + static_cast<std::ptrdiff_t>(firstFile);
+    const auto found = std::lower_bound(entries.begin(), folders, name, beforeIgnoringCase);
+    return found != folders && sameIgnoringCase(found->name, name);
 }
 
 // The shared walk of listFiles and listFolderEntries.
@@ -56,13 +95,15 @@ template <class Container>
 bool listInto(const std::string& searched, FolderName match, const std::string& shownFolder,
               const std::string& extension, Container& out, bool includeFolders, bool includeDotEntries) {
     std::vector<platform::DirectoryEntry> entries;
-    if (!platform::listDirectory(searchedFolder(searched, match), entries)) return false;
+    if (!listFolder(searched, match, entries)) return false;
     // Names that differ only in case (possible on Linux) would list as one name twice, and
     // opening that name would read one of the files twice; such files keep their own names.
-    std::map<std::string, int> lowerNames;
-    for (const auto& found : entries) ++lowerNames[lowerCase(found.name)];
-    std::vector<FileEntry> folders, files;
-    for (const auto& found : entries) {
+    const auto firstFile = static_cast<std::size_t>(
+        std::find_if(entries.begin(), entries.end(), [](const auto& found) { return !found.isDirectory; }) -
+        entries.begin());
+    // The listing gives folders first, so entries are appended in the order they are given.
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const platform::DirectoryEntry& found = entries[at];
         // Only what can be opened by the name listed is given: a "\" in a name is read back as
         // a folder separator, and a pipe or device would hang or fail a reader.
         if (found.name.find('\\') != std::string::npos) continue;
@@ -70,16 +111,13 @@ bool listInto(const std::string& searched, FolderName match, const std::string& 
         // ("x.xml") is no file to open.
         if (found.isDirectory) {
             if (!includeFolders || (isDotEntry(found.name) && !includeDotEntries)) continue;
-            folders.push_back(folderEntryFor(shownFolder, found.name));
+            out.push_back(folderEntryFor(shownFolder, found.name));
             continue;
         }
         if (!found.isRegularFile) continue;
-        const bool twin = lowerNames[lowerCase(found.name)] > 1;
-        FileEntry entry = fileEntryFor(shownFolder, found.name, twin);
-        if (extension == "*" || lowerCase(entry.extension) == extension) files.push_back(std::move(entry));
+        FileEntry entry = fileEntryFor(shownFolder, found.name, hasCaseTwin(entries, firstFile, at));
+        if (extension == "*" || lowerCase(entry.extension) == extension) out.push_back(std::move(entry));
     }
-    out.insert(out.end(), folders.begin(), folders.end());
-    out.insert(out.end(), files.begin(), files.end());
     return true;
 }
 
@@ -104,7 +142,7 @@ bool listFolderEntriesAsNamed(const std::string& folder, const std::string& exte
 
 bool listDirectories(const std::string& folder, std::list<FileEntry>& out) {
     std::vector<platform::DirectoryEntry> entries;
-    if (!platform::listDirectory(searchedFolder(folder, FolderName::dataTree), entries)) return false;
+    if (!listFolder(folder, FolderName::dataTree, entries)) return false;
     for (const auto& found : entries) {
         if (!found.isDirectory || isDotEntry(found.name) || found.name == ".svn") continue;
         if (found.name.find('\\') != std::string::npos) continue;
@@ -116,7 +154,7 @@ bool listDirectories(const std::string& folder, std::list<FileEntry>& out) {
 void toAbsoluteWindowsPath(std::string& path, const std::string& baseFolder) {
     path = platform::toForwardSlashes(path);
     if (platform::isRelativePath(path)) path = platform::toForwardSlashes(baseFolder) + "/" + path;
-    path = platform::lexicallyNormal(path);
+    if (!isFolded(path)) path = platform::lexicallyNormal(path);
     if (path.empty() || path.back() != '/') path += '/';
 }
 

@@ -630,26 +630,36 @@ std::string xmlBytesRefusal(std::string_view bytes, XmlMemoryBound memoryBound, 
 
 namespace {
 
+// How a load opens its file: after a look that only a plain file passes, so that a refusal says
+// why; or at once, for a file of the program's own data, anything but a plain file refused
+// without waiting and the failure left for the caller to look into.
+enum class FileOpening { afterLook, atOnce };
+
+enum class LoadOutcome { loaded, refused, unopened };
+
 // The load of loadXmlFile and loadXmlDocument: documentFor gives the document to fill once the
 // file's bytes are known.
-bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std::string& path, std::size_t sizeLimit,
-              XmlMemoryBound memoryBound, XmlLoadCost* cost) {
+LoadOutcome loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std::string& path,
+                     std::size_t sizeLimit, XmlMemoryBound memoryBound, XmlLoadCost* cost, FileOpening opening) {
     const std::string& resolved = path;
-    if (!platform::pathExists(resolved)) {
-        LOG_MESSAGE("Unable to find XML File at path : %s", path.c_str());
-        return false;
-    }
-    if (!platform::isRegularFile(resolved)) {
-        LOG_MESSAGE("XML File at path %s is not a file: %s", path.c_str(),
-                    platform::isDirectory(resolved) ? "it is a folder" : "it is a device, pipe or socket");
-        return false;
+    // One look at the disk finds the usual plain file; only a refusal looks again, to say why.
+    if (opening == FileOpening::afterLook && !platform::isRegularFile(resolved)) {
+        if (!platform::pathExists(resolved)) {
+            LOG_MESSAGE("Unable to find XML File at path : %s", path.c_str());
+        } else {
+            LOG_MESSAGE("XML File at path %s is not a file: %s", path.c_str(),
+                        platform::isDirectory(resolved) ? "it is a folder" : "it is a device, pipe or socket");
+        }
+        return LoadOutcome::refused;
     }
     // The bytes are read into room a thread keeps between loads: only the parser's copy of them
     // is fresh memory, as when tinyxml2 reads a file itself.
     thread_local std::string bytes;
     const KeptBytes kept(bytes);
     errno = 0;
-    if (!platform::readWholeFileInto(resolved, bytes, sizeLimit)) {
+    const auto others = opening == FileOpening::atOnce ? platform::OtherFiles::refuse : platform::OtherFiles::read;
+    if (!platform::readWholeFileInto(resolved, bytes, sizeLimit, others)) {
+        if (opening == FileOpening::atOnce) return LoadOutcome::unopened;
         if (errno == EFBIG) {
             LOG_MESSAGE("XML File at path %s could not be read: it is larger than %zu bytes, the most such a file "
                         "may hold",
@@ -658,14 +668,14 @@ bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std
             LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(),
                         errno ? std::strerror(errno) : "read error");
         }
-        return false;
+        return LoadOutcome::refused;
     }
     const ByteMix mix = byteMixOf(bytes);
     const ByteCount count = countBytes(bytes, mix);
     const std::string refusal = refusalOf(bytes, count, memoryBound, cost);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
-        return false;
+        return LoadOutcome::refused;
     }
     XMLDocument& document = documentFor(mix);
     // The bytes are parsed as they are, references left in place, so that each text can be
@@ -682,13 +692,13 @@ bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std
     if (result == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) {
         LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
         parsed.Clear();
-        return false;
+        return LoadOutcome::refused;
     }
     if (result != tinyxml2::XML_SUCCESS) {
         LOG_MESSAGE("XML File at path %s could not be read: not well-formed at line %d (%s)", path.c_str(),
                     parsed.ErrorLineNum(), parsed.ErrorName() ? parsed.ErrorName() : "");
         parsed.Clear();
-        return false;
+        return LoadOutcome::refused;
     }
     parsed.SetBOM(false);
     // What the conversion is left with: not the references the parser expands.
@@ -699,23 +709,28 @@ bool loadInto(const std::function<XMLDocument&(ByteMix)>& documentFor, const std
     const bool walked = left.raw || left.references || count.texts > 0;
     if (walked && !converter.convertChildren(parsed)) {
         parsed.Clear();
-        return false;
+        return LoadOutcome::refused;
     }
     if (!parsed.FirstChild()) {
         LOG_MESSAGE("XML File at path %s could not be read: it holds no XML", path.c_str());
-        return false;
+        return LoadOutcome::refused;
     }
     converter.report();
     if (!inPlace) copied.DeepCopy(&document);
-    return true;
+    return LoadOutcome::loaded;
+}
+
+LoadOutcome loadIntoDocument(XMLDocument& document, const std::string& path, std::size_t sizeLimit,
+                             XmlMemoryBound memoryBound, XmlLoadCost* cost, FileOpening opening) {
+    document.Clear();
+    return loadInto([&](ByteMix) -> XMLDocument& { return document; }, path, sizeLimit, memoryBound, cost, opening);
 }
 
 } // namespace
 
 bool loadXmlFile(XMLDocument& document, const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
                  XmlLoadCost* cost) {
-    document.Clear();
-    return loadInto([&](ByteMix) -> XMLDocument& { return document; }, path, sizeLimit, memoryBound, cost);
+    return loadIntoDocument(document, path, sizeLimit, memoryBound, cost, FileOpening::afterLook) == LoadOutcome::loaded;
 }
 
 std::unique_ptr<XMLDocument> loadXmlDocument(const std::string& path, std::size_t sizeLimit, XmlMemoryBound memoryBound,
@@ -725,11 +740,18 @@ std::unique_ptr<XMLDocument> loadXmlDocument(const std::string& path, std::size_
         document = std::make_unique<XMLDocument>(onlyNamedReferences(mix));
         return *document;
     };
-    if (!loadInto(documentFor, path, sizeLimit, memoryBound, cost)) return nullptr;
+    if (loadInto(documentFor, path, sizeLimit, memoryBound, cost, FileOpening::afterLook) != LoadOutcome::loaded) {
+        return nullptr;
+    }
     return document;
 }
 
 bool loadDataXmlFile(XMLDocument& document, const std::string& path) {
+    // The Data tree's files are named as on disk: such a file is opened at once, with no look
+    // before. One not opened so is looked for whatever its case, and a refusal then says why.
+    const LoadOutcome outcome = loadIntoDocument(document, platform::toForwardSlashes(path), unlimitedXmlFileSize, {},
+                                                 nullptr, FileOpening::atOnce);
+    if (outcome != LoadOutcome::unopened) return outcome == LoadOutcome::loaded;
     return loadXmlFile(document, platform::resolvePath(path));
 }
 

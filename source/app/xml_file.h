@@ -65,7 +65,8 @@ std::unique_ptr<tinyxml2::XMLDocument> loadXmlDocument(const std::string& path,
                                                        std::size_t sizeLimit = unlimitedXmlFileSize,
                                                        XmlMemoryBound memoryBound = {}, XmlLoadCost* cost = nullptr);
 // The same for a file of the shipped Data tree, whose files name one another in any case: found
-// whatever the case of its name on disk.
+// whatever the case of its name on disk. A file named as on disk is opened with no look before,
+// and a pipe or device there is refused without waiting for a writer.
 bool loadDataXmlFile(tinyxml2::XMLDocument& document, const std::string& path);
 // Prints the document in UTF-8 and replaces path atomically; false (old file kept, reason
 // logged) on any failure, and when the text grows past sizeLimit, which is seen as it is

@@ -187,33 +187,45 @@ std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::ve
     });
 }
 
-bool readWholeFileInto(const std::string& path, std::string& buffer, std::size_t sizeLimit) {
+bool readWholeFileInto(const std::string& path, std::string& buffer, std::size_t sizeLimit, OtherFiles others) {
     buffer.clear();
     const std::string resolved = toForwardSlashes(path);
+    // Opened first and measured through the descriptor: a name is looked up once, and what is
+    // measured is what is read.
+    const bool refuseOthers = others == OtherFiles::refuse;
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | (refuseOthers ? O_NONBLOCK : 0));
+    if (fd < 0) return false;
     struct stat info;
-    if (::stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || (refuseOthers && !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return false;
+    }
     if (S_ISREG(info.st_mode) && static_cast<unsigned long long>(info.st_size) > sizeLimit) {
+        ::close(fd);
         errno = EFBIG;
         return false;
     }
-    FILE* file = std::fopen(resolved.c_str(), "rb");
-    if (!file) return false;
     // Read through a small buffer into room made once for the measured size: sizing the whole
     // room first would write every byte of it twice (zeros, then the file). The file may have
     // grown since it was measured.
     if (S_ISREG(info.st_mode)) buffer.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[65536];
-    std::size_t count;
     bool tooLarge = false;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (count > sizeLimit - buffer.size()) {
+    bool failed = false;
+    while (true) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            failed = count < 0;
+            break;
+        }
+        if (static_cast<std::size_t>(count) > sizeLimit - buffer.size()) {
             tooLarge = true;
             break;
         }
-        buffer.append(chunk, count);
+        buffer.append(chunk, static_cast<std::size_t>(count));
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    ::close(fd);
     if (tooLarge || failed) {
         buffer.clear();
         if (tooLarge) errno = EFBIG;

@@ -12,10 +12,15 @@ namespace platform {
 // ever read).
 bool readWholeFile(const std::string& path, std::string& out,
                    std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
+// What a whole read does with a path that names something other than a plain file (a folder is
+// never read): reads it, as a pipe is read to its end, or refuses it without waiting for a
+// writer (it is opened without blocking first, so only for files of the program's own data).
+enum class OtherFiles { read, refuse };
 // The same into buffer, whose room is used again (a reader that keeps one between files touches
 // no fresh memory for a file no larger than the last). On failure buffer holds no file.
 bool readWholeFileInto(const std::string& path, std::string& buffer,
-                       std::size_t sizeLimit = std::numeric_limits<std::size_t>::max());
+                       std::size_t sizeLimit = std::numeric_limits<std::size_t>::max(),
+                       OtherFiles others = OtherFiles::read);
 // Writes data to a temporary file beside path, flushes it to disk and renames it over path,
 // so path holds either the old contents or the new ones. Path is named exactly; when it is a
 // symbolic link, the file it leads to is written (the temporary beside that file) and the link

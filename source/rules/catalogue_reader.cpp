@@ -85,11 +85,10 @@ std::string catalogueFolderPath(const std::string& baseFolder, const std::string
     return path;
 }
 
-std::list<FileEntry> listCatalogueFolder(const std::string& baseFolder, const std::string& folder,
-                                         const std::string& extension, bool includeFolders) {
-    std::string path = catalogueFolderPath(baseFolder, folder);
-    std::list<FileEntry> entries;
-    listFiles(baseFolder, path, extension, entries, includeFolders, false);
+std::vector<FileEntry> listCatalogueFolder(const std::string& baseFolder, const std::string& folder,
+                                           const std::string& extension, bool includeFolders) {
+    std::vector<FileEntry> entries;
+    listFolderEntries(catalogueFolderPath(baseFolder, folder), extension, entries, includeFolders, false);
     return entries;
 }
 

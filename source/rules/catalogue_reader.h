@@ -2,8 +2,8 @@
 // The pieces every rules reader shares: numbers read the C way, flags, descriptions, the
 // folder a catalogue is loaded from and the numbers written back into files.
 #include <cstring>
-#include <list>
 #include <string>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -47,8 +47,8 @@ std::string formatInt(int value);
 std::string catalogueFolderPath(const std::string& baseFolder, const std::string& folder);
 // Lists a catalogue folder: extension "*" for every file; entries carry absolute full paths.
 // An unreadable or missing folder gives an empty list.
-std::list<FileEntry> listCatalogueFolder(const std::string& baseFolder, const std::string& folder,
-                                         const std::string& extension, bool includeFolders);
+std::vector<FileEntry> listCatalogueFolder(const std::string& baseFolder, const std::string& folder,
+                                           const std::string& extension, bool includeFolders);
 // The root of a loaded file when it carries the expected name, else null (silently: a file of
 // another kind is not an error worth a line).
 const tinyxml2::XMLElement* rootNamed(const tinyxml2::XMLDocument& document, const char* name);

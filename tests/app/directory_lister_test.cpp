@@ -79,13 +79,19 @@ TEST_F(ListerTest, StarListsEveryFile) {
 }
 
 // Names that differ only in case are different files on Linux: each is listed under its own
-// name and opens as itself, while a name of its own is still listed in lower case.
+// name and opens as itself, while a name of its own is still listed in lower case. A folder
+// that shares a file's name but for case makes it a twin too (its lower-case name would open
+// the folder).
 TEST_F(ListerTest, CaseTwinsAreListedAndOpenedEachAsItself) {
     fixture.makeFolder("twins");
     fixture.write("twins/Knight.XML", "upper");
     fixture.write("twins/knight.xml", "lower");
     fixture.write("twins/Rogue.Xml", "rogue");
     fixture.write("twins/KNIGHT.txt", "text");
+    fixture.makeFolder("twins/Paladin.xml");
+    fixture.write("twins/paladin.XML", "paladin");
+    fixture.write("twins/rAnger.xml", "first ranger");
+    fixture.write("twins/raNger.xml", "second ranger");
     for (const char* extension : {"xml", "*"}) {
         SCOPED_TRACE(extension);
         std::string twins = "twins/";
@@ -99,7 +105,8 @@ TEST_F(ListerTest, CaseTwinsAreListedAndOpenedEachAsItself) {
             EXPECT_TRUE(contents.emplace(entry.fileName, text).second) << "listed twice: " << entry.fileName;
         }
         std::map<std::string, std::string> expected = {
-            {"Knight.XML", "upper"}, {"knight.xml", "lower"}, {"rogue.xml", "rogue"}};
+            {"Knight.XML", "upper"}, {"knight.xml", "lower"}, {"rogue.xml", "rogue"},
+            {"paladin.XML", "paladin"}, {"rAnger.xml", "first ranger"}, {"raNger.xml", "second ranger"}};
         if (std::string(extension) == "*") expected.emplace("knight.txt", "text");
         EXPECT_EQ(contents, expected);
     }
@@ -161,6 +168,15 @@ TEST(PathHelpers, MakeAbsolutePathFoldsDotDot) {
     std::string windows = "games\\..\\saves";
     makeAbsolutePath("/home", windows);
     EXPECT_EQ(windows, "/home/saves/");
+    // Each kind of part to fold, alone, and a path with none, which stays as it is.
+    const std::pair<std::string, std::string> rows[] = {
+        {"a/./b", "/x/a/b/"}, {"a//b", "/x/a/b/"}, {"a/b/..", "/x/a/"}, {"/y/./", "/y/"},
+        {"/y/z//", "/y/z/"},  {"/y/.z/...", "/y/.z/.../"}, {"/", "/"}};
+    for (const auto& [given, folded] : rows) {
+        std::string made = given;
+        makeAbsolutePath("/x", made);
+        EXPECT_EQ(made, folded) << given;
+    }
 }
 
 // The dialog's checks are of the player's files: on Linux a name of another case is another file.
@@ -171,6 +187,22 @@ TEST_F(ListerTest, ChecksNameFilesExactly) {
     EXPECT_FALSE(fileExists(fixture.path() + "DATA\\classes\\fighter.xml"));
     EXPECT_FALSE(fileExists(fixture.path() + "Data/classes"));
     EXPECT_FALSE(fileExists(fixture.path() + "Data/classes/missing.xml"));
+}
+
+// A Data folder is listed whatever the case it is named in, its entries shown under the folder as
+// given; the sub-folder lister finds it the same way.
+TEST_F(ListerTest, ADataFolderIsListedWhateverItsCase) {
+    std::vector<FileEntry> out;
+    ASSERT_TRUE(listFolderEntries(fixture.path() + "data/CLASSES/", "xml", out, true, false));
+    std::vector<std::string> shown;
+    for (const auto& e : out) shown.push_back(e.fullPath.substr(fixture.path().size()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"data/CLASSES/.svn/", "data/CLASSES/Abilities/", "data/CLASSES/zeta/",
+                                               "data/CLASSES/fighter.xml"}));
+    std::list<FileEntry> folders;
+    ASSERT_TRUE(listDirectories(fixture.path() + "DATA/classes", folders));
+    std::vector<std::string> names;
+    for (const auto& e : folders) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Abilities", "zeta"}));
 }
 
 // The player's folder is listed under its exact name, each entry with the name that opens it.

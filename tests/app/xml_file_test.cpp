@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -42,6 +45,57 @@ TEST(XmlFile, EachFailureSaysWhatHappened) {
             EXPECT_FALSE(capture.contains(row.notExpected));
         }
     }
+}
+
+volatile sig_atomic_t alarmRang = 0;
+
+// A Data file is opened without a look first, yet loads named as on disk or in another case, and
+// each failure says what happened as a player's file's does; a pipe without a writer is refused
+// at once (an alarm breaks a load that waits for one, and the test then fails).
+TEST(XmlFile, DataFilesLoadWhateverTheirCaseAndEachFailureSaysWhatHappened) {
+    TempFolder folder;
+    const std::string exact = folder.write("Data/Classes/Fighter.xml", "<CharacterClass id=\"fighter\"/>");
+    const std::string pipe = folder.path() + "pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    struct sigaction rang {};
+    rang.sa_handler = [](int) { alarmRang = 1; };
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGALRM, &rang, &before), 0);
+    struct Row {
+        std::string path;
+        bool loads;
+        std::string said;
+    };
+    const Row rows[] = {
+        {exact, true, ""},
+        {folder.path() + "data\\classes\\FIGHTER.XML", true, ""},
+        {folder.path() + "Data/Classes/missing.xml", false, "Unable to find XML File at path : "},
+        {folder.makeFolder("sub.xml"), false, " is not a file: it is a folder"},
+        {pipe, false, "XML File at path " + pipe + " is not a file: it is a device, pipe or socket"},
+        {"/proc/self/mem", false, "XML File at path /proc/self/mem could not be read: Input/output error"},
+        {folder.write("bad.xml", "<a><b></a>"), false, "could not be read: not well-formed at line 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        LogCapture capture;
+        tinyxml2::XMLDocument document;
+        alarmRang = 0;
+        alarm(2);
+        const bool loaded = loadDataXmlFile(document, row.path);
+        alarm(0);
+        EXPECT_FALSE(alarmRang) << "the load waited";
+        EXPECT_EQ(loaded, row.loads);
+        if (row.loads) {
+            ASSERT_NE(document.RootElement(), nullptr);
+            EXPECT_STREQ(document.RootElement()->Attribute("id"), "fighter");
+            EXPECT_TRUE(capture.lines().empty());
+        } else {
+            EXPECT_EQ(document.FirstChild(), nullptr);
+            EXPECT_TRUE(capture.contains(row.said));
+            EXPECT_EQ(capture.lines().size(), 1u);
+        }
+    }
+    sigaction(SIGALRM, &before, nullptr);
 }
 
 TEST(XmlFile, TextIsWindows1252InsideAndUtf8OnDisk) {
