@@ -1,4 +1,4 @@
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 
 #include <algorithm>
 #include <cstdlib>
