@@ -1,0 +1,25 @@
+#include "render/font_preload.h"
+
+#include <utility>
+
+FontPreload::FontPreload(FontSource source) : source_(std::move(source)) {
+    job_.start([this] {
+        entries_ = readFontList(source_.folder + fontListFileName);
+        measuringFonts_ = std::make_unique<FontStore>();
+        measuringFonts_->load(source_.folder, entries_, source_.glyphSet, source_.screenWidth, source_.screenHeight);
+        glyphAtlas_ = std::make_unique<GlyphAtlas>();
+        glyphAtlas_->build(source_.folder, entries_, source_.glyphSet, source_.screenWidth, source_.screenHeight);
+        return true;
+    });
+}
+
+std::unique_ptr<FontStore> FontPreload::takeMeasuringFonts(const FontSource& source) {
+    job_.wait();
+    return source == source_ ? std::move(measuringFonts_) : nullptr;
+}
+
+std::unique_ptr<GlyphAtlas> FontPreload::takeGlyphAtlas(const FontSource& source,
+                                                        const std::vector<FontListEntry>& entries) {
+    job_.wait();
+    return source == source_ && entries == entries_ ? std::move(glyphAtlas_) : nullptr;
+}
