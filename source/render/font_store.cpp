@@ -24,14 +24,9 @@ void FontStore::releaseFonts() {
 
 void FontStore::loadFontList(const std::string& folder, const std::string& glyphSet, std::uint32_t screenWidth,
                              std::uint32_t screenHeight) {
-    load(folder, readFontList(folder + fontListFileName), glyphSet, screenWidth, screenHeight);
-}
-
-void FontStore::load(const std::string& folder, std::vector<FontListEntry> entries, const std::string& glyphSet,
-                     std::uint32_t screenWidth, std::uint32_t screenHeight) {
     folder_ = folder;
     glyphSet_ = glyphSet;
-    entries_ = std::move(entries);
+    entries_ = readFontList(folder + "fonts_to_load.xml");
     rebuild(screenWidth, screenHeight);
 }
 
