@@ -57,6 +57,7 @@ void GlyphAtlas::clear() {
     std::vector<std::uint8_t>().swap(pixels_);
     size_ = 0;
     rows_ = 0;
+    inkTop_ = 0;
     overflowed_ = false;
 }
 
@@ -69,34 +70,34 @@ void GlyphAtlas::build(const std::string& folder, const std::vector<FontListEntr
     screenHeight_ = screenHeight;
     for (std::uint32_t size = baseSize; size <= maxSize_; size *= 2) {
         if (tryBuild(size)) {
-            trimEmptyRows();
+            keepInkedRows();
             return;
         }
     }
-    trimEmptyRows();
+    keepInkedRows();
     LOG_MESSAGE("Glyph atlas full at %u x %u: glyphs left out for a %u pixel wide screen", size_, size_, screenWidth);
 }
 
 bool GlyphAtlas::tryBuild(std::uint32_t size) {
     clear();
     size_ = size;
-    rows_ = size;
-    pixels_.assign(static_cast<std::size_t>(size) * size, 0);
+    // Room for the whole atlas, written only as far as the pen goes: glyph rows fill it from row 0
+    // up, so a small font list leaves most of it untouched.
+    pixels_.reserve(static_cast<std::size_t>(size) * size);
     if (screenWidth_ == 0 || screenHeight_ == 0) return true;
     Pen pen;
     for (const FontListEntry& entry : entries_) buildFont(entry, pen);
     return !overflowed_;
 }
 
-void GlyphAtlas::trimEmptyRows() {
-    // Glyph rows fill the atlas from row 0 up, so a small font list leaves most of it empty.
-    while (rows_ > 0) {
-        const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(rows_ - 1) * size_;
-        if (std::any_of(row, row + size_, [](std::uint8_t value) { return value != 0; })) break;
-        --rows_;
-    }
+void GlyphAtlas::reachRows(std::uint32_t rows) {
+    const std::size_t bytes = static_cast<std::size_t>(rows) * size_;
+    if (bytes > pixels_.size()) pixels_.resize(bytes);
+}
+
+void GlyphAtlas::keepInkedRows() {
+    rows_ = inkTop_;
     pixels_.resize(static_cast<std::size_t>(rows_) * size_);
-    pixels_.shrink_to_fit();
 }
 
 void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {
@@ -135,8 +136,10 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
         glyph.vMin = static_cast<float>(pen.y) * texel;
         glyph.uMax = static_cast<float>(pen.x + glyph.cellWidth) * texel;
         glyph.vMax = static_cast<float>(pen.y + glyph.cellHeight) * texel;
+        reachRows(pen.y + glyph.cellHeight);
         blit(face->glyph->bitmap, pen.x + static_cast<std::uint32_t>(std::abs(face->glyph->bitmap_left)), pen.y);
         glyph.inked = findInk(pixels_, size_, pen.x, pen.y, glyph);
+        if (glyph.inked) inkTop_ = std::max(inkTop_, pen.y + glyph.inkBottom + glyph.inkHeight);
         pen.x += glyph.cellWidth + 1;
         pen.y += static_cast<std::uint32_t>(std::max(0, glyph.advanceY));
         pen.rowHeight = std::max(pen.rowHeight, glyph.cellHeight);

@@ -55,8 +55,10 @@ private:
     void newRow(Pen& pen, std::uint32_t pixelSize) const;
     void blit(const FT_Bitmap& bitmap, std::uint32_t x, std::uint32_t y);
     void releaseFonts();
+    // Zeroes the rows below `rows` that the pen reaches for the first time.
+    void reachRows(std::uint32_t rows);
     // Keeps only the rows up to the last one with coverage.
-    void trimEmptyRows();
+    void keepInkedRows();
 
     std::uint32_t maxSize_;
     FT_Library library_ = nullptr;
@@ -68,6 +70,8 @@ private:
 
     std::uint32_t size_ = 0;
     std::uint32_t rows_ = 0;
+    // The top of the highest ink placed so far: the rows kept.
+    std::uint32_t inkTop_ = 0;
     std::vector<std::uint8_t> pixels_;
     bool overflowed_ = false;
     std::list<FT_Face> faces_;
