@@ -3,27 +3,30 @@
 #include <utility>
 
 FontPreload::FontPreload(FontSource source) : source_(std::move(source)) {
-    // Two threads, so the render interface, made first, waits at most for its own fonts.
-    measuringJob_.start([this] {
-        measuringFonts_ = std::make_unique<FontStore>();
-        measuringFonts_->loadFontList(source_.folder, source_.glyphSet, source_.screenWidth, source_.screenHeight);
-        return true;
-    });
-    atlasJob_.start([this] {
-        entries_ = readFontList(source_.folder + fontListFileName);
+    job_.start([this] {
+        const FontSource& s = source_;
+        entries_ = readFontList(s.folder + fontListFileName);
         glyphAtlas_ = std::make_unique<GlyphAtlas>();
-        glyphAtlas_->build(source_.folder, entries_, source_.glyphSet, source_.screenWidth, source_.screenHeight);
+        glyphAtlas_->build(s.folder, entries_, s.glyphSet, s.screenWidth, s.screenHeight,
+                           GlyphAtlas::LoadedGlyphs::Keep);
+        // The measuring fonts' glyphs are the atlas's as FreeType loaded them: loading them again
+        // would cost as much as rasterising them did.
+        measuringFonts_ = std::make_unique<FontStore>();
+        if (!measuringFonts_->adoptLoadedGlyphs(s.folder, s.glyphSet, entries_, s.screenWidth, s.screenHeight,
+                                                glyphAtlas_->takeLoadedGlyphs())) {
+            measuringFonts_->load(s.folder, entries_, s.glyphSet, s.screenWidth, s.screenHeight);
+        }
         return true;
     });
 }
 
 std::unique_ptr<FontStore> FontPreload::takeMeasuringFonts(const FontSource& source) {
-    measuringJob_.wait();
+    job_.wait();
     return source == source_ ? std::move(measuringFonts_) : nullptr;
 }
 
 std::unique_ptr<GlyphAtlas> FontPreload::takeGlyphAtlas(const FontSource& source,
                                                         const std::vector<FontListEntry>& entries) {
-    atlasJob_.wait();
+    job_.wait();
     return source == source_ && entries == entries_ ? std::move(glyphAtlas_) : nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The fonts' work that needs no GPU, begun at the program's start on threads of their own so that
-// it runs beside the window's and the drawing device's creation: the update side's measuring
-// fonts and the render side's glyph atlas, for the screen the window opens at. The render
+// The fonts' work that needs no GPU, begun at the program's start on a thread of its own so that
+// it runs beside the window's and the drawing device's creation: the render side's glyph atlas
+// and, from the glyphs it loads, the update side's measuring fonts, for the screen the window
+// opens at. The render
 // interface takes the first as it is made and hands the second to the text asset as it loads;
 // each is taken only when asked for with what it was built from, so a taker that would build
 // something else builds its own.
@@ -33,18 +34,17 @@ public:
     FontPreload(const FontPreload&) = delete;
     FontPreload& operator=(const FontPreload&) = delete;
 
-    // Each waits for its build to end and hands over what it built when that was built from the
+    // Each waits for the build to end and hands over what it built when that was built from the
     // same source (and list); null otherwise, and once taken.
     std::unique_ptr<FontStore> takeMeasuringFonts(const FontSource& source);
     std::unique_ptr<GlyphAtlas> takeGlyphAtlas(const FontSource& source, const std::vector<FontListEntry>& entries);
 
 private:
     const FontSource source_;
-    // Each written by its job before it ends, read once it is joined; declared before the jobs,
-    // so a build still running is waited for before they go.
-    std::unique_ptr<FontStore> measuringFonts_;
+    // Written by the job before it ends, read once it is joined; declared before the job, so a
+    // build still running is waited for before they go.
     std::vector<FontListEntry> entries_;
     std::unique_ptr<GlyphAtlas> glyphAtlas_;
-    BackgroundJob measuringJob_;
-    BackgroundJob atlasJob_;
+    std::unique_ptr<FontStore> measuringFonts_;
+    BackgroundJob job_;
 };

@@ -55,6 +55,7 @@ void GlyphAtlas::releaseFonts() {
 void GlyphAtlas::clear() {
     releaseFonts();
     std::vector<std::uint8_t>().swap(pixels_);
+    loadedGlyphs_.clear();
     size_ = 0;
     rows_ = 0;
     inkTop_ = 0;
@@ -62,23 +63,25 @@ void GlyphAtlas::clear() {
 }
 
 void GlyphAtlas::build(const std::string& folder, const std::vector<FontListEntry>& entries,
-                       const std::string& glyphSet, std::uint32_t screenWidth, std::uint32_t screenHeight) {
+                       const std::string& glyphSet, std::uint32_t screenWidth, std::uint32_t screenHeight,
+                       LoadedGlyphs loaded) {
     folder_ = folder;
     entries_ = entries;
     glyphSet_ = glyphSet;
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
     for (std::uint32_t size = baseSize; size <= maxSize_; size *= 2) {
-        if (tryBuild(size)) {
+        if (tryBuild(size, loaded)) {
             keepInkedRows();
             return;
         }
     }
     keepInkedRows();
+    loadedGlyphs_.clear();
     LOG_MESSAGE("Glyph atlas full at %u x %u: glyphs left out for a %u pixel wide screen", size_, size_, screenWidth);
 }
 
-bool GlyphAtlas::tryBuild(std::uint32_t size) {
+bool GlyphAtlas::tryBuild(std::uint32_t size, LoadedGlyphs loaded) {
     clear();
     size_ = size;
     // Room for the whole atlas, written only as far as the pen goes: glyph rows fill it from row 0
@@ -86,7 +89,7 @@ bool GlyphAtlas::tryBuild(std::uint32_t size) {
     pixels_.reserve(static_cast<std::size_t>(size) * size);
     if (screenWidth_ == 0 || screenHeight_ == 0) return true;
     Pen pen;
-    for (const FontListEntry& entry : entries_) buildFont(entry, pen);
+    for (const FontListEntry& entry : entries_) buildFont(entry, pen, loaded);
     return !overflowed_;
 }
 
@@ -106,7 +109,7 @@ void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {
     pen.rowHeight = 0;
 }
 
-void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
+void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen, LoadedGlyphs loaded) {
     const std::uint32_t pixelSize = fontEntryPixelSize(entry, screenWidth_);
     const std::string key = fontEntryKey(entry);
     FT_Face face = openFontFace(library_, folder_, entry.name, key, pixelSize);
@@ -114,6 +117,11 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
     faces_.push_back(face);
     if (pixelSize > pen.previousPixelSize) newRow(pen, pixelSize);
     pen.previousPixelSize = pixelSize;
+    FontRecord* loadedFont = nullptr;
+    if (loaded == LoadedGlyphs::Keep) {
+        loadedFont = &loadedGlyphs_.emplace_back();
+        loadedFont->key = key;
+    }
 
     FontRecord record;
     record.key = key;
@@ -125,6 +133,10 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
         const unsigned char character = static_cast<unsigned char>(byte);
         const FT_UInt index = FT_Get_Char_Index(face, character);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+        if (loadedFont) {
+            loadedFont->add(glyphRecordFromSlot(face->glyph, character, index, screenWidth_, screenHeight_),
+                            static_cast<float>(screenHeight_));
+        }
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
         GlyphRecord glyph = glyphRecordFromSlot(face->glyph, character, index, screenWidth_, screenHeight_);
         if (pen.x + 1 + glyph.cellWidth > size_) newRow(pen, pixelSize);

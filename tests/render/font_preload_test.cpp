@@ -62,6 +62,70 @@ void expectSameFont(const FontRecord& a, const FontRecord& b) {
     }
 }
 
+// The update side's fonts made from the glyphs an atlas loaded are those it would load itself.
+TEST(FontStoreFromAtlasGlyphs, HoldsWhatItWouldLoadItself) {
+    const std::vector<FontListEntry> entries = shippedList();
+    std::vector<FontListEntry> withBadEntries = {{"no-such-font", 48}, entries[0], {"EBGaramond-Regular", 0}};
+    withBadEntries.insert(withBadEntries.end(), entries.begin() + 1, entries.end());
+    const struct {
+        const char* what;
+        std::vector<FontListEntry> entries;
+        std::uint32_t screenWidth, screenHeight;
+    } cases[] = {
+        {"the shipped fonts", entries, 1024, 768},
+        {"on a screen that grows the atlas", entries, 3840, 2160},
+        {"among fonts that are skipped", withBadEntries, 1280, 720},
+        {"twice the same font", {entries[0], entries[0]}, 1024, 768},
+        {"on no screen", entries, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlyphAtlas atlas;
+        atlas.build(shipped.folder, c.entries, shipped.glyphSet, c.screenWidth, c.screenHeight,
+                    GlyphAtlas::LoadedGlyphs::Keep);
+        FontStore adopted;
+        ASSERT_TRUE(adopted.adoptLoadedGlyphs(shipped.folder, shipped.glyphSet, c.entries, c.screenWidth,
+                                              c.screenHeight, atlas.takeLoadedGlyphs()));
+        EXPECT_TRUE(atlas.takeLoadedGlyphs().empty()) << "given once";
+        FontStore loaded;
+        loaded.load(shipped.folder, c.entries, shipped.glyphSet, c.screenWidth, c.screenHeight);
+        EXPECT_TRUE(adopted.entries() == c.entries);
+        ASSERT_EQ(adopted.fontCount(), loaded.fontCount());
+        for (const FontListEntry& entry : c.entries) {
+            const std::string key = fontKey(entry.name, entry.size);
+            ASSERT_EQ(adopted.find(key) == nullptr, loaded.find(key) == nullptr) << key;
+            if (!loaded.find(key)) continue;
+            expectSameFont(*adopted.find(key), *loaded.find(key));
+            EXPECT_NE(adopted.find(key)->face, nullptr) << "a face of its own, for kerning";
+            EXPECT_NE(adopted.find(key)->face, atlas.find(key)->face) << "a face of its own, for kerning";
+        }
+    }
+}
+
+TEST(FontStoreFromAtlasGlyphs, RefusesGlyphsOfAnotherListOrOfAnAtlasThatLeftGlyphsOut) {
+    const std::vector<FontListEntry> entries = shippedList();
+    GlyphAtlas full(GlyphAtlas::baseSize);
+    full.build(shipped.folder, entries, shipped.glyphSet, 3840, 2160, GlyphAtlas::LoadedGlyphs::Keep);
+    ASSERT_TRUE(full.overflowed());
+    FontStore store;
+    EXPECT_FALSE(store.adoptLoadedGlyphs(shipped.folder, shipped.glyphSet, entries, 3840, 2160,
+                                         full.takeLoadedGlyphs()));
+
+    GlyphAtlas fewer;
+    fewer.build(shipped.folder, {entries.begin(), entries.end() - 1}, shipped.glyphSet, 1024, 768,
+                GlyphAtlas::LoadedGlyphs::Keep);
+    EXPECT_FALSE(store.adoptLoadedGlyphs(shipped.folder, shipped.glyphSet, entries, 1024, 768,
+                                         fewer.takeLoadedGlyphs()));
+    GlyphAtlas more;
+    more.build(shipped.folder, entries, shipped.glyphSet, 1024, 768, GlyphAtlas::LoadedGlyphs::Keep);
+    EXPECT_FALSE(store.adoptLoadedGlyphs(shipped.folder, shipped.glyphSet, {entries.begin(), entries.end() - 1},
+                                         1024, 768, more.takeLoadedGlyphs()));
+
+    GlyphAtlas dropped;
+    dropped.build(shipped.folder, entries, shipped.glyphSet, 1024, 768);
+    EXPECT_TRUE(dropped.takeLoadedGlyphs().empty()) << "kept only when asked for";
+}
+
 TEST(FontPreload, HandsOverWhatABuildOnTheSpotMakesOnce) {
     FontPreload preload(shipped);
     const std::vector<FontListEntry> entries = shippedList();
