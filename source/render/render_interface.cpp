@@ -39,7 +39,7 @@ RenderInterface::RenderInterface(ParameterDescriptionRegistry* registry, ThreadR
     std::fill(cameraBlock_.target, cameraBlock_.target + 3, 0.0f);
     std::fill(cameraBlock_.lightDirection, cameraBlock_.lightDirection + 3, 0.0f);
     cameraBlock_.perspective = 0;
-    loadFontList();
+    if (!fontPreload_) loadFontList();
     loadColourIdDatabase();
 }
 

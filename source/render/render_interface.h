@@ -159,7 +159,8 @@ public:
     };
 
     // fontPreload, when given, holds the fonts built beside the window's and the device's
-    // creation (null: the interface builds its own).
+    // creation, taken later (takePreloadedMeasuringFonts); null: the interface builds its own
+    // measuring fonts now.
     RenderInterface(ParameterDescriptionRegistry* registry, ThreadResourcePool* renderPool, std::uint32_t width,
                     std::uint32_t height, const char* workingDirectory,
                     std::shared_ptr<FontPreload> fontPreload = nullptr);
@@ -208,6 +209,11 @@ public:
     // font metrics serve measuring on the update thread; after a change of the update side's
     // screen size they are rebuilt for the new size at the next hand-off.
     void loadFontList();
+    // With fonts built beside: the measuring fonts for the update side's size, taken from them
+    // (or loaded, when they were built for another). Called once the device is made, before
+    // the update side first measures, so the build has the window's and the device's creation
+    // to end in. Nothing once the interface has its fonts.
+    void takePreloadedMeasuringFonts();
     // What the measuring fonts are built from on a screen of that size.
     static FontSource fontSource(std::uint32_t screenWidth, std::uint32_t screenHeight);
     // The glyph atlas built beside the device's creation when it was built from that source and

@@ -50,6 +50,10 @@ void RenderInterface::loadFontList() {
     fontStore_->loadFontList(source.folder, source.glyphSet, source.screenWidth, source.screenHeight);
 }
 
+void RenderInterface::takePreloadedMeasuringFonts() {
+    if (fontPreload_ && !fontStore_) loadFontList();
+}
+
 std::unique_ptr<GlyphAtlas> RenderInterface::takePreloadedGlyphAtlas(const FontSource& source,
                                                                      const std::vector<FontListEntry>& entries) {
     return fontPreload_ ? fontPreload_->takeGlyphAtlas(source, entries) : nullptr;

@@ -81,6 +81,7 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
         return;
     }
     settingsSave_.wait();
+    renderInterface_->takePreloadedMeasuringFonts();
     UpdateThreadContext* context = context_;
     updateThread_.start([context] { updateThreadMain(context); });
     renderTask_->onStarted();

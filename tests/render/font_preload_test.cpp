@@ -196,8 +196,11 @@ TEST(FontPreload, TheRenderInterfaceMeasuresWithTheFontsBuiltBesideAndPassesTheA
     ParameterDescriptionRegistry registry;
     auto preload = std::make_shared<FontPreload>(shipped);
     RenderInterface renderInterface(&registry, &pool, 1024, 768, "", preload);
+    EXPECT_EQ(renderInterface.findFontRecord("EBGaramond-Regular_48"), nullptr)
+        << "made without waiting for the fonts built beside";
+    renderInterface.takePreloadedMeasuringFonts();
     RenderInterface ownFonts(&registry, &pool, 1024, 768, "");
-    EXPECT_EQ(preload->takeMeasuringFonts(shipped), nullptr) << "the interface took them as it was made";
+    EXPECT_EQ(preload->takeMeasuringFonts(shipped), nullptr) << "the interface took them";
     for (const FontListEntry& entry : shippedList()) {
         const std::string key = fontKey(entry.name, entry.size);
         ASSERT_NE(renderInterface.findFontRecord(key), nullptr) << key;
@@ -220,6 +223,7 @@ TEST(FontPreload, ARenderInterfaceForAnotherScreenBuildsItsOwnFonts) {
     ParameterDescriptionRegistry registry;
     auto preload = std::make_shared<FontPreload>(shipped);
     RenderInterface renderInterface(&registry, &pool, 1280, 720, "", preload);
+    renderInterface.takePreloadedMeasuringFonts();
     EXPECT_NE(preload->takeMeasuringFonts(shipped), nullptr) << "left where it was";
     RenderInterface ownFonts(&registry, &pool, 1280, 720, "");
     ASSERT_NE(renderInterface.findFontRecord("EBGaramond-Regular_48"), nullptr);
