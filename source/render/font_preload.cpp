@@ -4,17 +4,17 @@
 
 FontPreload::FontPreload(FontSource source) : source_(std::move(source)) {
     job_.start([this] {
-        const FontSource& s = source_;
-        entries_ = readFontList(s.folder + fontListFileName);
+        const FontSource& from = source_;
+        entries_ = readFontList(from.folder + fontListFileName);
         glyphAtlas_ = std::make_unique<GlyphAtlas>();
-        glyphAtlas_->build(s.folder, entries_, s.glyphSet, s.screenWidth, s.screenHeight,
+        glyphAtlas_->build(from.folder, entries_, from.glyphSet, from.screenWidth, from.screenHeight,
                            GlyphAtlas::LoadedGlyphs::Keep);
         // The measuring fonts' glyphs are the atlas's as FreeType loaded them: loading them again
         // would cost as much as rasterising them did.
         measuringFonts_ = std::make_unique<FontStore>();
-        if (!measuringFonts_->adoptLoadedGlyphs(s.folder, s.glyphSet, entries_, s.screenWidth, s.screenHeight,
-                                                glyphAtlas_->takeLoadedGlyphs())) {
-            measuringFonts_->load(s.folder, entries_, s.glyphSet, s.screenWidth, s.screenHeight);
+        if (!measuringFonts_->adoptLoadedGlyphs(from.folder, from.glyphSet, entries_, from.screenWidth,
+                                                from.screenHeight, glyphAtlas_->takeLoadedGlyphs())) {
+            measuringFonts_->load(from.folder, entries_, from.glyphSet, from.screenWidth, from.screenHeight);
         }
         return true;
     });

@@ -2,10 +2,9 @@
 // The fonts' work that needs no GPU, begun at the program's start on a thread of its own so that
 // it runs beside the window's and the drawing device's creation: the render side's glyph atlas
 // and, from the glyphs it loads, the update side's measuring fonts, for the screen the window
-// opens at. The render
-// interface takes the first as it is made and hands the second to the text asset as it loads;
-// each is taken only when asked for with what it was built from, so a taker that would build
-// something else builds its own.
+// opens at. The render interface hands the atlas to the text asset as that loads and takes the
+// measuring fonts once the device is made; each is taken only when asked for with what it was
+// built from, so a taker that would build something else builds its own.
 #include <cstdint>
 #include <memory>
 #include <string>

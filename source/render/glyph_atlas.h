@@ -35,9 +35,9 @@ public:
     void build(const std::string& folder, const std::vector<FontListEntry>& entries, const std::string& glyphSet,
                std::uint32_t screenWidth, std::uint32_t screenHeight, LoadedGlyphs loaded = LoadedGlyphs::Drop);
     void clear();
-    // What a build that kept them loaded: one record per font the atlas holds, without its face,
-    // each glyph as FreeType loaded it before rasterising (what the update side measures with,
-    // FontStore). Empty when glyphs were left out; given once.
+    // The glyphs of a build that kept them: one record per font the atlas holds, without its
+    // face, each glyph as FreeType loaded it before rasterising (what the update side measures
+    // with, FontStore). Empty when glyphs were left out; given once.
     std::list<FontRecord> takeLoadedGlyphs() { return std::exchange(loadedGlyphs_, {}); }
 
     const FontRecord* find(const std::string& key) const;
