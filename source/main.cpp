@@ -9,6 +9,8 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/window/desktop_session.h"
+#include "render/font_preload.h"
+#include "render/render_interface.h"
 #include "shell/game_app.h"
 #include "tracker/brav_config.h"
 #include "tracker/catalogue_preload.h"
@@ -35,6 +37,9 @@ int main() {
         width = static_cast<std::uint32_t>(config->settings.width);
         height = static_cast<std::uint32_t>(config->settings.height);
     }
+    // The fonts need no GL either: the measuring fonts and the glyph atlas for the size the
+    // window opens at are built beside its creation and the device's.
+    auto fonts = std::make_shared<FontPreload>(RenderInterface::fontSource(width, height));
     std::string currentDirectory = platform::currentDirectory();
     auto application = std::make_unique<GameApp>(
         width, height, currentDirectory.c_str(), "BRAV Zoderud",
@@ -43,7 +48,8 @@ int main() {
         },
         [](ThreadResourcePool* pool) -> std::unique_ptr<GameConfigExt> {
             return std::make_unique<BRAVConfig>(pool, "BRAV Zoderud");
-        });
+        },
+        std::move(fonts));
     int status = application->run();
     application.reset();
     appPool.reset();

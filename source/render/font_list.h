@@ -11,7 +11,12 @@ struct FontListEntry {
     // When not 0, the font's pixel height whatever the screen's width (a face the program
     // names itself, never one of the list file).
     std::uint32_t pixelHeight = 0;
+
+    bool operator==(const FontListEntry&) const = default;
 };
+
+// The list's name in its folder.
+inline constexpr const char* fontListFileName = "fonts_to_load.xml";
 
 // Entries in file order; empty when the file doesn't load or its root isn't "fonts".
 std::vector<FontListEntry> readFontList(const std::string& path);

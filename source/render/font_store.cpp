@@ -24,9 +24,14 @@ void FontStore::releaseFonts() {
 
 void FontStore::loadFontList(const std::string& folder, const std::string& glyphSet, std::uint32_t screenWidth,
                              std::uint32_t screenHeight) {
+    load(folder, readFontList(folder + fontListFileName), glyphSet, screenWidth, screenHeight);
+}
+
+void FontStore::load(const std::string& folder, std::vector<FontListEntry> entries, const std::string& glyphSet,
+                     std::uint32_t screenWidth, std::uint32_t screenHeight) {
     folder_ = folder;
     glyphSet_ = glyphSet;
-    entries_ = readFontList(folder + "fonts_to_load.xml");
+    entries_ = std::move(entries);
     rebuild(screenWidth, screenHeight);
 }
 
@@ -35,6 +40,32 @@ void FontStore::rebuild(std::uint32_t screenWidth, std::uint32_t screenHeight) {
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
     for (const FontListEntry& entry : entries_) loadFont(entry.size, fontPixelSize(screenWidth, entry.size), entry.name);
+}
+
+bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& glyphSet,
+                                  std::vector<FontListEntry> entries, std::uint32_t screenWidth,
+                                  std::uint32_t screenHeight, std::list<FontRecord> loaded) {
+    releaseFonts();
+    folder_ = folder;
+    glyphSet_ = glyphSet;
+    entries_ = std::move(entries);
+    screenWidth_ = screenWidth;
+    screenHeight_ = screenHeight;
+    if (screenWidth_ == 0 || screenHeight_ == 0) return loaded.empty();
+    // The atlas opened the same fonts in the same order, so its records follow the faces that open.
+    for (const FontListEntry& entry : entries_) {
+        const std::string key = fontKey(entry.name, entry.size);
+        FT_Face face = openFontFace(library_, folder_, entry.name, key, fontPixelSize(screenWidth_, entry.size));
+        if (!face) continue;
+        faces_.push_back(face);
+        if (loaded.empty() || loaded.front().key != key) return false;
+        records_.splice(records_.end(), loaded, loaded.begin());
+        FontRecord& record = records_.back();
+        record.face = face;
+        record.hasKerning = FT_HAS_KERNING(face);
+        index_.emplace(record.key, &record);
+    }
+    return loaded.empty();
 }
 
 bool FontStore::loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name) {

@@ -24,6 +24,14 @@ public:
     // the glyphs of the glyph set.
     void loadFontList(const std::string& folder, const std::string& glyphSet, std::uint32_t screenWidth,
                       std::uint32_t screenHeight);
+    // The same for a list already read from that folder.
+    void load(const std::string& folder, std::vector<FontListEntry> entries, const std::string& glyphSet,
+              std::uint32_t screenWidth, std::uint32_t screenHeight);
+    // The same from the glyphs a glyph atlas loaded for that list and size
+    // (GlyphAtlas::takeLoadedGlyphs): only the faces are opened. False when they are not the
+    // list's fonts; the store then holds nothing to rely on until it loads again.
+    bool adoptLoadedGlyphs(const std::string& folder, const std::string& glyphSet, std::vector<FontListEntry> entries,
+                           std::uint32_t screenWidth, std::uint32_t screenHeight, std::list<FontRecord> loaded);
     // One font from the folder at that pixel size, keyed name + "_" + size; false when skipped.
     bool loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name);
     // Loads the same list again for another screen size.

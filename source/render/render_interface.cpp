@@ -5,6 +5,7 @@
 
 #include "app/game_settings.h"
 #include "app/log.h"
+#include "render/font_preload.h"
 #include "render/hand_off_task.h"
 #include "render/light_parameters.h"
 #include "render/loader_worker.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+const char* const fontFolder = "Data/fonts/";
 const char* const glyphSet =
     " abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
     "?!.,;:'+-*&()<>%/_\\|[]{}#`=^"
@@ -23,8 +25,10 @@ const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 } // namespace
 
 RenderInterface::RenderInterface(ParameterDescriptionRegistry* registry, ThreadResourcePool* renderPool,
-                                 std::uint32_t width, std::uint32_t height, const char* workingDirectory)
-    : renderPool_(renderPool), workingDirectory_(workingDirectory ? workingDirectory : ""), glyphCharacterSet_(glyphSet) {
+                                 std::uint32_t width, std::uint32_t height, const char* workingDirectory,
+                                 std::shared_ptr<FontPreload> fontPreload)
+    : renderPool_(renderPool), fontPreload_(std::move(fontPreload)),
+      workingDirectory_(workingDirectory ? workingDirectory : ""), glyphCharacterSet_(glyphSet) {
     parameterManager_ = new ParameterManager(registry, renderPool, sizeof(UIObject));
     updateSettings_.width = renderSettings_.width = width;
     updateSettings_.height = renderSettings_.height = height;
@@ -35,8 +39,12 @@ RenderInterface::RenderInterface(ParameterDescriptionRegistry* registry, ThreadR
     std::fill(cameraBlock_.target, cameraBlock_.target + 3, 0.0f);
     std::fill(cameraBlock_.lightDirection, cameraBlock_.lightDirection + 3, 0.0f);
     cameraBlock_.perspective = 0;
-    loadFontList();
+    if (!fontPreload_) loadFontList();
     loadColourIdDatabase();
+}
+
+FontSource RenderInterface::fontSource(std::uint32_t screenWidth, std::uint32_t screenHeight) {
+    return {fontFolder, glyphSet, screenWidth, screenHeight};
 }
 
 RenderInterface::~RenderInterface() {

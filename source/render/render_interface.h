@@ -25,7 +25,11 @@ class HandOffTask;
 class RenderCamera;
 class FontStore;
 class FontRecord;
+class FontPreload;
+class GlyphAtlas;
 class ColourIdTable;
+struct FontListEntry;
+struct FontSource;
 
 // What measuring a text gives: characters that fit, and the size in clip units.
 struct GameSettings;
@@ -154,8 +158,12 @@ public:
         float value;
     };
 
+    // fontPreload, when given, holds the fonts built beside the window's and the device's
+    // creation, taken later (takePreloadedMeasuringFonts); null: the interface builds its own
+    // measuring fonts now.
     RenderInterface(ParameterDescriptionRegistry* registry, ThreadResourcePool* renderPool, std::uint32_t width,
-                    std::uint32_t height, const char* workingDirectory);
+                    std::uint32_t height, const char* workingDirectory,
+                    std::shared_ptr<FontPreload> fontPreload = nullptr);
     ~RenderInterface();
     RenderInterface(const RenderInterface&) = delete;
     RenderInterface& operator=(const RenderInterface&) = delete;
@@ -201,6 +209,17 @@ public:
     // font metrics serve measuring on the update thread; after a change of the update side's
     // screen size they are rebuilt for the new size at the next hand-off.
     void loadFontList();
+    // With fonts built beside: the measuring fonts for the update side's size, taken from them
+    // (or loaded, when they were built for another). Called once the device is made, before
+    // the update side first measures, so the build has the window's and the device's creation
+    // to end in. Nothing once the interface has its fonts.
+    void takePreloadedMeasuringFonts();
+    // What the measuring fonts are built from on a screen of that size.
+    static FontSource fontSource(std::uint32_t screenWidth, std::uint32_t screenHeight);
+    // The glyph atlas built beside the device's creation when it was built from that source and
+    // list, once (render thread); null otherwise.
+    std::unique_ptr<GlyphAtlas> takePreloadedGlyphAtlas(const FontSource& source,
+                                                        const std::vector<FontListEntry>& entries);
     void loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name);
     void loadColourIdDatabase();
     const FontRecord* findFontRecord(const std::string& fontKey) const;
@@ -394,6 +413,7 @@ private:
 
     class FontMetricsRefresh;
     void releaseFonts();
+    std::shared_ptr<FontPreload> fontPreload_;
     FontStore* fontStore_ = nullptr;
     FontMetricsRefresh* fontMetricsRefresh_ = nullptr;
     ColourIdTable* renderColourIds_ = nullptr;

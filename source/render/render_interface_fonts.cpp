@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "render/font_list.h"
+#include "render/font_preload.h"
 #include "render/font_store.h"
+#include "render/glyph_atlas.h"
 #include "render/hand_off_task.h"
 #include "render/render_interface.h"
 #include "render/text_colour_ids.h"
@@ -10,7 +12,6 @@
 
 namespace {
 
-const char* const fontFolder = "Data/fonts/";
 const char* const colourIdDatabasePath = "Data/colours/colour_id_database.xml";
 
 } // namespace
@@ -35,12 +36,27 @@ private:
 };
 
 void RenderInterface::loadFontList() {
-    if (!fontStore_) {
-        fontStore_ = new FontStore();
+    if (!fontMetricsRefresh_) {
         fontMetricsRefresh_ = new FontMetricsRefresh(*this);
         addHandOffTask(fontMetricsRefresh_);
     }
-    fontStore_->loadFontList(fontFolder, glyphCharacterSet_, updateSettings_.width, updateSettings_.height);
+    const FontSource source = fontSource(updateSettings_.width, updateSettings_.height);
+    if (std::unique_ptr<FontStore> preloaded = fontPreload_ ? fontPreload_->takeMeasuringFonts(source) : nullptr) {
+        delete fontStore_;
+        fontStore_ = preloaded.release();
+        return;
+    }
+    if (!fontStore_) fontStore_ = new FontStore();
+    fontStore_->loadFontList(source.folder, source.glyphSet, source.screenWidth, source.screenHeight);
+}
+
+void RenderInterface::takePreloadedMeasuringFonts() {
+    if (fontPreload_ && !fontStore_) loadFontList();
+}
+
+std::unique_ptr<GlyphAtlas> RenderInterface::takePreloadedGlyphAtlas(const FontSource& source,
+                                                                     const std::vector<FontListEntry>& entries) {
+    return fontPreload_ ? fontPreload_->takeGlyphAtlas(source, entries) : nullptr;
 }
 
 void RenderInterface::loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name) {

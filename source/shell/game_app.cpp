@@ -13,6 +13,7 @@
 #include "platform/gfx/device.h"
 #include "render/base_render_state.h"
 #include "render/device_global.h"
+#include "render/font_preload.h"
 #include "render/game_render_task.h"
 #include "render/render_interface.h"
 #include "render/render_state_manager.h"
@@ -27,7 +28,8 @@ constexpr std::uint32_t shutdownWaitMs = 10000;
 } // namespace
 
 GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentDirectory, std::string title,
-                 GameStateManager::StateFactory firstState, ConfigFactory makeConfig)
+                 GameStateManager::StateFactory firstState, ConfigFactory makeConfig,
+                 std::shared_ptr<FontPreload> fonts)
     : QelApp(width, height, true, std::move(title)) {
     renderPool_ = new ThreadResourcePool("renderPool");
     renderPool_->takeOwnership();
@@ -37,7 +39,8 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
 
     inputDevices_ = new DirectInputDevices(renderPool_, this);
     renderRegistry_ = new ParameterDescriptionRegistry(renderPool_);
-    renderInterface_ = new RenderInterface(renderRegistry_, renderPool_, width, height, currentDirectory);
+    renderInterface_ =
+        new RenderInterface(renderRegistry_, renderPool_, width, height, currentDirectory, std::move(fonts));
     osInterface_ = new OSInterfaceManagerLinux(updatePool_);
 
     {
@@ -78,6 +81,7 @@ GameApp::GameApp(std::uint32_t width, std::uint32_t height, const char* currentD
         return;
     }
     settingsSave_.wait();
+    renderInterface_->takePreloadedMeasuringFonts();
     UpdateThreadContext* context = context_;
     updateThread_.start([context] { updateThreadMain(context); });
     renderTask_->onStarted();

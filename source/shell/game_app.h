@@ -13,6 +13,7 @@
 
 class ThreadResourcePool;
 class DirectInputDevices;
+class FontPreload;
 class ParameterDescriptionRegistry;
 class RenderInterface;
 class OSInterfaceManagerLinux;
@@ -22,9 +23,11 @@ struct UpdateThreadContext;
 class GameApp : public QelApp {
 public:
     // firstState builds the first game state (empty: none);
-    // makeConfig the application's configuration (empty: the engine's own).
+    // makeConfig the application's configuration (empty: the engine's own);
+    // fonts the fonts started beside the window's creation (null: the render interface builds them).
     GameApp(std::uint32_t width, std::uint32_t height, const char* currentDirectory, std::string title,
-            GameStateManager::StateFactory firstState = nullptr, ConfigFactory makeConfig = nullptr);
+            GameStateManager::StateFactory firstState = nullptr, ConfigFactory makeConfig = nullptr,
+            std::shared_ptr<FontPreload> fonts = nullptr);
     ~GameApp() override;
 
     // The hand-off: runs while the update thread is parked.

@@ -5,7 +5,7 @@
 // and makes it again from the atlas after the reset.
 #include "platform/gfx/device.h"
 #include "platform/gfx/texture.h"
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 
 // The atlas's texture, or null when the device can't make it.
 gfx::Texture* createGlyphAtlasTexture(gfx::Device* device, const GlyphAtlas& atlas);

@@ -1,7 +1,7 @@
 #include "ui_render/text_run_atlas.h"
 
 #include "app/log.h"
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 
 std::uint32_t TextRunAtlas::sizeForScreen(std::uint32_t screenWidth, std::uint32_t screenHeight) {
     // A power of two at least the screen's width and height, up to a size software GL still

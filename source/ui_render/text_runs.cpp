@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 #include "ui_render/text_run_atlas.h"
 #include "ui_render/text_run_image.h"
 

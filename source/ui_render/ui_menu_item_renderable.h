@@ -8,7 +8,7 @@
 #include "app/typed_parameters.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/texture.h"
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 #include "ui_render/text_block.h"
 #include "ui_render/ui_parameter_table.h"
 #include "ui_render/ui_renderable.h"

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/simple_parameter_group.h"
 #include "render/device_global.h"
+#include "render/font_preload.h"
 #include "render/ui_pixel_snap.h"
 #include "ui_render/glyph_atlas_texture.h"
 #include "ui_render/text_layout.h"
@@ -58,17 +59,22 @@ void UITextRenderableAsset::buildAtlas() {
     const RenderSettings& settings = renderInterface_->renderSettings();
     screenWidth_ = settings.width;
     screenHeight_ = settings.height;
-    atlas_.build(folder_, fonts_, renderInterface_->glyphCharacterSet(), screenWidth_, screenHeight_);
-    for (const FontRecord& font : atlas_.fonts()) renderInterface_->registerFontName(font.key, font.lineHeight);
+    const FontSource source{folder_, renderInterface_->glyphCharacterSet(), screenWidth_, screenHeight_};
+    if (std::unique_ptr<GlyphAtlas> preloaded = renderInterface_->takePreloadedGlyphAtlas(source, fonts_)) {
+        atlas_ = std::move(preloaded);
+    } else {
+        atlas_->build(folder_, fonts_, source.glyphSet, screenWidth_, screenHeight_);
+    }
+    for (const FontRecord& font : atlas_->fonts()) renderInterface_->registerFontName(font.key, font.lineHeight);
 }
 
 void UITextRenderableAsset::uploadAtlas() {
     gfx::safeRelease(atlasTexture_);
-    atlasTexture_ = createGlyphAtlasTexture(deviceGlobal, atlas_);
+    atlasTexture_ = createGlyphAtlasTexture(deviceGlobal, *atlas_);
     if (!atlasTexture_) {
         LOG_MESSAGE("Failed to create font image texture");
         // Without the texture no glyph can be drawn: no font records, so texts have no blocks.
-        atlas_.clear();
+        atlas_->clear();
     }
 }
 
@@ -107,7 +113,7 @@ void UITextRenderableAsset::unload() {
     gfx::safeRelease(atlasTexture_);
     for (UIRenderableInstance* record : mainList()) destroyInstanceData(*record);
     runAtlas_.release();
-    atlas_.clear();
+    atlas_->clear();
 }
 
 void UITextRenderableAsset::onLostDevice() {
@@ -139,12 +145,12 @@ void UITextRenderableAsset::updateInstanceData(UIRenderableInstance& record) {
 
     TextLayoutRequest request;
     request.text = uiparam::read(group, TextBoxParameters::string);
-    request.regular = atlas_.find(uiparam::read(group, TextBoxParameters::font));
+    request.regular = atlas_->find(uiparam::read(group, TextBoxParameters::font));
     if (!request.regular || !atlasTexture_) {
         destroyInstanceData(record);
         return;
     }
-    request.bold = atlas_.find(uiparam::read(group, TextBoxParameters::boldFont));
+    request.bold = atlas_->find(uiparam::read(group, TextBoxParameters::boldFont));
     request.colourIds = colourIds_;
     request.colour = colourOf(uiparam::read(group, TextBoxParameters::colour));
     request.colour2 = colourOf(uiparam::read(group, TextBoxParameters::colour2));
@@ -190,7 +196,7 @@ void UITextRenderableAsset::updateInstanceData(UIRenderableInstance& record) {
         destroyInstanceData(record);
         return;
     }
-    attachTextRuns(*block, runAtlas_, atlas_, screenWidth_, screenHeight_);
+    attachTextRuns(*block, runAtlas_, *atlas_, screenWidth_, screenHeight_);
 }
 
 void UITextRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {

@@ -3,6 +3,7 @@
 // glyph atlas, the run atlas, each object's laid-out text block as its per-instance data, and the
 // quads it writes into the UI batch of a layer.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@
 #include "platform/gfx/effect.h"
 #include "platform/gfx/texture.h"
 #include "render/font_list.h"
+#include "render/glyph_atlas.h"
 #include "render/render_interface.h"
-#include "ui_render/glyph_atlas.h"
 #include "ui_render/text_block.h"
 #include "ui_render/text_run_atlas.h"
 #include "ui_render/ui_renderable_asset.h"
@@ -29,8 +30,9 @@ public:
     // Lays every text out again on its next update, from an atlas built for the new screen size.
     void onResetDevice() override;
     void unload() override;
-    // Builds the atlas for the render side's screen size, registers the fonts' line heights and
-    // makes the effect and texture.
+    // Builds the atlas for the render side's screen size (or takes the one built beside the
+    // device's creation for it), registers the fonts' line heights and makes the effect and
+    // texture.
     bool load() override;
     void renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) override;
     void destroyInstanceData(UIRenderableInstance& record) override;
@@ -39,7 +41,7 @@ public:
     // The "FontTexture" objects of a layer: the whole atlas in their rectangles.
     void drawAtlasViews(std::uint32_t layer, UIBatchWriter& writer);
 
-    const GlyphAtlas& atlas() const { return atlas_; }
+    const GlyphAtlas& atlas() const { return *atlas_; }
     gfx::Texture* atlasTexture() const { return atlasTexture_; }
     const TextRunAtlas& runAtlas() const { return runAtlas_; }
     // From now on a run atlas of that size (0: none, so every text draws glyph by glyph) instead
@@ -62,7 +64,8 @@ private:
     std::uint32_t screenWidth_ = 0;
     std::uint32_t screenHeight_ = 0;
 
-    GlyphAtlas atlas_;
+    // Replaced whole by one built beside the device's creation, when that one fits.
+    std::unique_ptr<GlyphAtlas> atlas_ = std::make_unique<GlyphAtlas>();
     gfx::Texture* atlasTexture_ = nullptr;
     TextRunAtlas runAtlas_;
     std::optional<std::uint32_t> runAtlasSize_;

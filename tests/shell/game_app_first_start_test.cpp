@@ -1,6 +1,7 @@
 // What start-up does beside the device's creation: a first start writes the settings file from the
 // defaults, which the update side finds written as it starts; the rules catalogues load from the
-// program's start and the main menu takes them at its first load.
+// program's start and the main menu takes them at its first load; the fonts built from the
+// program's start are taken by the render interface and the text asset.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include "app/game_config.h"
 #include "app/recording_state.h"
 #include "app/user_folder_guard.h"
+#include "render/font_list.h"
+#include "render/font_preload.h"
 #include "render/render_interface.h"
 #include "rules/rules_catalogues.h"
 #include "shell/game_app.h"
@@ -71,6 +74,25 @@ TEST(GameAppThreads, TheMainMenuTakesTheCataloguesLoadedBesideTheDevicesCreation
     }
     EXPECT_TRUE(loaded);
     EXPECT_EQ(preload->take(), nullptr) << "the menu took the catalogues loaded from the start";
+}
+
+// As the entry starts them: before the application, for the size the window opens at, which a
+// first start's settings keep.
+TEST(GameAppThreads, TheFontsBuiltBesideTheWindowsCreationAreTakenWhereTheyAreUsed) {
+    UserFolder folder;
+    const FontSource source = RenderInterface::fontSource(1024, 768);
+    auto fonts = std::make_shared<FontPreload>(source);
+    {
+        GameApp app(1024, 768, "", "BRAV Zoderud", nullptr, nullptr, fonts);
+        ASSERT_TRUE(app.setUpSucceeded());
+        ASSERT_EQ(app.renderInterface()->renderSettings().width, 1024u);
+        for (int frame = 0; frame < 3; ++frame) app.frame(0.016f, 0.016f);
+        EXPECT_GT(app.renderInterface()->registeredLineHeight("EBGaramond-Regular_48"), 0.0f);
+        app.shutdown();
+    }
+    EXPECT_EQ(fonts->takeMeasuringFonts(source), nullptr) << "the render interface measures with them";
+    EXPECT_EQ(fonts->takeGlyphAtlas(source, readFontList(source.folder + fontListFileName)), nullptr)
+        << "the text asset draws from it";
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // The "TextBox" renderable on a real device: texts drawn inside their boxes and clip
 // rectangles, nothing for an unknown font, the edit cursor, very long texts, the atlas view and
-// a display-size change. Read back from an offscreen window.
+// a display-size change; the glyph atlas built beside the device's creation taken when it was
+// built for the asset's screen. Read back from an offscreen window.
 #include "ui_draw_fixture.h"
 
 #include <algorithm>
 
+#include "render/font_list.h"
+#include "render/font_preload.h"
+#include "render/glyph_atlas.h"
 #include "render/text_markup.h"
 #include "ui_render/ui_text_renderable_asset.h"
 
@@ -285,6 +289,56 @@ TEST_F(TextRenderable, TextsOfALayerShareDrawsUntilTheClipRectangleChanges) {
     manager_->batchWriter().resetDrawCalls();
     frame();
     EXPECT_EQ(manager_->batchWriter().drawCalls(), 3u) << "before, the clipped one, after: in their order";
+}
+
+} // namespace
+
+namespace {
+
+// The text asset over a render interface that holds the fonts built beside the device's
+// creation, for the screen of the given size.
+template <std::uint32_t preloadWidth, std::uint32_t preloadHeight>
+class PreloadedFonts : public TextRenderable {
+protected:
+    void SetUp() override {
+        fontPreload_ = std::make_shared<FontPreload>(preloaded);
+        TextRenderable::SetUp();
+    }
+
+    const FontSource preloaded = RenderInterface::fontSource(preloadWidth, preloadHeight);
+    const std::vector<FontListEntry> list = readFontList(preloaded.folder + fontListFileName);
+};
+
+using PreloadedTextRenderable = PreloadedFonts<width, height>;
+using PreloadedForAnotherScreen = PreloadedFonts<2 * width, 2 * height>;
+
+TEST_F(PreloadedTextRenderable, DrawsFromTheAtlasBuiltBesideWhatItsOwnAtlasDrawsAfterAReset) {
+    EXPECT_EQ(fontPreload_->takeGlyphAtlas(preloaded, list), nullptr) << "the asset took it as it loaded";
+    GlyphAtlas onTheSpot;
+    onTheSpot.build(preloaded.folder, list, preloaded.glyphSet, width, height);
+    EXPECT_TRUE(asset_->atlas().pixels() == onTheSpot.pixels());
+    for (const FontRecord& font : onTheSpot.fonts()) {
+        EXPECT_EQ(renderInterface_->registeredLineHeight(font.key), font.lineHeight) << font.key;
+    }
+    RenderInterface::UIObject* view = renderInterface_->createUIObject("FontTexture");
+    ASSERT_NE(view, nullptr);
+    view->setRenderLayer(1);
+    text("Roll Dice", -0.9f, 0.9f, 0.9f, 0.5f);
+    const std::vector<std::uint32_t> preloadedPicture = frame();
+    EXPECT_GT(ink(preloadedPicture, pixelsOf(-0.9f, 0.9f, 0.9f, 0.5f)), 50);
+
+    // The reset builds the atlas on the spot, for the same screen.
+    manager_->onLostDevice();
+    manager_->onResetDevice();
+    EXPECT_TRUE(asset_->atlas().pixels() == onTheSpot.pixels());
+    EXPECT_TRUE(frame() == preloadedPicture) << "the picture changed when the atlas was built on the spot";
+}
+
+TEST_F(PreloadedForAnotherScreen, IsLeftWhereItIsAndTheAssetBuildsItsOwn) {
+    EXPECT_NE(fontPreload_->takeGlyphAtlas(preloaded, list), nullptr);
+    GlyphAtlas onTheSpot;
+    onTheSpot.build(preloaded.folder, list, preloaded.glyphSet, width, height);
+    EXPECT_TRUE(asset_->atlas().pixels() == onTheSpot.pixels());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/gfx/graphics_system.h"
 #include "platform/image/image_file.h"
 #include "render/device_global.h"
+#include "render/font_preload.h"
 #include "render/render_interface.h"
 #include "render/render_state_front_end.h"
 #include "support/temp_folder.h"
@@ -48,7 +49,7 @@ protected:
                                         parameters, &deviceGlobal),
                   gfx::Result::Ok);
         createVertexDeclarations();
-        renderInterface_ = std::make_unique<RenderInterface>(&registry_, &pool_, width_, height_, "");
+        renderInterface_ = std::make_unique<RenderInterface>(&registry_, &pool_, width_, height_, "", fontPreload_);
         renderInterface_->setOwnerThreadId(platform::currentThreadId());
         configure(*renderInterface_);
         renderInterface_->swapFrame();
@@ -135,6 +136,8 @@ protected:
     ThreadResourcePool pool_{"renderPool"};
     SDL_Window* window_ = nullptr;
     gfx::GraphicsSystem* system_ = nullptr;
+    // The fonts built beside, handed to the render interface when a test sets them before start().
+    std::shared_ptr<FontPreload> fontPreload_;
     std::unique_ptr<RenderInterface> renderInterface_;
     std::unique_ptr<UIManager> manager_;
     std::unique_ptr<RenderStateFrontEnd> frontEnd_;

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
+#include "render/glyph_atlas.h"
 #include "support/log_capture.h"
-#include "ui_render/glyph_atlas.h"
 
 namespace {
 

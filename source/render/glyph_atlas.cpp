@@ -1,4 +1,4 @@
-#include "ui_render/glyph_atlas.h"
+#include "render/glyph_atlas.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,48 +55,52 @@ void GlyphAtlas::releaseFonts() {
 void GlyphAtlas::clear() {
     releaseFonts();
     std::vector<std::uint8_t>().swap(pixels_);
+    loadedGlyphs_.clear();
     size_ = 0;
     rows_ = 0;
+    inkTop_ = 0;
     overflowed_ = false;
 }
 
 void GlyphAtlas::build(const std::string& folder, const std::vector<FontListEntry>& entries,
-                       const std::string& glyphSet, std::uint32_t screenWidth, std::uint32_t screenHeight) {
+                       const std::string& glyphSet, std::uint32_t screenWidth, std::uint32_t screenHeight,
+                       LoadedGlyphs loaded) {
     folder_ = folder;
     entries_ = entries;
     glyphSet_ = glyphSet;
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
     for (std::uint32_t size = baseSize; size <= maxSize_; size *= 2) {
-        if (tryBuild(size)) {
-            trimEmptyRows();
+        if (tryBuild(size, loaded)) {
+            keepInkedRows();
             return;
         }
     }
-    trimEmptyRows();
+    keepInkedRows();
+    loadedGlyphs_.clear();
     LOG_MESSAGE("Glyph atlas full at %u x %u: glyphs left out for a %u pixel wide screen", size_, size_, screenWidth);
 }
 
-bool GlyphAtlas::tryBuild(std::uint32_t size) {
+bool GlyphAtlas::tryBuild(std::uint32_t size, LoadedGlyphs loaded) {
     clear();
     size_ = size;
-    rows_ = size;
-    pixels_.assign(static_cast<std::size_t>(size) * size, 0);
+    // Room for the whole atlas, written only as far as the pen goes: glyph rows fill it from row 0
+    // up, so a small font list leaves most of it untouched.
+    pixels_.reserve(static_cast<std::size_t>(size) * size);
     if (screenWidth_ == 0 || screenHeight_ == 0) return true;
     Pen pen;
-    for (const FontListEntry& entry : entries_) buildFont(entry, pen);
+    for (const FontListEntry& entry : entries_) buildFont(entry, pen, loaded);
     return !overflowed_;
 }
 
-void GlyphAtlas::trimEmptyRows() {
-    // Glyph rows fill the atlas from row 0 up, so a small font list leaves most of it empty.
-    while (rows_ > 0) {
-        const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(rows_ - 1) * size_;
-        if (std::any_of(row, row + size_, [](std::uint8_t value) { return value != 0; })) break;
-        --rows_;
-    }
+void GlyphAtlas::reachRows(std::uint32_t rows) {
+    const std::size_t bytes = static_cast<std::size_t>(rows) * size_;
+    if (bytes > pixels_.size()) pixels_.resize(bytes);
+}
+
+void GlyphAtlas::keepInkedRows() {
+    rows_ = inkTop_;
     pixels_.resize(static_cast<std::size_t>(rows_) * size_);
-    pixels_.shrink_to_fit();
 }
 
 void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {
@@ -105,7 +109,7 @@ void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {
     pen.rowHeight = 0;
 }
 
-void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
+void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen, LoadedGlyphs loaded) {
     const std::uint32_t pixelSize = fontEntryPixelSize(entry, screenWidth_);
     const std::string key = fontEntryKey(entry);
     FT_Face face = openFontFace(library_, folder_, entry.name, key, pixelSize);
@@ -113,6 +117,11 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
     faces_.push_back(face);
     if (pixelSize > pen.previousPixelSize) newRow(pen, pixelSize);
     pen.previousPixelSize = pixelSize;
+    FontRecord* loadedFont = nullptr;
+    if (loaded == LoadedGlyphs::Keep) {
+        loadedFont = &loadedGlyphs_.emplace_back();
+        loadedFont->key = key;
+    }
 
     FontRecord record;
     record.key = key;
@@ -124,6 +133,10 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
         const unsigned char character = static_cast<unsigned char>(byte);
         const FT_UInt index = FT_Get_Char_Index(face, character);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+        if (loadedFont) {
+            loadedFont->add(glyphRecordFromSlot(face->glyph, character, index, screenWidth_, screenHeight_),
+                            static_cast<float>(screenHeight_));
+        }
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
         GlyphRecord glyph = glyphRecordFromSlot(face->glyph, character, index, screenWidth_, screenHeight_);
         if (pen.x + 1 + glyph.cellWidth > size_) newRow(pen, pixelSize);
@@ -135,8 +148,10 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen) {
         glyph.vMin = static_cast<float>(pen.y) * texel;
         glyph.uMax = static_cast<float>(pen.x + glyph.cellWidth) * texel;
         glyph.vMax = static_cast<float>(pen.y + glyph.cellHeight) * texel;
+        reachRows(pen.y + glyph.cellHeight);
         blit(face->glyph->bitmap, pen.x + static_cast<std::uint32_t>(std::abs(face->glyph->bitmap_left)), pen.y);
         glyph.inked = findInk(pixels_, size_, pen.x, pen.y, glyph);
+        if (glyph.inked) inkTop_ = std::max(inkTop_, pen.y + glyph.inkBottom + glyph.inkHeight);
         pen.x += glyph.cellWidth + 1;
         pen.y += static_cast<std::uint32_t>(std::max(0, glyph.advanceY));
         pen.rowHeight = std::max(pen.rowHeight, glyph.cellHeight);
