@@ -184,7 +184,9 @@ TEST(FontPreload, GivesNothingBuiltFromAnythingElse) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(preload.takeGlyphAtlas(c.source, c.entries), nullptr) << c.what;
-        if (c.measuringFontsDiffer) EXPECT_EQ(preload.takeMeasuringFonts(c.source), nullptr) << c.what;
+        if (c.measuringFontsDiffer) {
+            EXPECT_EQ(preload.takeMeasuringFonts(c.source), nullptr) << c.what;
+        }
     }
     // Asking with the wrong source took nothing.
     EXPECT_NE(preload.takeGlyphAtlas(shipped, entries), nullptr);
