@@ -22,3 +22,27 @@ FT_Face openFontFace(FT_Library library, const std::string& folder, const std::s
     }
     return face;
 }
+
+FontFaces::FontFaces(const char* unusable) {
+    if (FT_Init_FreeType(&library_) != 0) {
+        LOG_MESSAGE("%s", unusable);
+        library_ = nullptr;
+    }
+}
+
+FontFaces::~FontFaces() {
+    closeAll();
+    if (library_) FT_Done_FreeType(library_);
+}
+
+FT_Face FontFaces::open(const std::string& folder, const std::string& name, const std::string& key,
+                        std::uint32_t pixelSize) {
+    FT_Face face = openFontFace(library_, folder, name, key, pixelSize);
+    if (face) faces_.push_back(face);
+    return face;
+}
+
+void FontFaces::closeAll() {
+    for (FT_Face face : faces_) FT_Done_Face(face);
+    faces_.clear();
+}

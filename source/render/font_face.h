@@ -1,6 +1,8 @@
 #pragma once
-// Opening one font list entry as a sized FreeType face, refusing the entries that can't work.
+// Opening font list entries as sized FreeType faces, refusing the entries that can't work, and
+// the FreeType library that owns the faces a font builder opened.
 #include <cstdint>
+#include <list>
 #include <string>
 
 #include <ft2build.h>
@@ -13,3 +15,21 @@
 // logged, naming the font by its key, and gives null.
 FT_Face openFontFace(FT_Library library, const std::string& folder, const std::string& name, const std::string& key,
                      std::uint32_t pixelSize);
+
+// A FreeType library of its own and every face opened through it, open until closed together.
+class FontFaces {
+public:
+    // unusable: what the log says when FreeType cannot start (then every open gives null).
+    explicit FontFaces(const char* unusable);
+    ~FontFaces();
+    FontFaces(const FontFaces&) = delete;
+    FontFaces& operator=(const FontFaces&) = delete;
+
+    // openFontFace through this library; the face stays open until closeAll.
+    FT_Face open(const std::string& folder, const std::string& name, const std::string& key, std::uint32_t pixelSize);
+    void closeAll();
+
+private:
+    FT_Library library_ = nullptr;
+    std::list<FT_Face> faces_;
+};

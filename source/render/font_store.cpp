@@ -1,25 +1,15 @@
 #include "render/font_store.h"
 
-#include "app/log.h"
 #include "render/font_face.h"
 
-FontStore::FontStore() {
-    if (FT_Init_FreeType(&library_) != 0) {
-        LOG_MESSAGE("Unable to start FreeType; text cannot be measured");
-        library_ = nullptr;
-    }
-}
+FontStore::FontStore() : faces_("Unable to start FreeType; text cannot be measured") {}
 
-FontStore::~FontStore() {
-    releaseFonts();
-    if (library_) FT_Done_FreeType(library_);
-}
+FontStore::~FontStore() = default;
 
 void FontStore::releaseFonts() {
     index_.clear();
     records_.clear();
-    for (FT_Face face : faces_) FT_Done_Face(face);
-    faces_.clear();
+    faces_.closeAll();
 }
 
 void FontStore::loadFontList(const std::string& folder, const std::string& glyphSet, std::uint32_t screenWidth,
@@ -55,9 +45,8 @@ bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& 
     // The atlas opened the same fonts in the same order, so its records follow the faces that open.
     for (const FontListEntry& entry : entries_) {
         const std::string key = fontKey(entry.name, entry.size);
-        FT_Face face = openFontFace(library_, folder_, entry.name, key, fontPixelSize(screenWidth_, entry.size));
+        FT_Face face = faces_.open(folder_, entry.name, key, fontPixelSize(screenWidth_, entry.size));
         if (!face) continue;
-        faces_.push_back(face);
         if (loaded.empty() || loaded.front().key != key) return false;
         records_.splice(records_.end(), loaded, loaded.begin());
         FontRecord& record = records_.back();
@@ -70,9 +59,8 @@ bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& 
 
 bool FontStore::loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name) {
     if (screenWidth_ == 0 || screenHeight_ == 0) return false;
-    FT_Face face = openFontFace(library_, folder_, name, fontKey(name, size), pixelSize);
+    FT_Face face = faces_.open(folder_, name, fontKey(name, size), pixelSize);
     if (!face) return false;
-    faces_.push_back(face);
     FontRecord record;
     record.key = fontKey(name, size);
     record.face = face;

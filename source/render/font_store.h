@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "render/font_face.h"
 #include "render/font_list.h"
 #include "render/font_records.h"
 
@@ -46,11 +47,11 @@ public:
 private:
     void releaseFonts();
 
-    FT_Library library_ = nullptr;
+    // Declared before the records that point at its faces, so it outlives them.
+    FontFaces faces_;
     std::string folder_;
     std::string glyphSet_;
     std::vector<FontListEntry> entries_;
-    std::list<FT_Face> faces_;
     std::list<FontRecord> records_;
     std::unordered_map<std::string, FontRecord*> index_;
     std::uint32_t screenWidth_ = 0;

@@ -33,23 +33,15 @@ bool findInk(const std::vector<std::uint8_t>& pixels, std::uint32_t atlasSize, s
 
 } // namespace
 
-GlyphAtlas::GlyphAtlas(std::uint32_t maxSize) : maxSize_(std::max(maxSize, baseSize)) {
-    if (FT_Init_FreeType(&library_) != 0) {
-        LOG_MESSAGE("Unable to start FreeType; no glyphs can be drawn");
-        library_ = nullptr;
-    }
-}
+GlyphAtlas::GlyphAtlas(std::uint32_t maxSize)
+    : maxSize_(std::max(maxSize, baseSize)), faces_("Unable to start FreeType; no glyphs can be drawn") {}
 
-GlyphAtlas::~GlyphAtlas() {
-    releaseFonts();
-    if (library_) FT_Done_FreeType(library_);
-}
+GlyphAtlas::~GlyphAtlas() = default;
 
 void GlyphAtlas::releaseFonts() {
     index_.clear();
     records_.clear();
-    for (FT_Face face : faces_) FT_Done_Face(face);
-    faces_.clear();
+    faces_.closeAll();
 }
 
 void GlyphAtlas::clear() {
@@ -112,9 +104,8 @@ void GlyphAtlas::newRow(Pen& pen, std::uint32_t pixelSize) const {
 void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen, LoadedGlyphs loaded) {
     const std::uint32_t pixelSize = fontEntryPixelSize(entry, screenWidth_);
     const std::string key = fontEntryKey(entry);
-    FT_Face face = openFontFace(library_, folder_, entry.name, key, pixelSize);
+    FT_Face face = faces_.open(folder_, entry.name, key, pixelSize);
     if (!face) return;
-    faces_.push_back(face);
     if (pixelSize > pen.previousPixelSize) newRow(pen, pixelSize);
     pen.previousPixelSize = pixelSize;
     FontRecord* loadedFont = nullptr;

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "render/font_face.h"
 #include "render/font_list.h"
 #include "render/font_records.h"
 
@@ -69,7 +70,8 @@ private:
     void keepInkedRows();
 
     std::uint32_t maxSize_;
-    FT_Library library_ = nullptr;
+    // Declared before the records that point at its faces, so it outlives them.
+    FontFaces faces_;
     std::string folder_;
     std::vector<FontListEntry> entries_;
     std::string glyphSet_;
@@ -82,7 +84,6 @@ private:
     std::uint32_t inkTop_ = 0;
     std::vector<std::uint8_t> pixels_;
     bool overflowed_ = false;
-    std::list<FT_Face> faces_;
     std::list<FontRecord> records_;
     std::unordered_map<std::string, FontRecord*> index_;
     std::list<FontRecord> loadedGlyphs_;

@@ -25,7 +25,7 @@ UITextRenderable::UITextRenderable(ThreadResourcePool* renderPool, RenderInterfa
 
 void UITextRenderable::loadAssets() {
     for (const std::string& folder : paths()) {
-        auto* asset = new UITextRenderableAsset(folder, readFontList(folder + "fonts_to_load.xml"),
+        auto* asset = new UITextRenderableAsset(folder, readFontList(folder + fontListFileName),
                                                 &renderInterface_->renderColourIds(), renderInterface_);
         asset->afterCreate();
         addAsset(asset);
