@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 #include "platform/paths.h"
 
@@ -54,18 +53,6 @@ FileEntry folderEntryFor(const std::string& folder, const std::string& found) {
 }
 
 bool isDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
-// Whether a "/"-separated path has nothing to fold: no "." or ".." part and no doubled separator.
-bool isFolded(const std::string& path) {
-    if (path.empty()) return false;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part(path.data() + start, end - start);
-        if (part == "." || part == ".." || (part.empty() && start > 0 && end < path.size())) return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 // How a listed folder's name is matched on disk.
 enum class FolderName { dataTree, exact };
@@ -154,7 +141,7 @@ bool listDirectories(const std::string& folder, std::list<FileEntry>& out) {
 void toAbsoluteWindowsPath(std::string& path, const std::string& baseFolder) {
     path = platform::toForwardSlashes(path);
     if (platform::isRelativePath(path)) path = platform::toForwardSlashes(baseFolder) + "/" + path;
-    if (!isFolded(path)) path = platform::lexicallyNormal(path);
+    path = platform::lexicallyNormal(path);
     if (path.empty() || path.back() != '/') path += '/';
 }
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,8 +103,28 @@ bool isRelativePath(const std::string& path) {
     return p.empty() || p[0] != '/';
 }
 
+namespace {
+
+// Whether a "/"-separated path has nothing to fold: no "." or ".." part and no doubled separator.
+bool isFolded(const std::string& path) {
+    if (path.empty()) return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part == "." || part == ".." || (part.empty() && start > 0 && end < path.size())) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string lexicallyNormal(const std::string& path) {
-    std::string normal = std::filesystem::path(toForwardSlashes(path)).lexically_normal().generic_string();
+    std::string normal = toForwardSlashes(path);
+    // Most paths are already folded: building a filesystem path of parts for them is the cost of
+    // every catalogue folder listed.
+    if (isFolded(normal)) return normal;
+    normal = std::filesystem::path(normal).lexically_normal().generic_string();
     return normal.empty() ? "." : normal;
 }
 
