@@ -1,6 +1,6 @@
 #include "app/parameter_kind.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -20,8 +20,11 @@ const char* parameterKindElementName(ParameterKind kind) {
 
 bool parameterKindFromElementName(const char* name, ParameterKind& kind) {
     if (!name) return false;
+    // A load asks this of every element it reads: names of another length are passed over
+    // without reading their letters.
+    const std::string_view wanted(name);
     for (std::uint32_t code = 0; code < parameterKindCount; ++code) {
-        if (std::strcmp(name, elementNames[code]) == 0) {
+        if (wanted == std::string_view(elementNames[code])) {
             kind = static_cast<ParameterKind>(code);
             return true;
         }

@@ -1,6 +1,7 @@
 #include "app/typed_parameters.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +28,33 @@ void writeFloats(tinyxml2::XMLElement* element, const char* const (&names)[N], c
     for (std::size_t i = 0; i < N; ++i) setFloatAttribute(element, names[i], values[i]);
 }
 
+// Whether text from at on holds nothing but blanks.
+bool onlyBlanksFrom(const char* at) {
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+    return *at == '\0';
+}
+
+// A plain decimal number, which is what the program writes, read without the C library's slower
+// parse: it reads to the same double.
+bool readPlainNumber(const char* text, double& number) {
+    const char* const stop = text + std::strlen(text);
+    const auto [end, error] = std::from_chars(text, stop, number, std::chars_format::general);
+    return error == std::errc{} && onlyBlanksFrom(end);
+}
+
+// Any number strtod takes: blanks before it, a plus, hex.
+bool readAnyNumber(const char* text, double& number) {
+    char* end = nullptr;
+    number = std::strtod(text, &end);
+    return end != text && onlyBlanksFrom(end);
+}
+
 // A float of the file: only a finite number within a float's range is taken ("nan", "inf",
 // "1e39" and words are not), so that no such value reaches a matrix or the drawing code.
 bool readFloat(const char* text, float& value) {
-    char* end = nullptr;
-    const double number = std::strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    if (*end != '\0' || !std::isfinite(number) || std::fabs(number) > FLT_MAX) return false;
+    double number = 0.0;
+    if (!readPlainNumber(text, number) && !readAnyNumber(text, number)) return false;
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) return false;
     value = static_cast<float>(number);
     return true;
 }

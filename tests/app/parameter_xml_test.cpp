@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,8 +49,12 @@ TEST(ParameterKinds, CodesAndElementNames) {
         EXPECT_EQ(back, row.kind);
         EXPECT_EQ(parameterKindIsWritten(row.kind), row.written);
     }
-    ParameterKind unused;
-    EXPECT_FALSE(parameterKindFromElementName("boolParameter", unused));
+    // Near misses: names of a kind's length, a kind's name cut short or run on, and nothing.
+    for (const char* other : {"boolParameter", "Vector5Parameter", "FloatParameteR", "Float", "FloatParameterX",
+                              "IntParameter ", ""}) {
+        ParameterKind unused;
+        EXPECT_FALSE(parameterKindFromElementName(other, unused)) << other;
+    }
 
     // Each class reports the kind its code names.
     SimpleParameterGroup group("kinds", nullptr, true);
@@ -152,6 +159,9 @@ TEST(ParameterXml, FloatsThatAreNoFiniteNumbersAreRefused) {
         {"nan", false, 0}, {"-nan", false, 0}, {"inf", false, 0}, {"-Infinity", false, 0}, {"1e39", false, 0},
         {"-1e39", false, 0}, {"4.5 metres", false, 0}, {"abc", false, 0}, {"", false, 0},
         {"1.5", true, 1.5f}, {" -3e2 ", true, -300.0f}, {"1e-50", true, 0.0f}, {"3.4e38", true, 3.4e38f},
+        // Forms a plain decimal reader does not take, read as they always were.
+        {"+2.5", true, 2.5f}, {"0x10", true, 16.0f}, {"\t7\n", true, 7.0f}, {"1e-400", true, 0.0f},
+        {"1e400", false, 0}, {"1e", false, 0}, {"0.1", true, 0.1f}, {".5", true, 0.5f}, {"5.", true, 5.0f},
     };
     int row = 0;
     for (const auto& r : rows) {
@@ -182,6 +192,58 @@ TEST(ParameterXml, FloatsThatAreNoFiniteNumbersAreRefused) {
         capture.clear();
         group.loadXml(document.RootElement());
         EXPECT_TRUE(capture.lines().empty()) << "said once";
+    }
+}
+
+// Every float a file holds reads to the float its nearest double rounds to, however it is
+// written: the program's own "%f", as many digits as a double takes, or in exponent form; and
+// a number a hair above the midpoint of two floats, whose nearest double is that midpoint, reads
+// to the even one of the two, as the double rounds.
+TEST(ParameterXml, FloatsReadAsTheNearestDoubleRoundedToAFloat) {
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::string text = "<ParameterDataGroup>";
+    std::vector<float> expected;
+    char number[64];
+    for (int i = 0; i < 3000; ++i) {
+        // Magnitudes from 1e-8 to 1e8 and a sign, with a random double's digits.
+        const double magnitude = std::ldexp(static_cast<double>(next() >> 11), -53) * 16.0 - 8.0;
+        const double value = (next() & 1 ? -1.0 : 1.0) * std::pow(10.0, magnitude);
+        if (i % 4 == 3) {
+            // A float with an even last bit, the midpoint to the next one up, and one more digit
+            // far below a double's precision.
+            float even = static_cast<float>(value);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &even, sizeof bits);
+            bits &= ~1u;
+            std::memcpy(&even, &bits, sizeof bits);
+            const double midpoint = (static_cast<double>(even) + std::nextafter(even, 2 * even)) / 2;
+            std::snprintf(number, sizeof number, "%.40e", midpoint);
+            char* exponent = std::strchr(number, 'e');
+            const std::string digits(number, exponent);
+            std::snprintf(number, sizeof number, "%s1%s", digits.c_str(), std::string(exponent).c_str());
+        } else {
+            const char* const formats[] = {"%f", "%.17g", "%.9e"};
+            std::snprintf(number, sizeof number, formats[i % 4], value);
+        }
+        expected.push_back(static_cast<float>(std::strtod(number, nullptr)));
+        text += "<FloatParameter name=\"f" + std::to_string(i) + "\" value=\"" + number + "\"/>";
+    }
+    text += "</ParameterDataGroup>";
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
+    SimpleParameterGroup group("floats", nullptr, true);
+    group.loadXml(document.RootElement());
+    ASSERT_EQ(group.parameters().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const float read = static_cast<FloatParameter*>(group.parameters()[i])->value;
+        ASSERT_EQ(std::memcmp(&read, &expected[i], sizeof read), 0)
+            << "parameter " << i << ": " << read << " against " << expected[i];
     }
 }
 
