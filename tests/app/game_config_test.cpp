@@ -313,7 +313,7 @@ TEST_F(GameConfigTest, TheUsersBindingsComeFirstAndTheDefaultsFollow) {
     ASSERT_TRUE(config.load());
     std::vector<std::string> names;
     for (const ActionMapping& m : config.settings.actionMappings) names.push_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"cancel", "custom", "accept", "nextField", "scrollUp", "scrollDown"}));
+    ASSERT_EQ(names, (std::vector<std::string>{"cancel", "custom", "accept", "nextField", "scrollUp", "scrollDown"}));
     const ActionMapping& cancel = config.settings.actionMappings[0];
     EXPECT_EQ(cancel.key1, "Q");
     EXPECT_EQ(cancel.scan1, 16);
