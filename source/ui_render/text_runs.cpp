@@ -104,7 +104,6 @@ void attachTextRuns(TextBlock& block, TextRunAtlas& runs, const GlyphAtlas& glyp
 }
 
 void placeTextRuns(TextBlock& block, const TextRunAtlas& runs) {
-    if (block.runVertices.size() != block.runIds.size() * 4) return;
     for (std::size_t quad = 0; quad < block.runIds.size(); ++quad) {
         setRunTexCoords(block.runVertices.data() + quad * 4, runs.rectOf(block.runIds[quad]), runs.size());
     }
