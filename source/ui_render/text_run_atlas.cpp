@@ -1,7 +1,29 @@
 #include "ui_render/text_run_atlas.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/log.h"
 #include "render/glyph_atlas.h"
+
+namespace {
+
+// The side a new atlas starts at: the main menu's captions take a few of its shelves.
+constexpr std::uint32_t firstSide = 256;
+
+// A default-pool texture the run atlas writes by rectangles.
+gfx::Texture* makeAtlasTexture(gfx::Device* device, std::uint32_t side) {
+    gfx::Texture* texture = nullptr;
+    // Texels outside the runs are never written: each run's quad samples only its own rectangle,
+    // point-sampled.
+    if (device->createTexture(side, side, 1, gfx::Usage::WriteOnly, gfx::Format::A8R8G8B8, gfx::Pool::Default,
+                              &texture) != gfx::Result::Ok) {
+        return nullptr;
+    }
+    return texture;
+}
+
+} // namespace
 
 std::uint32_t TextRunAtlas::sizeForScreen(std::uint32_t screenWidth, std::uint32_t screenHeight) {
     // A power of two at least the screen's width and height, up to a size software GL still
@@ -14,20 +36,50 @@ std::uint32_t TextRunAtlas::sizeForScreen(std::uint32_t screenWidth, std::uint32
 bool TextRunAtlas::create(gfx::Device* device, std::uint32_t size) {
     release();
     if (!device || size == 0) return false;
-    // Texels outside the runs are never written: each run's quad samples only its own rectangle,
-    // point-sampled.
-    if (device->createTexture(size, size, 1, gfx::Usage::WriteOnly, gfx::Format::A8R8G8B8, gfx::Pool::Default,
-                              &texture_) != gfx::Result::Ok) {
-        texture_ = nullptr;
-        LOG_MESSAGE("Unable to create the %u x %u text run atlas; text is drawn glyph by glyph", size, size);
+    const std::uint32_t side = std::min(size, firstSide);
+    texture_ = makeAtlasTexture(device, side);
+    if (!texture_) {
+        LOG_MESSAGE("Unable to create the %u x %u text run atlas; text is drawn glyph by glyph", side, side);
         return false;
     }
-    packer_.reset(size);
+    device_ = device;
+    fullSize_ = size;
+    packer_.reset(side);
+    return true;
+}
+
+bool TextRunAtlas::grow() {
+    const std::uint32_t side = packer_.size();
+    if (side >= fullSize_) return false;
+    const std::uint32_t larger = std::min(side * 2, fullSize_);
+    std::vector<std::uint32_t> texels;
+    if (texture_->readLevelArgb(0, 0, texels) != gfx::Result::Ok || texels.size() != std::size_t(side) * side) {
+        return false;
+    }
+    gfx::Texture* texture = makeAtlasTexture(device_, larger);
+    if (!texture) return false;
+    const auto copied = static_cast<std::int32_t>(side);
+    const gfx::Rect area{0, 0, copied, copied};
+    gfx::LockedRect locked;
+    if (texture->lockRect(0, locked, &area, 0) != gfx::Result::Ok) {
+        texture->release();
+        return false;
+    }
+    for (std::uint32_t row = 0; row < side; ++row) {
+        std::memcpy(static_cast<std::uint8_t*>(locked.bits) + static_cast<std::size_t>(row) * locked.pitch,
+                    texels.data() + static_cast<std::size_t>(row) * side, side * sizeof(std::uint32_t));
+    }
+    texture->unlockRect(0);
+    gfx::safeRelease(texture_);
+    texture_ = texture;
+    packer_.grow(larger);
     return true;
 }
 
 void TextRunAtlas::release() {
     gfx::safeRelease(texture_);
+    device_ = nullptr;
+    fullSize_ = 0;
     packer_.reset(0);
     entries_.clear();
     freeIds_.clear();
@@ -49,9 +101,10 @@ bool TextRunAtlas::evictIdle() {
 
 bool TextRunAtlas::allocate(const TextRunShape& shape, PackedRect& rect) {
     const auto width = static_cast<std::uint32_t>(shape.width), height = static_cast<std::uint32_t>(shape.height);
-    if (width > packer_.size() || height > packer_.size()) return false;
+    if (width > fullSize_ || height > fullSize_) return false;
+    // Runs no text holds keep their room while the atlas can still grow.
     while (!packer_.allocate(width, height, rect)) {
-        if (!evictIdle()) return false;
+        if (!grow() && !evictIdle()) return false;
     }
     return true;
 }

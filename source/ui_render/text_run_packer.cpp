@@ -16,6 +16,20 @@ void ShelfPacker::reset(std::uint32_t size) {
     used_ = 0;
 }
 
+void ShelfPacker::grow(std::uint32_t size) {
+    if (size <= size_) return;
+    // Each shelf gains the columns to the right of the old edge; the rows above the shelves are
+    // free already.
+    for (Shelf& shelf : shelves_) {
+        if (!shelf.free.empty() && shelf.free.back().x + shelf.free.back().width == size_) {
+            shelf.free.back().width += size - size_;
+        } else {
+            shelf.free.push_back({size_, size - size_});
+        }
+    }
+    size_ = size;
+}
+
 int ShelfPacker::findShelf(std::uint32_t width, std::uint32_t minHeight, std::uint32_t maxHeight) const {
     int best = -1;
     for (std::size_t i = 0; i < shelves_.size(); ++i) {

@@ -18,6 +18,8 @@ public:
 
     // Empty, size texels a side.
     void reset(std::uint32_t size);
+    // A larger square, size texels a side, every rectangle handed out staying where it is.
+    void grow(std::uint32_t size);
     // A free rectangle of that size; false when there is no room.
     bool allocate(std::uint32_t width, std::uint32_t height, PackedRect& rect);
     // Gives back a rectangle that allocate handed out.

@@ -31,20 +31,33 @@ ClipArea extentOf(const ColouredTexturedVertex* vertices, std::size_t quads) {
     return extent;
 }
 
+// Points a run quad's four vertices at the run's rectangle in an atlas of that side.
+void setRunTexCoords(ColouredTexturedVertex* quad, const PackedRect& rect, std::uint32_t atlasSize) {
+    const float texel = 1.0f / static_cast<float>(atlasSize);
+    const float u0 = static_cast<float>(rect.x) * texel, u1 = static_cast<float>(rect.x + rect.width) * texel;
+    const float v0 = static_cast<float>(rect.y) * texel, v1 = static_cast<float>(rect.y + rect.height) * texel;
+    quad[0].u = u0;
+    quad[0].v = v0;
+    quad[1].u = u0;
+    quad[1].v = v1;
+    quad[2].u = u1;
+    quad[2].v = v1;
+    quad[3].u = u1;
+    quad[3].v = v0;
+}
+
 void addRunQuad(TextBlock& block, const TextRunShape& shape, const PackedRect& rect, std::uint32_t atlasSize, float px,
                 float py) {
     const float left = (static_cast<float>(shape.left) + 0.5f) * px;
     const float right = left + static_cast<float>(shape.width) * px;
     const float lower = (static_cast<float>(shape.bottom) + 0.5f) * py;
     const float upper = lower + static_cast<float>(shape.height) * py;
-    const float texel = 1.0f / static_cast<float>(atlasSize);
-    const float u0 = static_cast<float>(rect.x) * texel, u1 = static_cast<float>(rect.x + rect.width) * texel;
-    const float v0 = static_cast<float>(rect.y) * texel, v1 = static_cast<float>(rect.y + rect.height) * texel;
     auto& v = block.runVertices;
-    v.emplace_back(left, lower, u0, v0, 1.0f, 1.0f, 1.0f, 1.0f);
-    v.emplace_back(left, upper, u0, v1, 1.0f, 1.0f, 1.0f, 1.0f);
-    v.emplace_back(right, upper, u1, v1, 1.0f, 1.0f, 1.0f, 1.0f);
-    v.emplace_back(right, lower, u1, v0, 1.0f, 1.0f, 1.0f, 1.0f);
+    v.emplace_back(left, lower, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    v.emplace_back(left, upper, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    v.emplace_back(right, upper, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    v.emplace_back(right, lower, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    setRunTexCoords(v.data() + v.size() - 4, rect, atlasSize);
 }
 
 void releaseAll(std::vector<std::uint32_t>& ids, TextRunAtlas& runs) {
@@ -88,6 +101,12 @@ void attachTextRuns(TextBlock& block, TextRunAtlas& runs, const GlyphAtlas& glyp
         }
     }
     releaseAll(previous, runs);
+}
+
+void placeTextRuns(TextBlock& block, const TextRunAtlas& runs) {
+    for (std::size_t quad = 0; quad < block.runIds.size(); ++quad) {
+        setRunTexCoords(block.runVertices.data() + quad * 4, runs.rectOf(block.runIds[quad]), runs.size());
+    }
 }
 
 void detachTextRuns(TextBlock& block, TextRunAtlas& runs) {

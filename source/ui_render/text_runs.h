@@ -15,5 +15,8 @@ class TextRunAtlas;
 // not change keep their runs.
 void attachTextRuns(TextBlock& block, TextRunAtlas& runs, const GlyphAtlas& glyphs, std::uint32_t screenWidth,
                     std::uint32_t screenHeight);
+// Points the block's run quads at their runs in the atlas as large as it is now: after the atlas
+// grew, every block that holds runs needs it.
+void placeTextRuns(TextBlock& block, const TextRunAtlas& runs);
 // Lets go of the block's runs; it draws its glyph quads.
 void detachTextRuns(TextBlock& block, TextRunAtlas& runs);

@@ -196,7 +196,15 @@ void UITextRenderableAsset::updateInstanceData(UIRenderableInstance& record) {
         destroyInstanceData(record);
         return;
     }
+    const std::uint32_t runAtlasSide = runAtlas_.size();
     attachTextRuns(*block, runAtlas_, *atlas_, screenWidth_, screenHeight_);
+    // A run that found no room made the atlas grow: every text's run quads, this one's included,
+    // point into it anew.
+    if (runAtlas_.size() != runAtlasSide) {
+        for (UIRenderableInstance* other : mainList()) {
+            if (TextBlock* runs = blockOfRecord(*other)) placeTextRuns(*runs, runAtlas_);
+        }
+    }
 }
 
 void UITextRenderableAsset::renderInstance(UIRenderableInstance& record, UIBatchWriter& writer) {

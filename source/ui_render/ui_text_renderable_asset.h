@@ -44,8 +44,8 @@ public:
     const GlyphAtlas& atlas() const { return *atlas_; }
     gfx::Texture* atlasTexture() const { return atlasTexture_; }
     const TextRunAtlas& runAtlas() const { return runAtlas_; }
-    // From now on a run atlas of that size (0: none, so every text draws glyph by glyph) instead
-    // of one sized for the screen; every text is laid out again on its next update.
+    // From now on a run atlas that grows up to that size (0: none, so every text draws glyph by
+    // glyph) instead of one sized for the screen; every text is laid out again on its next update.
     void setRunAtlasSize(std::uint32_t size);
     // The block an object's text was laid out into, or null (nothing to draw).
     const TextBlock* blockOf(const ParameterManager::ParameterGroupPair* pair) const;

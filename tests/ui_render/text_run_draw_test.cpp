@@ -1,8 +1,8 @@
 // Texts drawn by runs (one quad per line from the run atlas) against the same texts drawn glyph
 // by glyph, read back from an offscreen window: gradients, translucent and overlapping glyphs,
 // clipping and the edit cursor; the fallback when the run atlas is full; runs shared between
-// texts, let go when texts go and their room taken by new runs; lines off the screen; a device
-// reset.
+// texts, let go when texts go and their room taken by new runs; an atlas that grows; lines off
+// the screen; a device reset.
 #include "ui_draw_fixture.h"
 
 #include <algorithm>
@@ -223,6 +223,59 @@ TEST_F(TextRuns, RunsNoTextHoldsGiveTheirRoomToNewOnes) {
 
     EXPECT_EQ(show({0.5f, 0.5f, 1.0f, 1.0f}, second), firstByRuns);
     EXPECT_EQ(asset_->runAtlas().heldRunCount(), std::size_t(firstByRuns));
+}
+
+TEST_F(TextRuns, AnAtlasThatGrowsKeepsItsRunsAndDrawsTheSame) {
+    const TextRunAtlas& runs = asset_->runAtlas();
+    const std::uint32_t firstSize = runs.size();
+    ASSERT_LT(firstSize, runs.fullSize()) << "the atlas starts below its full size";
+    RenderInterface::UIObject* kept = text("Shown before\\nand after", -0.95f, 0.95f, 0.0f, 0.55f);
+    params(kept)->setVector4("colour2", {1.0f, 0.8f, 0.2f, 1.0f});
+    RenderInterface::UIObject* gone = text("Let go", 0.1f, 0.95f, 0.95f, 0.75f);
+    drawnFrame();
+    ASSERT_TRUE(byRuns(kept) && byRuns(gone));
+    renderInterface_->destroyUIObject(gone);
+    const std::vector<std::uint32_t> before = drawnFrame();
+    ASSERT_EQ(runs.size(), firstSize);
+    const std::size_t runsBefore = runs.runCount();
+    ASSERT_EQ(runs.heldRunCount(), runsBefore - 1) << "the text that went left its run unheld";
+
+    // More lines than the first size holds, each a new run.
+    auto addLines = [&] {
+        std::vector<RenderInterface::UIObject*> added;
+        for (int i = 0; i < 24; ++i) {
+            const float top = 0.5f - float(i / 2) * 0.12f;
+            const float left = i % 2 == 0 ? -0.95f : 0.0f;
+            added.push_back(
+                text("More words on a longer line, number " + std::to_string(i), left, top, left + 0.95f, top - 0.1f));
+        }
+        return added;
+    };
+    std::vector<RenderInterface::UIObject*> added = addLines();
+    drawnFrame();
+    EXPECT_GT(runs.size(), firstSize) << "the atlas grew";
+    EXPECT_TRUE(byRuns(kept));
+    for (RenderInterface::UIObject* object : added) EXPECT_TRUE(byRuns(object));
+    EXPECT_EQ(runs.runCount(), runsBefore + added.size()) << "no run was given up while the atlas could grow";
+
+    // The runs made before the growth draw from where they were copied to.
+    for (RenderInterface::UIObject* object : added) renderInterface_->destroyUIObject(object);
+    const std::vector<std::uint32_t> after = drawnFrame();
+    ASSERT_TRUE(byRuns(kept));
+    std::size_t where = 0;
+    EXPECT_EQ(largestDifference(before, after, where), 0)
+        << "pixel " << where % width << "," << where / width << " changed with the growth";
+    if (HasFailure()) {
+        savePicture(before);
+        savePicture(after);
+    }
+
+    // And every run of the grown atlas, old and new, draws what the glyph quads draw.
+    added = addLines();
+    const std::vector<std::uint32_t> again = drawnFrame();
+    for (RenderInterface::UIObject* object : added) ASSERT_TRUE(byRuns(object));
+    EXPECT_GT(inked(again), inked(after));
+    expectSameAsGlyphByGlyph(again, "runs of a grown atlas");
 }
 
 TEST_F(TextRuns, ALineBelowTheScreenHoldsNoRunWhileTheLineOnItDoes) {

@@ -1,5 +1,6 @@
 // Packing text runs into the run atlas: rectangles stay inside and apart however they come and
-// go, room given back is used again, and an emptied atlas takes a rectangle of its full size.
+// go, room given back is used again, an emptied atlas takes a rectangle of its full size, and a
+// grown one keeps its rectangles and fills all of its new room.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -87,6 +88,30 @@ TEST(ShelfPacker, FullUntilRoomIsGivenBack) {
     }
     EXPECT_EQ(packer.usedArea(), 0u);
     EXPECT_TRUE(packer.allocate(side, side, rect));
+}
+
+TEST(ShelfPacker, AGrownSquareKeepsItsRectanglesAndFillsWhole) {
+    // A quarter of the square, full of rows of one height, some part empty; then the whole.
+    ShelfPacker packer(side / 2);
+    Occupancy occupancy;
+    std::vector<PackedRect> before;
+    PackedRect rect;
+    while (packer.allocate(48, 16, rect)) before.push_back(rect);
+    ASSERT_FALSE(before.empty());
+    EXPECT_FALSE(packer.allocate(48, 16, rect)) << "full";
+    packer.grow(side);
+    EXPECT_EQ(packer.size(), side);
+    int owner = 1;
+    for (const PackedRect& held : before) occupancy.add(held, owner++);
+    std::uint64_t area = packer.usedArea();
+    while (packer.allocate(48, 16, rect)) {
+        occupancy.add(rect, owner++);
+        if (testing::Test::HasFatalFailure()) return;
+        area += 48 * 16;
+    }
+    EXPECT_EQ(packer.usedArea(), area);
+    // Rows of 16 in columns of 48: five to a row of 256 (16 left over), sixteen rows.
+    EXPECT_EQ(area, std::uint64_t(5 * 48 * 16) * (side / 16)) << "room to the right of the old rows is used too";
 }
 
 TEST(ShelfPacker, RefusesWhatCannotFit) {
