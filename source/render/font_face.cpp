@@ -23,12 +23,7 @@ FT_Face openFontFace(FT_Library library, const std::string& folder, const std::s
     return face;
 }
 
-FontFaces::FontFaces(const char* unusable) {
-    if (FT_Init_FreeType(&library_) != 0) {
-        LOG_MESSAGE("%s", unusable);
-        library_ = nullptr;
-    }
-}
+FontFaces::FontFaces(const char* unusable) : unusable_(unusable) {}
 
 FontFaces::~FontFaces() {
     closeAll();
@@ -37,6 +32,13 @@ FontFaces::~FontFaces() {
 
 FT_Face FontFaces::open(const std::string& folder, const std::string& name, const std::string& key,
                         std::uint32_t pixelSize) {
+    if (!started_) {
+        started_ = true;
+        if (FT_Init_FreeType(&library_) != 0) {
+            LOG_MESSAGE("%s", unusable_);
+            library_ = nullptr;
+        }
+    }
     FT_Face face = openFontFace(library_, folder, name, key, pixelSize);
     if (face) faces_.push_back(face);
     return face;

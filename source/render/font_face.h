@@ -17,9 +17,13 @@ FT_Face openFontFace(FT_Library library, const std::string& folder, const std::s
                      std::uint32_t pixelSize);
 
 // A FreeType library of its own and every face opened through it, open until closed together.
+// The library starts with the first face opened: a font builder that is replaced before it
+// builds (the text asset's, when the fonts were built beside the window's creation) costs
+// nothing.
 class FontFaces {
 public:
-    // unusable: what the log says when FreeType cannot start (then every open gives null).
+    // unusable: what the log says when FreeType cannot start (then every open gives null); a
+    // text that outlives the object.
     explicit FontFaces(const char* unusable);
     ~FontFaces();
     FontFaces(const FontFaces&) = delete;
@@ -30,6 +34,8 @@ public:
     void closeAll();
 
 private:
+    const char* unusable_;
+    bool started_ = false;
     FT_Library library_ = nullptr;
     std::list<FT_Face> faces_;
 };

@@ -52,6 +52,11 @@ public:
     // present keeps its first glyph.
     void add(const GlyphRecord& glyph, float screenHeight);
     std::size_t glyphCount() const { return glyphs_.size(); }
+    // The face the font measures kerning with, and whether it has any.
+    void useFace(FT_Face fontFace) {
+        face = fontFace;
+        hasKerning = FT_HAS_KERNING(fontFace);
+    }
 
     std::string key;
     // Tallest cell, clip units.

@@ -19,28 +19,32 @@ void FontStore::loadFontList(const std::string& folder, const std::string& glyph
 
 void FontStore::load(const std::string& folder, std::vector<FontListEntry> entries, const std::string& glyphSet,
                      std::uint32_t screenWidth, std::uint32_t screenHeight) {
-    folder_ = folder;
-    glyphSet_ = glyphSet;
-    entries_ = std::move(entries);
+    setList(folder, glyphSet, std::move(entries));
     rebuild(screenWidth, screenHeight);
 }
 
-void FontStore::rebuild(std::uint32_t screenWidth, std::uint32_t screenHeight) {
+void FontStore::setList(const std::string& folder, const std::string& glyphSet, std::vector<FontListEntry> entries) {
+    folder_ = folder;
+    glyphSet_ = glyphSet;
+    entries_ = std::move(entries);
+}
+
+void FontStore::startOver(std::uint32_t screenWidth, std::uint32_t screenHeight) {
     releaseFonts();
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
+}
+
+void FontStore::rebuild(std::uint32_t screenWidth, std::uint32_t screenHeight) {
+    startOver(screenWidth, screenHeight);
     for (const FontListEntry& entry : entries_) loadFont(entry.size, fontPixelSize(screenWidth, entry.size), entry.name);
 }
 
 bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& glyphSet,
                                   std::vector<FontListEntry> entries, std::uint32_t screenWidth,
                                   std::uint32_t screenHeight, std::list<FontRecord> loaded) {
-    releaseFonts();
-    folder_ = folder;
-    glyphSet_ = glyphSet;
-    entries_ = std::move(entries);
-    screenWidth_ = screenWidth;
-    screenHeight_ = screenHeight;
+    setList(folder, glyphSet, std::move(entries));
+    startOver(screenWidth, screenHeight);
     if (screenWidth_ == 0 || screenHeight_ == 0) return loaded.empty();
     // The atlas opened the same fonts in the same order, so its records follow the faces that open.
     for (const FontListEntry& entry : entries_) {
@@ -49,10 +53,8 @@ bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& 
         if (!face) continue;
         if (loaded.empty() || loaded.front().key != key) return false;
         records_.splice(records_.end(), loaded, loaded.begin());
-        FontRecord& record = records_.back();
-        record.face = face;
-        record.hasKerning = FT_HAS_KERNING(face);
-        index_.emplace(record.key, &record);
+        records_.back().useFace(face);
+        index_.emplace(records_.back().key, &records_.back());
     }
     return loaded.empty();
 }
@@ -63,8 +65,7 @@ bool FontStore::loadFont(std::uint32_t size, std::uint32_t pixelSize, const std:
     if (!face) return false;
     FontRecord record;
     record.key = fontKey(name, size);
-    record.face = face;
-    record.hasKerning = FT_HAS_KERNING(face);
+    record.useFace(face);
     for (char byte : glyphSet_) {
         unsigned char character = static_cast<unsigned char>(byte);
         FT_UInt index = FT_Get_Char_Index(face, character);

@@ -46,6 +46,10 @@ public:
 
 private:
     void releaseFonts();
+    // The list a build reads, from that folder with those characters.
+    void setList(const std::string& folder, const std::string& glyphSet, std::vector<FontListEntry> entries);
+    // No fonts, for a build at that screen size.
+    void startOver(std::uint32_t screenWidth, std::uint32_t screenHeight);
 
     // Declared before the records that point at its faces, so it outlives them.
     FontFaces faces_;

@@ -116,8 +116,7 @@ void GlyphAtlas::buildFont(const FontListEntry& entry, Pen& pen, LoadedGlyphs lo
 
     FontRecord record;
     record.key = key;
-    record.face = face;
-    record.hasKerning = FT_HAS_KERNING(face);
+    record.useFace(face);
     const float texel = 1.0f / static_cast<float>(size_);
     for (char byte : glyphSet_) {
         if (overflowed_) break;
