@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <vector>
 #include <tinyxml2.h>
 
 #include "app/parameter_description.h"
@@ -25,9 +26,16 @@ static_assert(slotAlignment <= alignof(std::max_align_t),
 // The group size from which lookups by name go through the index.
 constexpr std::size_t indexFrom = 16;
 
-// How many children ahead of the one read a load looks up names: enough for a slot asked for to
-// arrive from memory before its child is read.
+// How many children ahead of the one read a load asks for what it will read, step by step: the
+// element first, then its attributes (found through the element), then its name looked up (read
+// from them). Each step's memory arrives before the next step reads it: a group of thousands is
+// a tree larger than the cache, and its reads would otherwise wait for memory one after the other.
 constexpr std::size_t namesAhead = 8;
+constexpr std::size_t attributesAhead = 2 * namesAhead;
+constexpr std::size_t elementsAhead = 3 * namesAhead;
+// The parser makes an element's attributes one after the other; the first three hold what most
+// kinds read.
+constexpr std::size_t attributesAsked = 3;
 
 constexpr std::size_t slotSize(std::size_t size) { return (size + slotAlignment - 1) / slotAlignment * slotAlignment; }
 
@@ -339,28 +347,27 @@ SimpleParameterGroup::NameAhead SimpleParameterGroup::readNameAhead(const tinyxm
 
 void SimpleParameterGroup::loadXml(const tinyxml2::XMLElement* element) {
     if (!element || std::string(element->Name()) != "ParameterDataGroup") return;
-    // Room for every child at once: a list and index that grow one parameter at a time copy
-    // and rehash what they hold again and again.
-    std::size_t children = 0;
+    // The children are listed first: the list gives room for every child at once (a list and
+    // index that grow one parameter at a time copy and rehash what they hold again and again), and
+    // the walk reads ahead from it without following the tree's links a second time.
+    std::vector<const tinyxml2::XMLElement*> children;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-        ++children;
-    reserve(parameters_.size() + children);
-    // Each child's name is hashed and its slot of the index asked for a few children before the
-    // child is read: a group of thousands holds a table larger than the cache, and its lookups
-    // would otherwise wait for memory one after the other.
+        children.push_back(child);
+    reserve(parameters_.size() + children.size());
     std::array<NameAhead, namesAhead> aheads;
-    const tinyxml2::XMLElement* lead = element->FirstChildElement();
-    for (std::size_t i = 0; i < namesAhead && lead; ++i, lead = lead->NextSiblingElement()) {
-        aheads[i] = readNameAhead(*lead);
-    }
-    std::size_t turn = 0;
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement(), turn = (turn + 1) % namesAhead) {
-        const NameAhead ahead = aheads[turn];
-        if (lead) {
-            aheads[turn] = readNameAhead(*lead);
-            lead = lead->NextSiblingElement();
+    for (std::size_t at = 0; at < namesAhead && at < children.size(); ++at) aheads[at] = readNameAhead(*children[at]);
+    for (std::size_t at = 0; at < children.size(); ++at) {
+        if (at + elementsAhead < children.size()) {
+            prefetchRangeForRead(children[at + elementsAhead], sizeof(tinyxml2::XMLElement));
         }
+        if (at + attributesAhead < children.size()) {
+            if (const tinyxml2::XMLAttribute* first = children[at + attributesAhead]->FirstAttribute()) {
+                prefetchRangeForRead(first, attributesAsked * sizeof(tinyxml2::XMLAttribute));
+            }
+        }
+        const NameAhead ahead = aheads[at % namesAhead];
+        if (at + namesAhead < children.size()) aheads[at % namesAhead] = readNameAhead(*children[at + namesAhead]);
+        const tinyxml2::XMLElement* child = children[at];
         ParameterKind kind;
         if (!parameterKindFromElementName(child->Name(), kind)) continue;
         switch (kind) {

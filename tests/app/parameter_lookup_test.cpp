@@ -44,6 +44,38 @@ TEST(ParameterLookup, LoadingManyParametersComparesAFewNamesEach) {
     }
 }
 
+TEST(ParameterLookup, ChildrenWithoutAttributesAmongManyAreReadInTurn) {
+    // A load reads ahead of the child it files; children that carry no attribute (list kinds,
+    // elements of no kind) sit among the rest at every distance from it.
+    std::string text = "<ParameterDataGroup>";
+    for (int i = 0; i < 60; ++i) {
+        if (i % 7 == 3) text += "<PointPathParameter/>";
+        else if (i % 5 == 4) text += "<Comment/>";
+        else text += "<FloatParameter name='p" + std::to_string(i) + "' value='" + std::to_string(i) + "'/>";
+    }
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse((text + "</ParameterDataGroup>").c_str()), tinyxml2::XML_SUCCESS);
+
+    SimpleParameterGroup group("entitySaveData", nullptr, true);
+    group.loadXml(document.RootElement());
+    // The floats in the file's order, the unnamed list where the first list kind stood, and no
+    // parameter for the elements of no kind.
+    std::vector<std::string> names;
+    for (const BaseParameter* parameter : group.parameters()) names.push_back(parameter->getName());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 3) expected.push_back("");
+        if (i % 7 != 3 && i % 5 != 4) expected.push_back("p" + std::to_string(i));
+    }
+    EXPECT_EQ(names, expected);
+    const BaseParameter* last = group.getParameter("p58");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(static_cast<const FloatParameter*>(last)->value, 58.0f);
+    const BaseParameter* list = group.getParameter("");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind(), ParameterKind::PointPath);
+}
+
 // One step on the update group of a pair, and what a lookup of the name answers afterwards on
 // both sides: the value of the first parameter of that name, or absent (-1).
 enum class Step { Add, Remove, Look };
