@@ -53,6 +53,10 @@ unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME="$work/home"
 export ZODERUD_UI_DUMP="$work/ui.tsv"
+# A bus address that leads nowhere: with none, the window system's D-Bus client starts a bus of its
+# own through a child process forked while the program's start-up threads run, and a sanitized
+# build's allocator can leave that child locked before it runs its command, the window never made.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 mkdir -p "$XDG_DATA_HOME"
 
 (cd "$source_dir" && exec "$program") >"$work/program.log" 2>&1 &
