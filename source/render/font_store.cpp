@@ -61,10 +61,11 @@ bool FontStore::adoptLoadedGlyphs(const std::string& folder, const std::string& 
 
 bool FontStore::loadFont(std::uint32_t size, std::uint32_t pixelSize, const std::string& name) {
     if (screenWidth_ == 0 || screenHeight_ == 0) return false;
-    FT_Face face = faces_.open(folder_, name, fontKey(name, size), pixelSize);
+    const std::string key = fontKey(name, size);
+    FT_Face face = faces_.open(folder_, name, key, pixelSize);
     if (!face) return false;
     FontRecord record;
-    record.key = fontKey(name, size);
+    record.key = key;
     record.useFace(face);
     for (char byte : glyphSet_) {
         unsigned char character = static_cast<unsigned char>(byte);

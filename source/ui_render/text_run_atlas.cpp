@@ -52,17 +52,19 @@ bool TextRunAtlas::grow() {
     const std::uint32_t side = packer_.size();
     if (side >= fullSize_) return false;
     const std::uint32_t larger = std::min(side * 2, fullSize_);
-    std::vector<std::uint32_t> texels;
-    if (texture_->readLevelArgb(0, 0, texels) != gfx::Result::Ok || texels.size() != std::size_t(side) * side) {
-        return false;
-    }
+    // The larger texture is made before the old one is read back: a device that refuses it costs
+    // no copy. One that refuses it, or the copy, would refuse it again: the atlas then stays at
+    // its size and gives up unheld runs instead.
     gfx::Texture* texture = makeAtlasTexture(device_, larger);
-    if (!texture) return false;
+    std::vector<std::uint32_t> texels;
     const auto copied = static_cast<std::int32_t>(side);
     const gfx::Rect area{0, 0, copied, copied};
     gfx::LockedRect locked;
-    if (texture->lockRect(0, locked, &area, 0) != gfx::Result::Ok) {
-        texture->release();
+    if (!texture || texture_->readLevelArgb(0, 0, texels) != gfx::Result::Ok ||
+        texels.size() != std::size_t(side) * side || texture->lockRect(0, locked, &area, 0) != gfx::Result::Ok) {
+        gfx::safeRelease(texture);
+        LOG_MESSAGE("Unable to grow the text run atlas to %u x %u; it stays at %u x %u", larger, larger, side, side);
+        fullSize_ = side;
         return false;
     }
     for (std::uint32_t row = 0; row < side; ++row) {

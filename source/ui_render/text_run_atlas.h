@@ -66,7 +66,7 @@ private:
 
     bool allocate(const TextRunShape& shape, PackedRect& rect);
     // Doubles the texture (up to the full size) with every run copied where it was; false at the
-    // full size or when the device refuses.
+    // full size, and when the device refuses, which makes the size it has its full size.
     bool grow();
     // Takes the longest unheld run out of the atlas; false when every run is held.
     bool evictIdle();
