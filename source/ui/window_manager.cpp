@@ -139,6 +139,10 @@ void WindowManager::forgetElement(GameUIBaseElement* element) {
                                           &pendingActiveElement, &activeElement}) {
         if (*reference == element) *reference = nullptr;
     }
+    if (element == pressedInWindow) {
+        pressedInWindow = nullptr;
+        pressedWindowGone = 1;
+    }
     windows.remove(element);
     removalQueue.remove(element);
     removeFromHistory(element);
@@ -172,6 +176,7 @@ bool WindowManager::dispatchMouseButton(MouseEvent::Data& event) {
     if (focusElement && isReleaseOfLeftButton(event)) releaseFocusRequested = 1;
     // A capture asked for in this very cycle is released too, so a quick click cannot leave it held.
     if ((activeElement || pendingActiveElement) && isReleaseOfLeftButton(event)) releaseActiveRequested = 1;
+    if (releaseEndsAnotherWindowsPress(event)) return true;
     if (activeWindow) {
         activeWindow->onMouseButton(event);
         return true;
@@ -180,6 +185,20 @@ bool WindowManager::dispatchMouseButton(MouseEvent::Data& event) {
         if (window->containsPoint(event.x, event.y) && window->onMouseButton(event)) return true;
     }
     return false;
+}
+
+bool WindowManager::releaseEndsAnotherWindowsPress(const MouseEvent::Data& event) {
+    if (event.button != 0) return false;
+    if (event.type == MouseEvent::Press || event.type == MouseEvent::DoublePress) {
+        pressedInWindow = activeWindow;
+        pressedWindowGone = 0;
+        return false;
+    }
+    if (event.type != MouseEvent::Release) return false;
+    const bool another = pressedWindowGone || (pressedInWindow && pressedInWindow != activeWindow);
+    pressedInWindow = nullptr;
+    pressedWindowGone = 0;
+    return another;
 }
 
 bool WindowManager::dispatchMouseMove(MouseEvent::Data& event) {

@@ -8,6 +8,7 @@
 
 #include "support/ui_harness.h"
 #include "ui/game_ui_combo_box.h"
+#include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_standard_element.h"
 #include "ui/game_ui_toggle_button.h"
 #include "ui/game_ui_toggle_group.h"
@@ -78,6 +79,36 @@ TEST_F(ComboBoxTest, OpensAsTheActiveWindowAndAChoiceReportsClosesAndRestoresThe
     EXPECT_EQ(ui.windowManager().activeWindow, panel);
     EXPECT_FLOAT_EQ(combo->absBottomRight[1], 0.3f) << "the closed rectangle comes back";
     EXPECT_EQ(combo->dropDownFrameObject, nullptr);
+}
+
+// An option is chosen as the button goes down and the drop-down closes at once: the button's
+// release, which ends the same click, must not reach the box that lay under the option.
+TEST_F(ComboBoxTest, TheReleaseOfAChoosingClickReachesNothingUnderTheDropDown) {
+    makeCombo({"Lawful", "Neutral", "Chaotic"}, "Neutral");
+    const float boxTL[2] = {-0.9f, 0.5f}, boxBR[2] = {0.9f, -0.9f};
+    auto* box = new GameUIEditableTextLineBox(&ui.context(), ui.theme(), "weightTextBox", "153",
+                                              ui.renderInterface().mainFontName(), "", boxTL, boxBR, panel, true);
+    panel->addChild(box);
+    ui.step();
+    openIt();
+    ASSERT_TRUE(box->containsPoint(option(2)->absTopLeft[0] + 0.01f, option(2)->absBottomRight[1] + 0.01f))
+        << "the box lies under the option";
+
+    ui.clickElement(*option(2));
+    ui.step();
+    EXPECT_EQ(combo->text, "Chaotic");
+    EXPECT_FALSE(combo->isOpen());
+    EXPECT_FALSE(box->active) << "the box took the edit focus from the click that chose";
+    EXPECT_NE(ui.windowManager().focusElement, box);
+    ui.typeString("7");
+    EXPECT_EQ(box->text, "153");
+
+    // The next click of its own still reaches it.
+    ui.clickElement(*box);
+    ui.step();
+    EXPECT_TRUE(box->active);
+    ui.typeString("7");
+    EXPECT_EQ(box->text, "1537");
 }
 
 TEST_F(ComboBoxTest, ChoosingTheShownOptionReportsItAgain) {
