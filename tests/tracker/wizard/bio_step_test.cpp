@@ -9,7 +9,10 @@
 #include "support/ui_harness.h"
 #include "tracker/wizard/bravui_create_bio_information.h"
 #include "tracker/wizard/class_and_route_data.h"
+#include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_editable_text_line_box.h"
+#include "ui/game_ui_toggle_button.h"
+#include "ui/game_ui_toggle_group.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/text_entry.h"
@@ -141,6 +144,27 @@ TEST_F(BioStepTest, AgeAndWeightKeepWhatTheyShow) {
     pressNextStep();
     EXPECT_EQ(character->age, 7);
     EXPECT_EQ(character->weight, 251234567);
+}
+
+// The alignment's drop-down opens over the weight box: the click that chooses an option there
+// leaves the weight box as it was, and the keys typed next go nowhere near it.
+TEST_F(BioStepTest, ChoosingAnAlignmentOverTheWeightBoxLeavesTheBoxAlone) {
+    GameUIComboBox& combo = *step->alignmentCombo;
+    ui.clickElement(*combo.showToggle);
+    ui.step();
+    ASSERT_TRUE(combo.isOpen());
+    const GameUIToggleButton& chaotic = *combo.optionsGroup->buttons.at(2);
+    const float x = (chaotic.absTopLeft[0] + chaotic.absBottomRight[0]) * 0.5f;
+    const float y = (chaotic.absTopLeft[1] + chaotic.absBottomRight[1]) * 0.5f;
+    ASSERT_TRUE(step->weightBox->containsPoint(x, y)) << "the option lies over the weight box";
+    ui.click(x, y);
+    ui.step();
+    EXPECT_EQ(combo.text, "Chaotic");
+    EXPECT_FALSE(combo.isOpen());
+    EXPECT_FALSE(step->weightBox->active);
+    ui.typeString("9");
+    ui.step();
+    EXPECT_EQ(step->weightBox->text, "0");
 }
 
 TEST_F(BioStepTest, NextStepCopiesEveryFieldOnceAndReports) {
