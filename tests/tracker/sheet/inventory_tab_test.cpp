@@ -291,6 +291,30 @@ TEST_F(InventoryTabTest, ExpandButtonHidesAndShowsTheContentsWithoutTouchingTheS
     EXPECT_TRUE(character->saved);
 }
 
+TEST_F(InventoryTabTest, TheDescriptionFollowsTheRowWhoseExpandButtonWasClicked) {
+    BRAVCharacterEquipment* pack = give("backpack");
+    give("chalk", 1, pack);
+    give("sack", 1, pack);
+    give("hempen_rope");
+    openInventory();
+    ASSERT_EQ(rowTexts(), (std::vector<std::string>{"Backpack", "Chalk", "Sack", "Hempen Rope (50 feet)"}));
+    ASSERT_NE(record("backpack")->description, record("chalk")->description);
+    // Another row selected by a click, then the Backpack's expand button clicked.
+    const auto selectThenToggleBackpack = [&](const std::string& selectedId) {
+        SCOPED_TRACE(selectedId);
+        click(row(1));
+        ASSERT_EQ(row(1)->item->id, selectedId);
+        ASSERT_EQ(tab()->descriptionBox->text, record(selectedId)->description);
+        click(row(0)->expandButton);
+        EXPECT_EQ(tab()->inventoryList->selectedIndex, 0) << "the highlight moves to the Backpack";
+        EXPECT_EQ(tab()->descriptionBox->text, record("backpack")->description);
+    };
+    selectThenToggleBackpack("chalk");
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Backpack", "Hempen Rope (50 feet)"}));
+    selectThenToggleBackpack("hempen_rope");
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Backpack", "Chalk", "Sack", "Hempen Rope (50 feet)"}));
+}
+
 TEST_F(InventoryTabTest, ShufflingChangesTheSavedOrderAndTheSelectionFollowsTheItem) {
     BRAVCharacterEquipment* pack = give("backpack");
     give("chalk", 1, pack);
