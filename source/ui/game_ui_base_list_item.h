@@ -32,12 +32,13 @@ public:
     bool placed() const { return highlightObject != nullptr; }
 
     std::uint32_t index = 0;
+    // Set while the row waits in its list's removal queue. Beside the index: a removal's walk over
+    // a long list reads the one and writes the other in every row.
+    std::uint8_t removalQueued = 0;
     sigslot::signal1<UIEvent::Data&> eventSignal;
     UIEvent::Data eventData;
     RenderInterface::UIObject* highlightObject = nullptr;
     std::uint8_t clicked = 0;
-    // Set while the row waits in its list's removal queue.
-    std::uint8_t removalQueued = 0;
     std::uint8_t hoverWhenActive = 1;
 
 private:
