@@ -246,17 +246,21 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
     std::string target;
     if (!followLinks(named, target, error)) return false;
     const std::string folder = parentFolder(target);
+    const std::string leading = target == named ? "" : " (where the link " + named + " leads)";
     // A file there keeps its permissions; a new one gets what the umask leaves of 0666.
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
+    // The rename needs only the folder's permission; a file its permissions keep from this user,
+    // or from everyone, is left as it is, as a write into it would be refused.
+    if (replacing && ((mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
+        errno = EACCES;
+        return fail(error, target + " is read-only" + leading);
+    }
     removeStaleTemporaryFiles(target);
     std::string temp;
     const int fd = makeLockedTemporaryFile(target, mode, temp);
-    if (fd < 0) {
-        const std::string leading = target == named ? "" : " (where the link " + named + " leads)";
-        return fail(error, "cannot create a temporary file in " + folder + leading);
-    }
+    if (fd < 0) return fail(error, "cannot create a temporary file in " + folder + leading);
     const auto abandon = [&](const std::string& what) {
         const bool reported = fail(error, what);
         ::unlink(temp.c_str());

@@ -25,7 +25,8 @@ bool readWholeFileInto(const std::string& path, std::string& buffer,
 // so path holds either the old contents or the new ones. Path is named exactly; when it is a
 // symbolic link, the file it leads to is written (the temporary beside that file) and the link
 // stays; a link that points nowhere makes the file it names, in a folder that must exist. A file
-// there keeps its permission bits; a new one gets 0666 less the umask. On failure the old file is
+// there keeps its permission bits; a new one gets 0666 less the umask. A file there that this
+// user may not write, or that no one may (no write bit), is not replaced. On failure the old file is
 // kept and error (when given) says what went wrong. The temporary file (".name.zoderud-save-XXXXXX":
 // hidden, and marked as the program's own, so no file of a person's is taken for one; for a name
 // too long for that, its start and extension cut so the whole fits in 255 bytes) stays locked from

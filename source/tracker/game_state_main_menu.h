@@ -39,7 +39,7 @@ public:
     static constexpr const char* saveErrorTitle = "Save Error";
     static constexpr const char* saveErrorMessage =
         "The character could not be saved; its file was left as it was, and nothing was closed. Free some disk "
-        "space or make the character's folder writable, then use Save again.";
+        "space or make the character's file and folder writable, then use Save again.";
     static constexpr const char* loadErrorTitle = "Load Error";
     static constexpr const char* loadErrorMessage =
         "The chosen file could not be read as a character. Nothing was changed.";

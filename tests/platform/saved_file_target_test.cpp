@@ -1,12 +1,16 @@
 // Which file a save writes and how: the name exactly as given (never one of another case), the
-// file a symbolic link leads to (the link kept), the permission bits kept, and names up to the
-// longest Linux allows, whose temporary file still fits and is known again by the sweeps.
+// file a symbolic link leads to (the link kept), the permission bits kept, a file that may not be
+// written left alone, and names up to the longest Linux allows, whose temporary file still fits
+// and is known again by the sweeps.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,7 +157,7 @@ TEST(SavedFileMode, AFileKeepsItsPermissionsAndANewOneGetsWhatTheUmaskLeaves) {
         mode_t existing; // 0: no file there yet
         mode_t expected;
     };
-    const Case cases[] = {{022, 0600, 0600}, {022, 0640, 0640}, {077, 0664, 0664}, {022, 0444, 0444},
+    const Case cases[] = {{022, 0600, 0600}, {022, 0640, 0640}, {077, 0664, 0664}, {022, 0644, 0644},
                           {022, 0, 0644},    {077, 0, 0600},    {002, 0, 0664}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << "umask " << c.mask << ", file " << c.existing);
@@ -168,6 +172,61 @@ TEST(SavedFileMode, AFileKeepsItsPermissionsAndANewOneGetsWhatTheUmaskLeaves) {
         EXPECT_EQ(readFile(path), "new");
         EXPECT_EQ(permissionsOf(path), c.expected);
     }
+}
+
+// Runs write in a child process under an unprivileged user (when this test runs as root, which
+// may write any file) and returns what it returned; false when the child could not be made.
+bool writesAsAnotherUser(const std::function<bool()>& write) {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        constexpr uid_t nobody = 65534;
+        const bool dropped = ::getuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+        ::_exit(dropped && write() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The save's rename needs only the folder's permission: a file made read-only, or one this user
+// may not write, would be replaced through it. It is left as it was, and the save says why.
+TEST(SavedFileMode, AFileThatMayNotBeWrittenIsLeftAsItWas) {
+    const Umask mask(022);
+    for (const mode_t readOnly : {mode_t(0444), mode_t(0400), mode_t(0555)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << "file " << readOnly);
+        TempFolder folder;
+        const std::string path = folder.write("hero.xml", "old");
+        ASSERT_EQ(::symlink("hero.xml", (folder.path() + "alias.xml").c_str()), 0);
+        ASSERT_EQ(::chmod(path.c_str(), readOnly), 0);
+        for (const std::string& named : {path, folder.path() + "alias.xml"}) {
+            std::string error;
+            EXPECT_FALSE(platform::writeFileAtomically(named, "new", &error));
+            EXPECT_NE(error.find("hero.xml is read-only"), std::string::npos) << error;
+            EXPECT_EQ(readFile(path), "old");
+            EXPECT_EQ(permissionsOf(path), readOnly);
+            EXPECT_TRUE(isLink(folder.path() + "alias.xml"));
+            EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"alias.xml", "hero.xml"}))
+                << "no temporary is left";
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_TRUE(platform::writeFileAtomically(path, "new")) << "made writable again, it saves";
+        EXPECT_EQ(readFile(path), "new");
+    }
+
+    // Another user's file, in a folder anyone may write.
+    TempFolder folder;
+    const std::string path = folder.write("hero.xml", "old");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    if (::getuid() == 0) {
+        EXPECT_FALSE(writesAsAnotherUser([&] { return platform::writeFileAtomically(path, "new"); }));
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_TRUE(writesAsAnotherUser([&] { return platform::writeFileAtomically(folder.path() + "b.xml", "new"); }))
+            << "the other user may still save its own files there";
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
 }
 
 TEST(SavedFileMode, APrivateFileStaysPrivateThroughALinkAndWhileItIsWritten) {
