@@ -83,6 +83,9 @@ void WindowManager::setActiveWindow(GameUIBaseElement* window) {
             hoverLost = 1;
         }
     }
+    // A window made active again (a dialog taking the events back from its own popup) no longer
+    // waits in the history: left there, closing it would hand the events back to itself.
+    removeFromHistory(window);
     if (window == activeWindow || !activeWindow) {
         activeWindow = window;
         return;
@@ -92,13 +95,16 @@ void WindowManager::setActiveWindow(GameUIBaseElement* window) {
 }
 
 void WindowManager::restorePreviousWindow() {
-    if (history.empty()) {
-        activeWindow = nullptr;
-        return;
+    // The latest window before this one that is still open; none leaves no window active.
+    while (!history.empty()) {
+        GameUIBaseElement* previous = history.back();
+        history.pop_back();
+        if (previous != activeWindow && std::find(windows.begin(), windows.end(), previous) != windows.end()) {
+            activeWindow = previous;
+            return;
+        }
     }
-    GameUIBaseElement* previous = history.back();
-    history.pop_back();
-    activeWindow = previous == activeWindow ? nullptr : previous;
+    activeWindow = nullptr;
 }
 
 void WindowManager::removeFromHistory(GameUIBaseElement* window) {

@@ -141,6 +141,31 @@ TEST_F(WindowManagerTest, RemovingTheActiveWindowRestoresThePreviousOne) {
     ui.step();
 }
 
+// A dialog that takes the events back from its own popup, as the Load dialog does from its error,
+// is active and no longer waits in the history: when it closes, the popup opened before it (a
+// failed save's) takes the events again, and its button can be clicked.
+TEST_F(WindowManagerTest, AWindowActiveAgainClosesBackToTheOneBeforeItNotToNone) {
+    ProbeElement* rename = window("rename", -1, 1, 1, -1);
+    ProbeElement* saveError = window("saveError", -0.2f, 0.2f, 0.2f, -0.2f);
+    ProbeElement* load = window("load", -0.8f, 0.8f, 0.8f, -0.8f);
+    ProbeElement* loadError = window("loadError", -0.1f, 0.1f, 0.1f, -0.1f);
+    for (ProbeElement* each : {rename, saveError, load, loadError}) wm().setActiveWindow(each);
+    wm().setActiveWindow(load);
+    wm().removeWindow(loadError);
+    ui.step();
+    EXPECT_EQ(wm().activeWindow, load);
+    wm().removeWindow(load);
+    ui.step();
+    EXPECT_EQ(wm().activeWindow, saveError);
+    ui.click(0.0f, 0.0f);
+    EXPECT_EQ(saveError->buttons.size(), 2u) << "the press and the release reach the popup";
+    EXPECT_TRUE(rename->buttons.empty());
+    wm().removeWindow(saveError);
+    ui.step();
+    EXPECT_EQ(wm().activeWindow, rename);
+    EXPECT_TRUE(wm().history.empty());
+}
+
 TEST_F(WindowManagerTest, DestroyingAnActiveOrRememberedElementLeavesNoDanglingReference) {
     ProbeElement* base = window("base", -1, 1, 1, -1);
     ProbeElement* remembered = window("remembered", -1, 1, 0, 0);
