@@ -52,6 +52,9 @@ void GameUIButtonBase::placeFrame() {
 
 void GameUIButtonBase::showState(State state) {
     if (!theme) return;
+    // A button turned off while pressed or hovered (its own click may do it) is drawn off when the
+    // press or the hover ends.
+    if (disabled) state = State::Disabled;
     const Theme& t = *theme;
     Theme::Slot fill = Theme::WidgetNormal;
     Theme::Slot text = Theme::TextNormal, text2 = Theme::TextNormal2;

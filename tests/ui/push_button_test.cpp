@@ -157,6 +157,26 @@ TEST(PushButtonSound, SilenceIsFine) {
     mute.onActivated();
 }
 
+// A button whose click turns it off (Drop, once nothing is left to drop) is drawn off once the
+// click ends, though the pointer is still over it: its release must not draw it hovered again.
+TEST_F(PushButtonTest, AButtonItsOwnClickDisablesIsDrawnDisabled) {
+    struct Disabler : sigslot::has_slots<> {
+        GameUIPushButton* button = nullptr;
+        void onClick(UIEvent::Data&) { button->disable(); }
+    } disabler;
+    disabler.button = button;
+    button->clickSignal.connect(&disabler, &Disabler::onClick);
+    ui.clickElement(*button);
+    ui.step();
+    ASSERT_TRUE(button->disabled);
+    EXPECT_EQ(frameColour(), themed(Theme::WidgetDisabled));
+    EXPECT_EQ(UIHarness::colourOf(button->captionBox), themed(Theme::TextDisabled));
+    EXPECT_EQ(UIHarness::colourOf(button->captionBox, "colour2"), themed(Theme::TextDisabled2));
+    ui.movePointer(0.9f, 0.9f);
+    ui.step();
+    EXPECT_EQ(frameColour(), themed(Theme::WidgetDisabled)) << "and stays so when the pointer leaves";
+}
+
 TEST_F(PushButtonTest, GeometryAndLayersAt1280x720) {
     const auto frameTopLeft = UIHarness::vector2Of(button->frame, "topLeft");
     const auto frameBottomRight = UIHarness::vector2Of(button->frame, "bottomRight");

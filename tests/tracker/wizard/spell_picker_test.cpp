@@ -3,6 +3,7 @@
 // row has gone, the Next Step gate (also when no open level has a spell left) and the commit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_standard_element_list.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -190,6 +192,9 @@ TEST_F(SpellPickerTest, DropGivesThePickedSlotBackButNeverDropsAKnownSpell) {
     EXPECT_EQ(captions(picker->knownList), (Captions{"Level 1", "Alarm"}));
     EXPECT_TRUE(picker->nextStepButton->disabled);
     EXPECT_TRUE(picker->dropButton->disabled);
+    const float* off = (*ui.theme())[Theme::WidgetDisabled];
+    EXPECT_EQ(UIHarness::colourOf(picker->dropButton->frame), (std::array<float, 4>{off[0], off[1], off[2], off[3]}))
+        << "drawn off under the pointer that dropped";
 
     clickThrough(row(picker->knownList, "Alarm"));
     EXPECT_EQ(picker->descriptionBox->text, spell("alarm")->text);
