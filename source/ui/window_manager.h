@@ -83,18 +83,20 @@ public:
     std::uint8_t hoverLost = 0;
     // Keys that came while the edit focus was about to move, in the order they came.
     std::vector<KeyEvent::Data> waitingKeys;
-    // The window that took every event when the left button went down, and whether it went away
-    // since: a click belongs to that window, so its release reaches no other one.
-    GameUIBaseElement* pressedInWindow = nullptr;
-    std::uint8_t pressedWindowGone = 0;
 
 private:
     bool focusAboutToMove() const;
-    // Whether a release of the left button ends a press that another window than the one taking
-    // every event now took: one that closed or gave way on the press (a drop-down's choice).
+    // Notes the window a left press reaches; then whether the release of that press finds another
+    // window taking every event, the one that took the press having closed or given way on it
+    // (a drop-down's choice).
     bool releaseEndsAnotherWindowsPress(const MouseEvent::Data& event);
     bool deliverKey(KeyEvent::Data& event);
     void updateFocus();
     void updateCapture();
     void updateHover();
+
+    // The window that took every event when the left button went down, and whether it went away
+    // since: a click belongs to that window, so its release reaches no other one.
+    GameUIBaseElement* pressedInWindow = nullptr;
+    std::uint8_t pressedWindowGone = 0;
 };

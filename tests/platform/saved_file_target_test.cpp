@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/file_time.h"
 #include "platform/paths.h"
+#include "support/child_run.h"
 #include "support/killed_save.h"
 #include "support/temp_folder.h"
 
@@ -177,17 +177,12 @@ TEST(SavedFileMode, AFileKeepsItsPermissionsAndANewOneGetsWhatTheUmaskLeaves) {
 // Runs write in a child process under an unprivileged user (when this test runs as root, which
 // may write any file) and returns what it returned; false when the child could not be made.
 bool writesAsAnotherUser(const std::function<bool()>& write) {
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
+    const int status = waitStatusOfChild([&] {
         constexpr uid_t nobody = 65534;
         const bool dropped = ::getuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-        ::_exit(dropped && write() ? 0 : 1);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return dropped && write() ? 0 : 1;
+    });
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The save's rename needs only the folder's permission: a file made read-only, or one this user

@@ -260,20 +260,19 @@ void BRAVUIEquipmentTab::detach() {
 // --- Slots ----------------------------------------------------------------------------------
 
 void BRAVUIEquipmentTab::onListEvent(UIEvent::Data& event) {
-    // Row buttons report through the list with their own words. Every row event selects its row
-    // in the list, so one of type 1 is a selection whatever its word: the description follows
-    // the highlight to the row whose button was clicked.
-    const bool selection = event.type == UIEvent::Click;
+    // Row buttons report through the list with their own words.
     if (event.name == BRAVUIEquipmentListItem::expandEvent) {
         expandPressed = 1;
     } else if (event.name == BRAVUIEquipmentListItem::shuffleUpEvent) {
         shuffleUpPressed = 1;
     } else if (event.name == BRAVUIEquipmentListItem::shuffleDownEvent) {
         shuffleDownPressed = 1;
-    } else if (!selection) {
+    } else if (event.type != UIEvent::Click) {
         return;
     }
-    if (selection) selectionChanged = 1;
+    // Every row event selects its row in the list, so one of type 1 is a selection whatever its
+    // word: the description follows the highlight to the row whose button was clicked.
+    if (event.type == UIEvent::Click) selectionChanged = 1;
     selectedRow = event.value;
 }
 
