@@ -177,6 +177,11 @@ void GameConfig::readControls(const XMLElement& section) {
 bool GameConfig::load() {
     unusableFileFound_ = false;
     if (settingsFile_.empty()) return false;
+    // No file yet is a first start, not a fault: the defaults stand and are saved.
+    if (!platform::pathExists(settingsFile_)) {
+        LOG_DEBUG("No settings file at %s yet: the defaults are used", settingsFile_.c_str());
+        return false;
+    }
     if (readSettingsFile()) return true;
     unusableFileFound_ = platform::pathExists(settingsFile_);
     return false;

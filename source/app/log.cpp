@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 sigslot::signal1<std::string>& globalLogSignal() {
@@ -9,13 +10,13 @@ sigslot::signal1<std::string>& globalLogSignal() {
     return signal;
 }
 
-int logMessage(const char* format, const char* sourceFile, int line, ...) {
+namespace {
+
+__attribute__((format(printf, 2, 0))) void logLine(bool toStderr, const char* format, const char* sourceFile, int line,
+                                                   va_list args) {
     if (!format) format = "";
     char message[512];
-    va_list args;
-    va_start(args, line);
     std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
 
     std::string text = std::string(sourceFile ? sourceFile : "") + "(" + std::to_string(line) + "): " + message;
     const std::size_t formatLength = std::strlen(format);
@@ -24,6 +25,28 @@ int logMessage(const char* format, const char* sourceFile, int line, ...) {
     if (text.size() > 511) text.resize(511);
 
     globalLogSignal().emit(text);
-    std::fputs(text.c_str(), stderr);
+    if (toStderr) std::fputs(text.c_str(), stderr);
+}
+
+} // namespace
+
+bool debugLogging() {
+    const char* value = std::getenv("ZODERUD_DEBUG");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+int logMessage(const char* format, const char* sourceFile, int line, ...) {
+    va_list args;
+    va_start(args, line);
+    logLine(true, format, sourceFile, line, args);
+    va_end(args);
+    return 0;
+}
+
+int logDebug(const char* format, const char* sourceFile, int line, ...) {
+    va_list args;
+    va_start(args, line);
+    logLine(debugLogging(), format, sourceFile, line, args);
+    va_end(args);
     return 0;
 }

@@ -9,12 +9,12 @@
 
 std::vector<PathGroup> readRenderPaths(const std::string& path, bool logProgress) {
     std::vector<PathGroup> groups;
-    if (logProgress) LOG_MESSAGE("Trying to load renderable paths file at: %s", path.c_str());
+    if (logProgress) LOG_DEBUG("Trying to load renderable paths file at: %s", path.c_str());
     // The scene reader stays quiet about a missing file: the scene then simply has no renderables.
     if (!logProgress && !platform::isRegularFile(platform::resolvePath(path))) return groups;
     tinyxml2::XMLDocument document;
     if (!loadDataXmlFile(document, path)) return groups;
-    if (logProgress) LOG_MESSAGE("File Opened");
+    if (logProgress) LOG_DEBUG("File Opened");
 
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (!root || std::strcmp(root->Name(), "RenderPaths") != 0) return groups;
@@ -30,7 +30,7 @@ std::vector<PathGroup> readRenderPaths(const std::string& path, bool logProgress
             if (attribute) group.paths.push_back(attribute->Value());
         }
         groups.push_back(std::move(group));
-        if (logProgress) LOG_MESSAGE("Path Group Added");
+        if (logProgress) LOG_DEBUG("Path Group Added");
     }
     return groups;
 }

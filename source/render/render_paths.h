@@ -9,5 +9,5 @@ struct PathGroup {
 };
 
 // The groups of the file in document order; empty when the file can't be read or its root isn't
-// "RenderPaths". With logProgress the UI reader's progress lines are logged.
+// "RenderPaths". With logProgress the UI reader's progress lines are logged at the debug level.
 std::vector<PathGroup> readRenderPaths(const std::string& path, bool logProgress = false);

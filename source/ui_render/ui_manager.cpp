@@ -41,7 +41,7 @@ void UIManager::loadRenderPaths(ParameterDescriptionRegistry* registry, const st
 }
 
 void UIManager::setUpParamDescriptions(ParameterDescriptionRegistry* registry) {
-    LOG_MESSAGE("setting up %d renderables' param descriptions", static_cast<int>(renderables_.size()));
+    LOG_DEBUG("setting up %d renderables' param descriptions", static_cast<int>(renderables_.size()));
     for (UIRenderable* renderable : renderables_) renderable->setUpParamDescriptions(registry);
 }
 

@@ -124,5 +124,5 @@ void UIPointerRenderable::releaseDeviceResources() {
 
 void UIPointerRenderable::setUpParamDescriptions(ParameterDescriptionRegistry* registry) {
     registerParameterDescription(*registry, PointerParameters::describe("mousePointer", renderPool_));
-    LOG_MESSAGE("Added mouse pointer description initialise");
+    LOG_DEBUG("Added mouse pointer description initialise");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X server and checks its main menu from outside: the four
-# strip captions in the UI dump, the Load tool tip while the pointer rests on it, and a clean
-# close through the window's close request with exit status 0.
+# strip captions in the UI dump, the Load tool tip while the pointer rests on it, a clean close
+# through the window's close request with exit status 0, and a first start (an empty home folder)
+# that prints nothing: what normal work logs is at the debug level, off unless ZODERUD_DEBUG is set.
 # Usage: main_menu.sh PROGRAM
 set -u
 program=$1
@@ -20,7 +21,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  if [ -f "$work/program.log" ]; then tail -n 30 "$work/program.log" >&2; fi
+  if [ -f "$work/program.log" ]; then tail -n 30 "$work/program.log" "$work/stderr.log" >&2; fi
   exit 1
 }
 
@@ -49,7 +50,7 @@ xvfb_pid=$!
 wait_for 20 display_ready || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-unset SDL_VIDEODRIVER
+unset SDL_VIDEODRIVER ZODERUD_DEBUG
 export SDL_AUDIODRIVER=dummy
 export XDG_DATA_HOME="$work/home"
 export ZODERUD_UI_DUMP="$work/ui.tsv"
@@ -59,7 +60,7 @@ export ZODERUD_UI_DUMP="$work/ui.tsv"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 mkdir -p "$XDG_DATA_HOME"
 
-(cd "$source_dir" && exec "$program") >"$work/program.log" 2>&1 &
+(cd "$source_dir" && exec "$program") >"$work/program.log" 2>"$work/stderr.log" &
 app_pid=$!
 
 wait_for 120 strip_shown || fail "the captions Load, Save, New and Roll Dice never appeared"
@@ -91,4 +92,5 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ -s "$work/stderr.log" ] && fail "a first start printed on its standard error"
 echo "main menu acceptance: passed"

@@ -51,6 +51,21 @@ std::string outline(const tinyxml2::XMLElement* element, std::string out = {}) {
     return out;
 }
 
+// A first start finds no file: nothing on stderr, which a player reads as an error; the log
+// signal still hears why the defaults are used.
+TEST_F(GameConfigTest, TheFirstStartsMissingFileIsNoError) {
+    const char* debug = std::getenv("ZODERUD_DEBUG");
+    const std::string debugBefore = debug ? debug : "";
+    unsetenv("ZODERUD_DEBUG");
+    LogCapture capture;
+    testing::internal::CaptureStderr();
+    GameConfig config(nullptr, "BRAV Zoderud");
+    EXPECT_FALSE(config.load());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(capture.contains("No settings file at " + settingsFile() + " yet: the defaults are used"));
+    if (debug) setenv("ZODERUD_DEBUG", debugBefore.c_str(), 1);
+}
+
 TEST_F(GameConfigTest, TheFirstStartWritesTheWholeFileFromTheDefaults) {
     BRAVConfig config(nullptr, "BRAV Zoderud");
     EXPECT_EQ(config.getSettingsFile(), settingsFile());

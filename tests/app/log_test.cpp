@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "support/log_capture.h"
 
 namespace {
@@ -31,6 +35,47 @@ TEST(Log, MacroNamesTheSourceBelowTheSourceFolder) {
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_NE(capture.lines()[0].find("log_test.cpp("), std::string::npos);
     EXPECT_NE(capture.lines()[0].find("): value 5\n"), std::string::npos);
+}
+
+// Sets ZODERUD_DEBUG (or unsets it, for nullopt) for its lifetime, and puts back what was there.
+class DebugSetting {
+public:
+    explicit DebugSetting(const std::optional<std::string>& value) {
+        if (const char* before = std::getenv("ZODERUD_DEBUG")) before_ = before;
+        if (value) setenv("ZODERUD_DEBUG", value->c_str(), 1);
+        else unsetenv("ZODERUD_DEBUG");
+    }
+    ~DebugSetting() {
+        if (before_) setenv("ZODERUD_DEBUG", before_->c_str(), 1);
+        else unsetenv("ZODERUD_DEBUG");
+    }
+    DebugSetting(const DebugSetting&) = delete;
+    DebugSetting& operator=(const DebugSetting&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
+// A debug line reaches stderr only when asked for; an error always does; the signal gets both.
+TEST(Log, DebugLinesReachStderrOnlyWhenTheEnvironmentAsks) {
+    const struct {
+        std::optional<std::string> setting;
+        bool debugOnStderr;
+    } cases[] = {{std::nullopt, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.value_or("(unset)"));
+        const DebugSetting setting(c.setting);
+        LogCapture capture;
+        testing::internal::CaptureStderr();
+        LOG_DEBUG("Path Group Added");
+        LOG_MESSAGE("Unable to find XML File at path : %s", "x.xml");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Path Group Added") != std::string::npos, c.debugOnStderr) << err;
+        EXPECT_NE(err.find("Unable to find XML File at path : x.xml\n"), std::string::npos) << err;
+        ASSERT_EQ(capture.lines().size(), 2u);
+        EXPECT_NE(capture.lines()[0].find("log_test.cpp("), std::string::npos);
+        EXPECT_NE(capture.lines()[0].find("): Path Group Added\n"), std::string::npos);
+    }
 }
 
 } // namespace
