@@ -1,23 +1,28 @@
 // Time to save and load a well-stocked character and one with 100,000 payments (in turns with
-// tinyxml2 alone on the same file, its parse against the load and its print and fsync against the
-// save, with the ratios and the memory each load takes above what the program held before), and
-// to read every rules catalogue of a small tree, of one ten times its size and of the shipped
-// Data/ tree; and what stays resident after a long campaign's load and save with the program's
-// heap settings, against a trim of the heap.
+// tinyxml2 alone on the same file: its parse against the load, which goes first alternating and
+// both from the same heap, once with fresh pages every run and once with freed memory kept in the
+// process; its print and fsync against the save; with the ratios and the memory each load takes
+// above what the program held before), and to read every rules catalogue of a small tree, of one
+// ten times its size and of the shipped Data/ tree; and what stays resident after a long
+// campaign's load and save with the program's heap settings, against a trim of the heap.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <tinyxml2.h>
 
@@ -209,9 +214,65 @@ constexpr double fileGoal = 1.6;
 // Runs of each measured in turns: 5, or 1 in CI's smoke run.
 int turns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5; }
 
-// Loading the character against tinyxml2 parsing the same file alone, in turns, with the memory
-// each takes at its peak.
-void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
+// Turns whose first run alternates: 6, or 2 in CI's smoke run, so that each kind goes first as
+// often as the other.
+int alternatingTurns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 2 : 6; }
+
+// The heap a run starts from. Fresh: the allocator holds no freed memory (it goes back to the
+// system before the run), so every page the run uses is touched anew. Kept: nothing freed goes
+// back to the system by itself (no trim threshold, no blocks mapped apart) and the heap already
+// holds more freed memory than the run takes, so the run builds its tree in pages already
+// touched, as in a long session.
+enum class HeapState { fresh, kept };
+
+const char* heapStateName(HeapState heap) {
+    return heap == HeapState::fresh ? "fresh pages every run" : "freed memory kept in the process";
+}
+
+// Puts the heap in the given state before a run (not timed). A kept heap is refilled each time,
+// since the load gives its freed memory back to the system at its end.
+void prepareHeap(HeapState heap, std::size_t keptBytes) {
+    if (heap == HeapState::fresh) {
+        ::malloc_trim(0);
+        return;
+    }
+    char* block = static_cast<char*>(std::malloc(keptBytes));
+    if (block == nullptr) std::abort();
+    std::memset(block, 1, keptBytes);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+// The load and tinyxml2's parse of the same file, in turns whose first run alternates between
+// the two, each run started from the same heap state: per run, the median wall time and the
+// median process CPU time of each.
+std::array<FrameCost, 2> loadAgainstParse(const std::function<void()>& load, const std::function<void()>& parse,
+                                          HeapState heap, std::size_t keptBytes, int turns) {
+    const std::function<void()>* kinds[2] = {&load, &parse};
+    std::array<std::vector<double>, 2> walls;
+    std::array<std::vector<double>, 2> cpu;
+    for (int turn = 0; turn < turns; ++turn) {
+        for (int i = 0; i < 2; ++i) {
+            const int kind = turn % 2 == 0 ? i : 1 - i;
+            prepareHeap(heap, keptBytes);
+            const double cpuStart = processCpuMs();
+            const auto start = std::chrono::steady_clock::now();
+            (*kinds[kind])();
+            walls[kind].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpu[kind].push_back(processCpuMs() - cpuStart);
+        }
+    }
+    std::array<FrameCost, 2> costs;
+    for (int kind = 0; kind < 2; ++kind) {
+        costs[kind].wallMs = median(std::move(walls[kind]));
+        costs[kind].cpuMs = median(std::move(cpu[kind]));
+    }
+    return costs;
+}
+
+// Loading the character against tinyxml2 parsing the same file alone, in turns from the same
+// heap state, with (from a fresh heap) the memory each takes at its peak.
+void loadAgainstParseIn(benchmark::State& state, HeapState heap) {
     const PaymentsFile& file = PaymentsFile::get();
     const RulesCatalogues& rules = file.rules();
     const auto load = [&] {
@@ -223,24 +284,29 @@ void BM_LoadCharacterWith100000Payments(benchmark::State& state) {
         tinyxml2::XMLDocument document;
         if (document.LoadFile(file.path().c_str()) != tinyxml2::XML_SUCCESS) state.SkipWithError("parse failed");
     };
+    // More than either run takes at its peak (the load about 6 bytes a byte of the file).
+    const auto keptBytes = static_cast<std::size_t>(file.megabytes() * 1e6 * 8);
     for (auto _ : state) {
-        const auto [loaded, parsed] = measureInTurns<2>({load, parse}, turns(), 1);
+        const auto [loaded, parsed] = loadAgainstParse(load, parse, heap, keptBytes, alternatingTurns());
         countFrameCost(state, "load", loaded);
         countFrameCost(state, "tinyxml2_parse", parsed);
-        std::printf("100,000 payments (%.1f MB): load %.0f ms wall, %.0f ms CPU; tinyxml2's parse of the same file "
-                    "%.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns); goal CPU ratio "
-                    "within %.1f: %s\n",
-                    file.megabytes(), loaded.wallMs, loaded.cpuMs, parsed.wallMs, parsed.cpuMs,
-                    loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, turns(), fileGoal,
+        std::printf("100,000 payments (%.1f MB), %s: load %.0f ms wall, %.0f ms CPU; tinyxml2's parse of the same "
+                    "file %.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns, the first "
+                    "alternating); goal CPU ratio within %.1f: %s\n",
+                    file.megabytes(), heapStateName(heap), loaded.wallMs, loaded.cpuMs, parsed.wallMs, parsed.cpuMs,
+                    loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, alternatingTurns(), fileGoal,
                     loaded.cpuMs / parsed.cpuMs <= fileGoal ? "met" : "NOT met");
     }
+    state.counters["file_MB"] = file.megabytes();
+    if (heap == HeapState::kept) return;
     const double peak = static_cast<double>(peakBytesAbove(load));
     const double parsePeak = static_cast<double>(peakBytesAbove(parse));
-    state.counters["file_MB"] = file.megabytes();
     state.counters["peak_MB"] = peak / 1e6;
     state.counters["peak_per_file_byte"] = peak / (file.megabytes() * 1e6);
     state.counters["tinyxml2_peak_MB"] = parsePeak / 1e6;
 }
+
+void BM_LoadCharacterWith100000Payments(benchmark::State& state) { loadAgainstParseIn(state, HeapState::fresh); }
 BENCHMARK(BM_LoadCharacterWith100000Payments)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Saving the character against tinyxml2 printing the loaded file's tree to disk followed by one
@@ -410,5 +476,18 @@ void BM_HeapGivenBackAfterLoadAndSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeapGivenBackAfterLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The load against tinyxml2's parse again, with freed memory kept in the process. Last in the
+// file, since the heap settings hold for the rest of the process.
+void BM_LoadCharacterWith100000PaymentsInKeptMemory(benchmark::State& state) {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    loadAgainstParseIn(state, HeapState::kept);
+}
+BENCHMARK(BM_LoadCharacterWith100000PaymentsInKeptMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
