@@ -1,14 +1,15 @@
 // Time to save and load a well-stocked character and one with 100,000 payments (in turns with
-// tinyxml2 alone on the same file: its parse against the load, which goes first alternating and
-// both from the same heap, once with fresh pages every run and once with freed memory kept in the
-// process; its print and fsync against the save; with the ratios and the memory each load takes
-// above what the program held before), and to read every rules catalogue of a small tree, of one
+// tinyxml2 alone on the same file: its parse against the load and against the load's floor (the
+// history read bare), which goes first rotating and each from the same heap, once with fresh
+// pages every run and once with freed memory kept in the process; its print and fsync against the
+// save; with the ratios and the memory each load takes above what the program held before), and to read every rules catalogue of a small tree, of one
 // ten times its size and of the shipped Data/ tree; and what stays resident after a long
 // campaign's load and save with the program's heap settings, against a trim of the heap.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "offscreen_ui_bench.h"
 #include "rules/character_sheet.h"
 #include "rules/rules_catalogues.h"
+#include "rules/wealth.h"
 
 namespace {
 
@@ -214,9 +216,9 @@ constexpr double fileGoal = 1.6;
 // Runs of each measured in turns: 5, or 1 in CI's smoke run.
 int turns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 1 : 5; }
 
-// Turns whose first run alternates: 6, or 2 in CI's smoke run, so that each kind goes first as
-// often as the other.
-int alternatingTurns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 2 : 6; }
+// Turns whose first run rotates: 6, or 3 in CI's smoke run, so that each of two or three kinds
+// goes first as often as the others.
+int alternatingTurns() { return std::getenv("ZODERUD_BENCH_SMOKE") ? 3 : 6; }
 
 // The heap a run starts from. Fresh: the allocator holds no freed memory (it goes back to the
 // system before the run), so every page the run uses is touched anew. Kept: nothing freed goes
@@ -243,35 +245,77 @@ void prepareHeap(HeapState heap, std::size_t keptBytes) {
     std::free(block);
 }
 
-// The load and tinyxml2's parse of the same file, in turns whose first run alternates between
-// the two, each run started from the same heap state: per run, the median wall time and the
-// median process CPU time of each.
-std::array<FrameCost, 2> loadAgainstParse(const std::function<void()>& load, const std::function<void()>& parse,
-                                          HeapState heap, std::size_t keptBytes, int turns) {
-    const std::function<void()>* kinds[2] = {&load, &parse};
-    std::array<std::vector<double>, 2> walls;
-    std::array<std::vector<double>, 2> cpu;
+// Kinds of work on the same file, in turns whose first run rotates from kind to kind, each run
+// started from the same heap state: per run, the median wall time and the median process CPU
+// time of each.
+template <std::size_t N>
+std::array<FrameCost, N> measureRotating(const std::array<std::function<void()>, N>& kinds, HeapState heap,
+                                         std::size_t keptBytes, int turns) {
+    std::array<std::vector<double>, N> walls;
+    std::array<std::vector<double>, N> cpu;
     for (int turn = 0; turn < turns; ++turn) {
-        for (int i = 0; i < 2; ++i) {
-            const int kind = turn % 2 == 0 ? i : 1 - i;
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::size_t kind = (static_cast<std::size_t>(turn) + i) % N;
             prepareHeap(heap, keptBytes);
             const double cpuStart = processCpuMs();
             const auto start = std::chrono::steady_clock::now();
-            (*kinds[kind])();
+            kinds[kind]();
             walls[kind].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             cpu[kind].push_back(processCpuMs() - cpuStart);
         }
     }
-    std::array<FrameCost, 2> costs;
-    for (int kind = 0; kind < 2; ++kind) {
+    std::array<FrameCost, N> costs;
+    for (std::size_t kind = 0; kind < N; ++kind) {
         costs[kind].wallMs = median(std::move(walls[kind]));
         costs[kind].cpuMs = median(std::move(cpu[kind]));
     }
     return costs;
 }
 
-// Loading the character against tinyxml2 parsing the same file alone, in turns from the same
-// heap state, with (from a fresh heap) the memory each takes at its peak.
+// The floor under the load: the same file read bare. tinyxml2 reads it, each payment's
+// description and five coins go into a reserved history of the record's own kind (the other
+// sections, a few kilobytes, are left unread), and the freed memory goes back to the system as
+// the load's does. What the load does beyond this is what guards it: the bytes counted before
+// the parse, the tree's bounds, each text decoded on its own, every number checked and what a
+// save would drop noted. Returns the payments read.
+std::size_t bareLoad(const std::string& path) {
+    std::vector<Transaction> history;
+    {
+        tinyxml2::XMLDocument document;
+        if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return 0;
+        const tinyxml2::XMLElement* root = document.RootElement();
+        const tinyxml2::XMLElement* loot = root ? root->FirstChildElement("Loot") : nullptr;
+        const tinyxml2::XMLElement* payments = loot ? loot->FirstChildElement("TransactionHistory") : nullptr;
+        if (payments == nullptr) return 0;
+        std::size_t count = 0;
+        for (auto* p = payments->FirstChildElement("Transaction"); p; p = p->NextSiblingElement("Transaction")) ++count;
+        history.reserve(count);
+        for (auto* p = payments->FirstChildElement("Transaction"); p; p = p->NextSiblingElement("Transaction")) {
+            Transaction& payment = history.emplace_back();
+            if (const char* description = p->Attribute("description")) payment.description = description;
+            const tinyxml2::XMLElement* amount = p->FirstChildElement("Amount");
+            for (auto* coin = amount ? amount->FirstChildElement() : nullptr; coin; coin = coin->NextSiblingElement()) {
+                const char* value = coin->Attribute("value");
+                const std::int32_t number = value ? static_cast<std::int32_t>(std::strtol(value, nullptr, 10)) : 0;
+                switch (coin->Name()[0]) {
+                case 'P': payment.amount.platinum = number; break;
+                case 'G': payment.amount.gold = number; break;
+                case 'E': payment.amount.electrum = number; break;
+                case 'S': payment.amount.silver = number; break;
+                case 'C': payment.amount.copper = number; break;
+                default: break;
+                }
+            }
+        }
+    }
+    const std::size_t read = history.size();
+    history = {};
+    ::malloc_trim(0);
+    return read;
+}
+
+// Loading the character against tinyxml2 parsing the same file alone and against the floor, in
+// turns from the same heap state, with (from a fresh heap) the memory each takes at its peak.
 void loadAgainstParseIn(benchmark::State& state, HeapState heap) {
     const PaymentsFile& file = PaymentsFile::get();
     const RulesCatalogues& rules = file.rules();
@@ -284,18 +328,25 @@ void loadAgainstParseIn(benchmark::State& state, HeapState heap) {
         tinyxml2::XMLDocument document;
         if (document.LoadFile(file.path().c_str()) != tinyxml2::XML_SUCCESS) state.SkipWithError("parse failed");
     };
-    // More than either run takes at its peak (the load about 6 bytes a byte of the file).
+    const auto bare = [&] {
+        if (bareLoad(file.path()) != file.sheet().wealth.history.size()) state.SkipWithError("bare load failed");
+    };
+    // More than any run takes at its peak (the load about 6 bytes a byte of the file).
     const auto keptBytes = static_cast<std::size_t>(file.megabytes() * 1e6 * 8);
     for (auto _ : state) {
-        const auto [loaded, parsed] = loadAgainstParse(load, parse, heap, keptBytes, alternatingTurns());
+        const auto [loaded, parsed, floor] =
+            measureRotating<3>({load, parse, bare}, heap, keptBytes, alternatingTurns());
         countFrameCost(state, "load", loaded);
         countFrameCost(state, "tinyxml2_parse", parsed);
+        countFrameCost(state, "floor", floor);
         std::printf("100,000 payments (%.1f MB), %s: load %.0f ms wall, %.0f ms CPU; tinyxml2's parse of the same "
                     "file %.0f ms wall, %.0f ms CPU; ratio %.2f CPU, %.2f wall (median of %d in turns, the first "
-                    "alternating); goal CPU ratio within %.1f: %s\n",
+                    "rotating); goal CPU ratio within %.1f: %s; the floor (the history read bare) %.0f ms CPU, "
+                    "%.2f times the parse, the load %.2f times the floor\n",
                     file.megabytes(), heapStateName(heap), loaded.wallMs, loaded.cpuMs, parsed.wallMs, parsed.cpuMs,
                     loaded.cpuMs / parsed.cpuMs, loaded.wallMs / parsed.wallMs, alternatingTurns(), fileGoal,
-                    loaded.cpuMs / parsed.cpuMs <= fileGoal ? "met" : "NOT met");
+                    loaded.cpuMs / parsed.cpuMs <= fileGoal ? "met" : "NOT met", floor.cpuMs,
+                    floor.cpuMs / parsed.cpuMs, loaded.cpuMs / floor.cpuMs);
     }
     state.counters["file_MB"] = file.megabytes();
     if (heap == HeapState::kept) return;
