@@ -2,9 +2,10 @@
 // tinyxml2 alone on the same file: its parse against the load and against the load's floor (the
 // history read bare), which goes first rotating and each from the same heap, once with fresh
 // pages every run and once with freed memory kept in the process; its print and fsync against the
-// save; with the ratios and the memory each load takes above what the program held before), and to read every rules catalogue of a small tree, of one
-// ten times its size and of the shipped Data/ tree; and what stays resident after a long
-// campaign's load and save with the program's heap settings, against a trim of the heap.
+// save; with the ratios and the memory each load takes above what the program held before), and
+// to read every rules catalogue of a small tree, of one ten times its size and of the shipped
+// Data/ tree; and what stays resident after a long campaign's load and save with the program's
+// heap settings, against a trim of the heap.
 #include <benchmark/benchmark.h>
 
 #include <array>
