@@ -1,4 +1,14 @@
-// The saved character: one XML document with the root "CharacterSheet".
+// The saved character: one XML document with the root "CharacterSheet". The load decides once
+// what the file means and the save writes exactly that, so a file saved again reads the same.
+// Before anything is read, what the tree commits the program to (character_file_bounds.h) refuses
+// a file whose next save or record would not fit (fileRefusal); the save asks the same of the text
+// it printed (character_file_write.cpp), so it writes nothing a load would refuse. Then one walk
+// brings every number to the form a save prints (character_file_numbers.h), notes what a save
+// leaves out and reads the history's payments; the sections are read and their values brought into
+// the rules' ranges. The last "CharacterClass" section decides class, subclass and abilities
+// together. What the catalogues lack (a class, subclass, ability or spell) is kept as it came,
+// after the known ones; only an unknown spell id that is no XML name, which could not be written
+// back, is left out. Each kind of correction is logged once per load (load_corrections.h).
 #include <algorithm>
 #include <cstring>
 #include <limits>
