@@ -1,5 +1,6 @@
 #pragma once
-// The selectable list's text row: a caption in its own colour.
+// The selectable list's text row: a caption in its own colour, cut with "..." at the row's edge
+// when it is wider, its tool tip then showing it whole.
 #include <cstdint>
 #include <string>
 

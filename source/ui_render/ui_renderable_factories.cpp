@@ -1,4 +1,7 @@
-// The factories of the UI renderables, by the class names the UI render paths file uses.
+// The factories of the UI renderables, by the class names the UI render paths file uses. The
+// images, maps, colour pickers and the menu item serve no screen of the tracker, so the shipped
+// file (Data/graphics/ui/render_paths.xml) lists none of them; their tests read their own
+// (tests/ui_render/data/periphery/render_paths.xml).
 #include "render/renderable_factory.h"
 #include "ui_render/ui_colour_selection_rectangle_renderable.h"
 #include "ui_render/ui_fullscreen_image_renderable.h"

@@ -47,6 +47,8 @@ public:
     GameUIStandardElementList* classAbilitiesList = nullptr;
     GameUIStandardElementList* actionsList = nullptr;
     GameUIScrollableTextBox* descriptionBox = nullptr;
+    // Each list's request and the row it named, kept apart: selections in two lists may arrive in
+    // one poll. The row is looked up again, and its kind checked, before it is used.
     std::uint8_t proficiencyChosen = 0;
     std::uint32_t proficiencyIndex = 0;
     std::uint8_t abilityChosen = 0;
