@@ -52,6 +52,16 @@ const StripButton stripButtons[] = {
      "Roll different types of dice.", {0.8f, 1.0f}, {1.0f, -1.0f}},
 };
 
+// Enabled and disabled in this order: Load, New, Save, Roll Dice.
+constexpr std::size_t stripOrder[] = {0, 2, 1, 3};
+
+// The tool tip of a strip button that cannot act: what it does, then why it is off.
+std::string offToolTip(const std::string& toolTip, const char* reason) {
+    std::string text = toolTip;
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text + " " + reason;
+}
+
 } // namespace
 
 GameStateMainMenu::GameStateMainMenu(GameStateManager* owner, ThreadResourcePool* pool, std::string name,
@@ -169,6 +179,7 @@ void GameStateMainMenu::enter() {
     buildButtonStrip();
     launchUpdateCheck();
     reopenLastSaved();
+    updateStrip();
 }
 
 void GameStateMainMenu::buildButtonStrip() {
@@ -183,6 +194,7 @@ void GameStateMainMenu::buildButtonStrip() {
                                              panelColour ? panelColour : clear, true, 1, false,
                                              outlineColour ? outlineColour : clear);
     windowManager->addWindow(buttonsPanel);
+    stripReasons.fill(nullptr);
     // A layout rectangle neither passes input on nor updates its children, so each button is a
     // window of its own as well: that is what makes the strip clickable.
     for (const StripButton& entry : stripButtons) {
@@ -297,7 +309,6 @@ void GameStateMainMenu::update(float dt) {
     if (diceRollerPending) {
         diceRollerPending = 0;
         if (!diceRoller && windowManager) {
-            setStripEnabled(false);
             const float topLeft[2] = {-0.95f, 0.9f}, bottomRight[2] = {0.95f, -0.7f};
             diceRoller = new BRAVUIDiceRollerWindow(0, context(), windowManager->getTheme(themeName), "Dice Roller",
                                                     topLeft, bottomRight, depthAboveWindows());
@@ -308,7 +319,6 @@ void GameStateMainMenu::update(float dt) {
     }
     if (diceRollerClosedPending) {
         diceRollerClosedPending = 0;
-        setStripEnabled(true);
         if (diceRoller) {
             diceRoller->windowSignal.disconnect(this);
             windowManager->removeWindow(diceRoller);
@@ -326,6 +336,7 @@ void GameStateMainMenu::update(float dt) {
             windowManager->setActiveWindow(front ? front : loadDialog);
         }
     }
+    updateStrip();
 }
 
 bool GameStateMainMenu::closeInProgress() const {
@@ -531,7 +542,6 @@ void GameStateMainMenu::openLoadDialog() {
     loadDialog->eventSignal.connect(this, &GameStateMainMenu::onLoadEvent);
     windowManager->addWindow(loadDialog);
     windowManager->setActiveWindow(loadDialog);
-    setStripEnabled(false);
 }
 
 void GameStateMainMenu::loadChosenFile() {
@@ -579,7 +589,6 @@ std::unique_ptr<CharacterSheet> GameStateMainMenu::readCharacter(const std::stri
 }
 
 void GameStateMainMenu::closeLoadDialog() {
-    setStripEnabled(true);
     if (!loadDialog) return;
     loadDialog->eventSignal.disconnect(this);
     if (windowManager) windowManager->removeWindow(loadDialog);
@@ -590,7 +599,6 @@ void GameStateMainMenu::startCharacterCreation() {
     if (!catalogues || !windowManager) return;
     finishSave();
     if (character && !character->saved && !saveCharacter()) return;
-    setStripEnabled(false);
     closeCharacterSheet();
     delete character;
     character = new CharacterSheet(resourcePool, catalogues->classes, catalogues->proficiencies,
@@ -611,7 +619,6 @@ void GameStateMainMenu::finishCharacterCreation() {
     finishSave();
     delete creation;
     creation = nullptr;
-    setStripEnabled(true);
     if (!character) return;
     // Saved or not, the new character is the open one.
     openCharacterSheet();
@@ -647,9 +654,22 @@ void GameStateMainMenu::onRollDiceButton(UIEvent::Data& event) {
 
 void GameStateMainMenu::onDiceRollerEvent(UIEvent::Data&) { diceRollerClosedPending = 1; }
 
-void GameStateMainMenu::setStripEnabled(bool enabled) {
-    for (GameUIPushButton* button : {loadButton, newButton, saveButton, rollDiceButton}) {
-        if (button) button->setEnabled(enabled);
+void GameStateMainMenu::updateStrip() {
+    // A window that takes every event (a dialog, the roller, a wizard step, a window of the sheet)
+    // leaves the strip no click: it is drawn off, and its tool tip says why, rather than look live.
+    const char* blocked = creation ? stripCreationReason
+                          : windowManager && windowManager->activeWindow ? stripBusyReason
+                                                                          : nullptr;
+    for (const std::size_t index : stripOrder) {
+        const StripButton& entry = stripButtons[index];
+        GameUIPushButton* button = this->*entry.field;
+        if (!button) continue;
+        const char* reason = blocked;
+        if (!reason && entry.field == &GameStateMainMenu::saveButton && !character) reason = noCharacterReason;
+        if (reason == stripReasons[index]) continue;
+        stripReasons[index] = reason;
+        button->setEnabled(!reason);
+        button->toolTipText = reason ? offToolTip(entry.toolTip, reason) : std::string(entry.toolTip);
     }
 }
 

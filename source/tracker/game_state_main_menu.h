@@ -1,6 +1,7 @@
 #pragma once
 // The tracker's one game state, "mainMenuState": the button strip, the open character, the rules
 // catalogues, the tracker's configuration, the save and quit paths and the update check.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     static constexpr const char* settingsAfterLoadErrorMessage =
         "The character was loaded, but the settings (the last file opened) could not be written, so it may not "
         "open again at the next start.";
+    // Why a strip button is off, added to its tool tip.
+    static constexpr const char* stripBusyReason = "Close the open window first.";
+    static constexpr const char* stripCreationReason = "Finish the new character first.";
+    static constexpr const char* noCharacterReason = "No character is open.";
     // The "Load Error" at start, naming the last character's file, which is left as it is.
     static std::string reopenErrorMessage(const std::string& path);
 
@@ -109,6 +114,8 @@ public:
     GameUIPushButton* saveButton = nullptr;
     GameUIPushButton* newButton = nullptr;
     GameUIPushButton* rollDiceButton = nullptr;
+    // Why each strip button (Load, Save, New, Roll Dice) is off; null while it is on.
+    std::array<const char*, 4> stripReasons{};
     ThreadResourcePool* resourcePool;
 
     std::uint8_t finished = 0;
@@ -209,8 +216,9 @@ private:
     // The wizard's end: the new character saved under the per-user folder's "characters/".
     void finishCharacterCreation();
     std::uint32_t depthAboveWindows() const;
-    // The four strip buttons, while a window that replaces the menu's actions is open.
-    void setStripEnabled(bool enabled);
+    // The four strip buttons on whenever they can act, else off with a tool tip saying why: while
+    // the wizard runs or a window takes every event, and Save without a character.
+    void updateStrip();
     void removeDialog(GameUIConfirmationDialog*& dialog);
 
     std::string updaterPath() const;

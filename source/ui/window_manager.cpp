@@ -221,7 +221,13 @@ bool WindowManager::dispatchMouseMove(MouseEvent::Data& event) {
     if (activeWindow) {
         if (activeWindow->disabled) return true;
         if (!activeWindow->onMouseMove(event)) {
-            // Off the window that takes every event the pointer is over nothing it could hover.
+            // Off the window that takes every event the pointer is over nothing it could use; only
+            // a window drawn off still shows its tool tip there, which may say why it is off.
+            for (GameUIBaseElement* window : windows) {
+                if (window != activeWindow && window->disabled && window->containsPoint(event.x, event.y) &&
+                    window->onMouseMove(event))
+                    return true;
+            }
             nothingUnderPointer = 1;
             return true;
         }

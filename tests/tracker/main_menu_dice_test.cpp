@@ -9,6 +9,8 @@ namespace {
 
 TEST_F(MainMenuTest, RollDiceOpensTheRollerAndEitherCloseGivesTheStripBack) {
     start();
+    // A character to save, so that Save comes back too.
+    giveCharacter(files.path() + "hero.xml", true);
     struct Case {
         const char* how;
         GameUIPushButton* BRAVUIDiceRollerWindow::*closer;

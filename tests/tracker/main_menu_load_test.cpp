@@ -28,9 +28,10 @@ protected:
         EXPECT_TRUE(sheet->save(path));
         return path;
     }
+    // Save too only with a character to save.
     bool stripEnabled() const {
-        return !menu->loadButton->disabled && !menu->saveButton->disabled && !menu->newButton->disabled &&
-               !menu->rollDiceButton->disabled;
+        return !menu->loadButton->disabled && menu->saveButton->disabled == !menu->character &&
+               !menu->newButton->disabled && !menu->rollDiceButton->disabled;
     }
 };
 

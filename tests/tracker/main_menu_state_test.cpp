@@ -67,6 +67,9 @@ TEST_F(MainMenuTest, LoadsEveryShippedCatalogueAndItsFolders) {
 
 TEST_F(MainMenuTest, EveryStripButtonReportsItsClick) {
     start();
+    // Save acts only with a character to save.
+    giveCharacter(files.path() + "hero.xml", true);
+    frame();
     struct Case {
         GameUIPushButton* button;
         std::uint8_t GameStateMainMenu::*pending;

@@ -4,6 +4,7 @@
 
 #include "support/ui_harness.h"
 #include "ui/game_ui_floating_tool_tip.h"
+#include "ui/game_ui_push_button.h"
 #include "probe_element.h"
 
 namespace {
@@ -203,6 +204,44 @@ TEST_F(WindowManagerTest, LeavingTheHoveredElementHidesTheToolTip) {
     EXPECT_EQ(tipped->calls, "enter leave ");
     EXPECT_EQ(ui.toolTip()->visible, 0);
     EXPECT_EQ(UIHarness::vector2Of(ui.toolTip()->frame, "topLeft")[0], GameUIFloatingToolTip::offScreen);
+}
+
+// A button drawn off outside the window that takes every event still says, in its tool tip, why it
+// is off; a live one there shows nothing, as it could not be used. Neither takes the click.
+TEST_F(WindowManagerTest, OffTheActiveWindowOnlyAWindowDrawnOffShowsItsToolTip) {
+    ProbeElement* modal = window("modal", -1.0f, 1.0f, 1.0f, 0.0f);
+    modal->tip = "The modal window";
+    auto button = [&](const std::string& name, float left, float right) {
+        const float topLeft[2] = {left, -0.5f}, bottomRight[2] = {right, -0.9f};
+        auto* made = ui.addWindow(new GameUIPushButton(&ui.context(), ui.theme(), name, name, name + " tip", topLeft,
+                                                       bottomRight, nullptr));
+        made->signalsEnabled = 1;
+        ui.record(made->clickSignal);
+        return made;
+    };
+    GameUIPushButton* off = button("off", -0.9f, -0.5f);
+    GameUIPushButton* live = button("live", 0.5f, 0.9f);
+    off->disable();
+    wm().setActiveWindow(modal);
+    struct Case {
+        GameUIPushButton* button;
+        bool tipShown;
+    };
+    for (const Case& c : {Case{off, true}, Case{live, false}}) {
+        SCOPED_TRACE(c.button->name);
+        ui.movePointer(0.0f, 0.5f);
+        ui.stepSeconds(1.0f);
+        ASSERT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), "The modal window");
+        ui.hoverElement(*c.button);
+        ui.stepSeconds(1.0f);
+        EXPECT_EQ(wm().underPointer, c.tipShown ? c.button : nullptr);
+        EXPECT_EQ(ui.toolTip()->visible, c.tipShown ? 1 : 0);
+        if (c.tipShown) EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), c.button->name + " tip");
+        const std::size_t pressesBefore = modal->buttons.size();
+        ui.clickElement(*c.button);
+        EXPECT_EQ(modal->buttons.size(), pressesBefore + 2) << "the press and release went to the modal window";
+        EXPECT_TRUE(ui.events().empty());
+    }
 }
 
 TEST_F(WindowManagerTest, ThemesByNameFallBackToTheDefault) {

@@ -32,6 +32,13 @@ float BRAVUIListItem::indentPerLevel() const {
     return lineHeight * screenHeight() / screenWidth();
 }
 
+float BRAVUIListItem::captionIndent() const {
+    // Half the row always stays for the name: a row packed deeper than the indent can show (an
+    // item may lie 64 deep) lines up with the rows above it rather than losing its name.
+    const float halfRow = (absBottomRight[0] - absTopLeft[0]) * 0.5f;
+    return std::min(static_cast<float>(nestingDepth) * indentPerLevel(), std::max(halfRow, 0.0f));
+}
+
 void BRAVUIListItem::setTextColours(RenderInterface::UIObject* object, bool enabled) const {
     if (!theme) return;
     uiobject::setColour(object, TextBoxParameters::colour, (*theme)[enabled ? Theme::TextNormal : Theme::TextDisabled]);
@@ -75,7 +82,7 @@ void BRAVUIListItem::placeInList(float left, float right, float top, float botto
     // The caption sits on the layer above the highlight; the buttons then go one above it.
     depth = std::min(depth + 1, GameUIBaseElement::maxDepth);
     textObject = uiobject::create(renderInterface(), "TextBox", depth);
-    const float indent = static_cast<float>(nestingDepth) * indentPerLevel();
+    const float indent = captionIndent();
     uiobject::setCorners<TextBoxParameters>(textObject, absTopLeft[0] + indent, absTopLeft[1], absBottomRight[0],
                                             absBottomRight[1]);
     uiobject::setString(textObject, TextBoxParameters::string, text);

@@ -28,6 +28,9 @@ public:
     // The caption's left edge moves right by this much (screen units) per nesting level: one line
     // of the default font, in pixels; 0 while no default font line height is registered.
     float indentPerLevel() const;
+    // Where the caption starts right of the row's left edge (screen units): indentPerLevel per
+    // nesting level, but never more than half the row's width.
+    float captionIndent() const;
 
     // The caption; also the sort key.
     std::string text;

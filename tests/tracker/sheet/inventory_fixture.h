@@ -4,6 +4,7 @@
 // tab shown and driven by clicks, and one of the tab's windows opened alone.
 #include "tracker/sheet/sheet_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "tracker/sheet/bravui_equipment_tab.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_standard_element_list.h"
+#include "ui/text_measure.h"
 
 inline Money coins(std::int32_t pp, std::int32_t gp, std::int32_t ep, std::int32_t sp, std::int32_t cp) {
     Money money;
@@ -125,6 +127,70 @@ protected:
         return loaded;
     }
     std::string savePath() const { return folder.path() + "hero.xml"; }
+
+    // Appends a chain of sacks 64 deep, as deep as a file is read, named by their level
+    // ("Level 1" holds "Level 2", and so on).
+    void giveDeepestNest() {
+        BRAVCharacterEquipment* holder = nullptr;
+        for (int level = 1; level <= BRAVCharacterEquipment::maximumNestingDepth; ++level) {
+            holder = give("sack", 1, holder);
+            holder->customName = "Level " + std::to_string(level);
+        }
+    }
+
+    // A row as it showed when the scrolling brought it into view.
+    struct SeenRow {
+        std::string text;
+        std::uint32_t nestingDepth;
+        std::string shown;
+        float captionLeft;
+        float captionRight;
+        float rowLeft;
+        // The left edge of its leftmost button (the row's right edge without buttons).
+        float buttonsLeft;
+    };
+
+    // Every row of list, from the top to the end by the Down key, as a player scrolls: each row
+    // once, when the scrolling first brings it into view (so it is placed).
+    template <class Row>
+    std::vector<SeenRow> scrollThrough(const GameUIStandardElementList& list) {
+        std::vector<SeenRow> seen;
+        const std::size_t count = list.items.size();
+        for (std::size_t pass = 0; pass <= count && seen.size() < count; ++pass) {
+            for (std::size_t i = seen.size(); i < count; ++i) {
+                auto* row = dynamic_cast<Row*>(list.items[i]);
+                if (!row || !row->textObject) break;
+                float buttonsLeft = row->absBottomRight[0];
+                for (const GameUIBaseElement* button : row->children)
+                    buttonsLeft = std::min(buttonsLeft, button->absTopLeft[0]);
+                seen.push_back({row->text, row->nestingDepth, UIHarness::stringOf(row->textObject),
+                                UIHarness::vector2Of(row->textObject, "topLeft")[0],
+                                UIHarness::vector2Of(row->textObject, "bottomRight")[0], row->absTopLeft[0],
+                                buttonsLeft});
+            }
+            ui.tapKey(static_cast<std::uint8_t>(GameUIStandardElementList::downScanCode));
+            settle();
+        }
+        EXPECT_EQ(seen.size(), count) << "the Down key brings every row into view";
+        return seen;
+    }
+
+    // Every row's caption is whole, on a box as wide as it at least that ends before the row's
+    // buttons, starting no left of the row above it (each lies inside the one above).
+    void expectNamesWhole(const std::vector<SeenRow>& rows) {
+        const std::string font = ui.renderInterface().mainFontName();
+        float previousLeft = -2.0f;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SeenRow& row = rows[i];
+            SCOPED_TRACE("row " + std::to_string(i) + ", " + std::to_string(row.nestingDepth) + " deep");
+            EXPECT_EQ(row.shown, row.text);
+            EXPECT_LE(measureUIText(&ui.renderInterface(), font, row.text, true, 20000.0f).width,
+                      row.captionRight - row.captionLeft);
+            EXPECT_LE(row.captionRight, row.buttonsLeft);
+            EXPECT_GE(row.captionLeft, previousLeft);
+            previousLeft = row.captionLeft;
+        }
+    }
 
     TempFolder folder;
 };

@@ -103,6 +103,22 @@ TEST_F(InventoryTabTest, ALongNameStaysOnItsRowCutBeforeTheRowsButtons) {
     EXPECT_EQ(UIHarness::stringOf(row(1)->textObject), "Dagger") << "a short name is shown whole";
 }
 
+// Containers may be packed 64 deep; the indent must not push a deep row's name off its row.
+TEST_F(InventoryTabTest, EveryRowOfANestSixtyFourDeepShowsItsWholeName) {
+    give("torch", 3);
+    giveDeepestNest();
+    openInventory();
+    ASSERT_EQ(tab()->inventoryList->itemCount(), 65);
+    const auto rows = scrollThrough<BRAVUIEquipmentListItem>(*tab()->inventoryList);
+    ASSERT_EQ(rows.size(), 65u);
+    EXPECT_EQ(rows.back().nestingDepth, 63u);
+    EXPECT_EQ(rows.back().shown, "Level 64");
+    expectNamesWhole(rows);
+    // A shallow nest keeps one line height per level.
+    const float perLevel = 0.04f * static_cast<float>(ui.height()) / static_cast<float>(ui.width());
+    EXPECT_NEAR(rows[3].captionLeft - rows[3].rowLeft, 2.0f * perLevel, 1e-5f);
+}
+
 TEST_F(InventoryTabTest, SelectionShowsTheDescriptionAndEnablesEquipOnlyForArmourAndShields) {
     give("arrows", 12);
     give("leather_armour");

@@ -402,6 +402,26 @@ TEST_F(PackingTest, APickRefusedForDepthSaysWhyAndKeepsTheWindowOpen) {
     EXPECT_EQ(character->inventory.items.back().get(), nest);
 }
 
+// Under the hands' row the deepest container of a file lies 64 deep: its name still shows whole
+// beside its Pick button.
+TEST_F(PackingTest, EveryPlaceOfANestSixtyFourDeepShowsItsWholeName) {
+    give("torch", 3);
+    giveDeepestNest();
+    BRAVUIPackingWindow* window = openPacking(0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->list->itemCount(), 65);
+    const auto rows = scrollThrough<BRAVUIContainerListItem>(*window->list);
+    ASSERT_EQ(rows.size(), 65u);
+    EXPECT_EQ(rows.back().nestingDepth, 64u);
+    EXPECT_EQ(rows.back().shown, "Level 64");
+    expectNamesWhole(rows);
+    // A deep place read is the one picked (the deepest has no room left: a file holds 64 levels).
+    BRAVCharacterEquipment* torch = character->inventory.items[0].get();
+    pick(window, 63);
+    ASSERT_NE(torch->parent, nullptr);
+    EXPECT_EQ(torch->parent->customName, "Level 63");
+}
+
 TEST_F(PackingTest, TheRootAndContainersCollapseAndExpandWithoutLosingOrDoublingRows) {
     BRAVCharacterEquipment* backpack = give("backpack");
     BRAVCharacterEquipment* sack = give("sack", 1, backpack);

@@ -157,7 +157,7 @@ TEST_F(NewCharacterTest, TheFinishedCharacterIsSavedUnderThePerUserFolderAndBeco
 }
 
 // What a save that cannot be written leaves: the popup, the character open and unsaved, the
-// settings as they were, the strip back.
+// settings as they were.
 void expectSaveErrorLeftEverythingElse(const GameStateMainMenu& menu, const std::string& lastSaved) {
     ASSERT_NE(menu.errorPopup, nullptr);
     EXPECT_EQ(menu.errorPopup->title, "Save Error");
@@ -181,12 +181,13 @@ TEST_F(NewCharacterTest, ACharactersFolderThatCannotBeWrittenShowsTheSaveError) 
     createNamed("Sir Bob 2");
     expectSaveErrorLeftEverythingElse(*menu, "/earlier/character.xml");
     EXPECT_EQ(savedLastPath(), "/earlier/character.xml");
-    EXPECT_TRUE(stripEnabled());
+    EXPECT_FALSE(stripEnabled()) << "the popup takes every click";
 
     // Once the way is clear, Save writes it where the finish meant to.
     click(*menu->errorPopup->okButton);
     frame();
     frame();
+    EXPECT_TRUE(stripEnabled());
     ASSERT_TRUE(platform::removeFile(blocker));
     ASSERT_TRUE(platform::createDirectories(charactersFolder()));
     click(*menu->saveButton);
@@ -211,6 +212,8 @@ TEST_F(NewCharacterTest, AReadOnlyCharactersFolderShowsTheSaveError) {
     EXPECT_EQ(savedLastPath(), "/earlier/character.xml");
     EXPECT_EQ(menu->character->filePath, charactersFolder() + "sir_bob__.xml") << "bound for Save to try again";
     EXPECT_FALSE(platform::pathExists(charactersFolder() + "sir_bob__.xml"));
+    EXPECT_FALSE(stripEnabled()) << "the popup takes every click";
+    closeErrorPopup();
     EXPECT_TRUE(stripEnabled());
 }
 
