@@ -207,6 +207,16 @@ void GameStateMainMenu::reopenLastSaved() {
     }
     character = sheet.release();
     ++characterGeneration;
+    openReadCharacter();
+}
+
+void GameStateMainMenu::openReadCharacter() {
+    // A sheet of such a character shows figures of no class and nothing can go on from it.
+    if (character && character->creationStoppedBeforeClass()) {
+        closeCharacterSheet();
+        runCreationWizard();
+        return;
+    }
     openCharacterSheet();
 }
 
@@ -566,7 +576,7 @@ void GameStateMainMenu::loadChosenFile() {
     character = sheet.release();
     ++characterGeneration;
     closeLoadDialog();
-    openCharacterSheet();
+    openReadCharacter();
     rememberLastSaved(character->filePath, settingsAfterLoadErrorMessage);
 }
 
@@ -590,12 +600,17 @@ void GameStateMainMenu::startCharacterCreation() {
     if (!catalogues || !windowManager) return;
     finishSave();
     if (character && !character->saved && !saveCharacter()) return;
-    setStripEnabled(false);
     closeCharacterSheet();
     delete character;
     character = new CharacterSheet(resourcePool, catalogues->classes, catalogues->proficiencies,
                                    catalogues->equipment, catalogues->spells);
     ++characterGeneration;
+    runCreationWizard();
+}
+
+void GameStateMainMenu::runCreationWizard() {
+    if (creation || !character || !catalogues || !windowManager) return;
+    setStripEnabled(false);
     creation = new BRAVSubStateCharacterCreation(0, context(), windowManager, catalogues.get(), character);
     creation->signal.connect(this, &GameStateMainMenu::onCreationFinished);
 }
