@@ -2,7 +2,7 @@
 // the wizard when it opens again, at the next start or through Load, with the scores it had: never
 // a sheet of classless figures. It can be finished from there, under the name the player gives,
 // and the files already on disk stay as they were. A classless file holding anything more opens
-// on its sheet as before.
+// on its sheet as before; one saved after its class opens on its sheet, its open picks offered.
 #include <array>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "rules/class_lookups.h"
 #include "support/temp_folder.h"
 #include "tracker/bravui_create_attributes.h"
+#include "tracker/sheet/bravui_core_stats_tab.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/ui_attribute_entry_line.h"
 #include "tracker/wizard/wizard_walk_fixture.h"
@@ -48,6 +49,13 @@ protected:
         return shown;
     }
 
+    // The menu started again, as at the program's next start, over the settings the last one left.
+    void restart() {
+        manager.clearStates();
+        start();
+        frames(2);
+    }
+
     // The window's close, then Save & Quit in the question it brings.
     void saveAndQuit() {
         menu->requestQuit();
@@ -83,9 +91,7 @@ TEST_F(StoppedCreationTest, ACreationSavedBeforeItsClassGoesOnAtTheNextStartAndC
 
     // The next start goes on with the wizard's first step, the rolled scores in its boxes, and
     // no sheet of a class-less character.
-    manager.clearStates();
-    start();
-    frames(2);
+    restart();
     EXPECT_EQ(menu->characterSheet, nullptr);
     ASSERT_NE(menu->creation, nullptr);
     ASSERT_NE(menu->creation->attributesWindow, nullptr);
@@ -121,6 +127,42 @@ TEST_F(StoppedCreationTest, ACreationSavedBeforeItsClassGoesOnAtTheNextStartAndC
     // Files the finish did not write are as they were.
     EXPECT_EQ(readFile(heroPath), heroBytes);
     EXPECT_EQ(readFile(stopped), stoppedBytes);
+}
+
+TEST_F(StoppedCreationTest, ACreationSavedAfterItsClassOpensOnItsSheetWithItsOpenPicksOffered) {
+    writeSettings("");
+    start();
+    harness.movePointer(0.0f, 0.0f);
+    frame();
+    press(*menu->newButton);
+    ASSERT_NE(menu->creation, nullptr);
+    createAttributes(*menu->creation);
+    ASSERT_NE(menu->creation->classWindow, nullptr);
+    ASSERT_FALSE(menu->creation->classWindow->classOptions.empty());
+    pickClass(*menu->creation, *menu->creation->classWindow->classOptions.front(), 0);
+    ASSERT_NE(menu->creation->proficiencyWindow, nullptr) << "the first class's template leaves picks";
+    const std::string listId = menu->creation->proficiencyWindow->listId;
+    const std::uint32_t picksLeft = menu->creation->proficiencyWindow->picksLeft;
+    saveAndQuit();
+
+    restart();
+    ASSERT_EQ(menu->creation, nullptr);
+    ASSERT_NE(menu->characterSheet, nullptr);
+    ASSERT_NE(menu->character->characterClass, nullptr);
+    auto* core = dynamic_cast<BRAVUICoreStatsTab*>(
+        menu->characterSheet->tabs[BRAVUITabbedFullCharacterSheet::CoreTab].get());
+    ASSERT_NE(core, nullptr);
+    // General picks, when the class step left some too, are offered first, as after a level-up.
+    if (listId != "general" && core->levelUpFlow.generalPicker) {
+        pickProficiencies(*core->levelUpFlow.generalPicker);
+        frames(2);
+    }
+    BRAVUIPickProficiencies* picker =
+        listId == "general" ? core->levelUpFlow.generalPicker : core->levelUpFlow.classPicker;
+    ASSERT_NE(picker, nullptr) << listId;
+    EXPECT_EQ(menu->windowManager->activeWindow, picker);
+    EXPECT_EQ(picker->listId, listId);
+    EXPECT_EQ(picker->picksLeft, picksLeft);
 }
 
 TEST_F(StoppedCreationTest, LoadGoesOnWithAStoppedCreationAndOpensAnyOtherClasslessFileOnItsSheet) {
