@@ -261,6 +261,10 @@ public:
 
     // --- Class, level-up and hit points ----------------------------------------------------
 
+    // A creation saved before its class was taken (Save & Quit in the wizard's first steps): no
+    // class, known or not, and nothing but ability scores that a later step or play would write.
+    // Its figures mean nothing yet, and creation can go on from it losing nothing.
+    bool creationStoppedBeforeClass() const;
     // At creation: takes the class and its first level's hit points, abilities, slots and actions.
     void applyCharacterClass(const CharacterClass& characterClass);
     // At creation, after the class: subclass, proficiencies, equipment, money and first spells.
@@ -284,7 +288,8 @@ public:
     // No change since the last save or load.
     SavedFlag saved;
     std::string filePath;
-    std::string name = "Default Character";
+    static constexpr const char* defaultName = "Default Character";
+    std::string name = defaultName;
     std::string belief;
     std::string instinct;
     std::string opinion;

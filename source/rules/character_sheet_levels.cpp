@@ -1,6 +1,8 @@
 // Applying the class tables to a character: at creation (class, then template) and at every
 // level-up. Without a class, or without a record for the level in question, the class
-// operations leave the character as it is.
+// operations leave the character as it is. Also whether a creation stopped before its class.
+#include <algorithm>
+
 #include "rules/character_class.h"
 #include "rules/character_sheet.h"
 #include "rules/clamped_int.h"
@@ -24,6 +26,31 @@ void addTo(Map& map, typename Map::key_type key, std::int64_t amount) {
 }
 
 } // namespace
+
+bool CharacterSheet::creationStoppedBeforeClass() const {
+    if (characterClass || unresolvedClass) return false;
+    const auto noCounts = [](const std::map<std::uint32_t, std::int32_t>& counts) {
+        return std::all_of(counts.begin(), counts.end(), [](const auto& entry) { return entry.second == 0; });
+    };
+    const auto noSpells = [](const std::map<std::int32_t, SpellList>& spells) {
+        return std::all_of(spells.begin(), spells.end(), [](const auto& entry) { return entry.second.empty(); });
+    };
+    // The biography step would write over these texts and counts, the template over the purse;
+    // the rest only a class or play gives.
+    const bool biographyUntouched = name == defaultName && belief.empty() && instinct.empty() && opinion.empty() &&
+                                    biography.empty() && notes.size() == 0 && age == 0 && weight == 0 &&
+                                    alignmentCode == 0;
+    const bool nothingGained = level == 1 && experience == 0 && currentHitPoints == 0 && maximumHitPoints == 0 &&
+                               proficiencies.empty() && classAbilities.empty() && !subClass &&
+                               unallocatedClassProficiencySlots == 0 && unallocatedGeneralProficiencySlots == 0 &&
+                               noSpells(arcaneSpells) && noSpells(divineSpells) &&
+                               noCounts(unallocatedArcaneSpellSlots) && noCounts(arcaneRepertoireSlots) &&
+                               noCounts(arcaneDailyCastings) && noCounts(divineDailyCastings) &&
+                               inventory.items.empty() && wealth.current.isZero() && wealth.history.empty() &&
+                               !unresolvedSubClassId && unresolvedClassAbilityIds.empty() &&
+                               unresolvedArcaneSpellIds.empty() && unresolvedDivineSpellIds.empty();
+    return biographyUntouched && nothingGained;
+}
 
 void CharacterSheet::applyCharacterClass(const CharacterClass& newClass) {
     characterClass = &newClass;

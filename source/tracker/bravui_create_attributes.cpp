@@ -71,6 +71,8 @@ BRAVUICreateAttributes::BRAVUICreateAttributes(std::uint32_t tag, UIContext* own
     nextStepButton =
         windowparts::addNextStepButton(*this, noScoresToolTip, 0.5f, -0.75f, 0.9f, -0.95f,
                                        &BRAVUICreateAttributes::onNextStepButton);
+    // A creation going on from a save comes with its scores: they need no new roll to go on.
+    if (classAdmitsScores()) retest();
     topDepth = getMaxChildDepth();
 }
 

@@ -219,6 +219,16 @@ void GameStateMainMenu::reopenLastSaved() {
     }
     character = sheet.release();
     ++characterGeneration;
+    openReadCharacter();
+}
+
+void GameStateMainMenu::openReadCharacter() {
+    // A sheet of such a character shows figures of no class and nothing can go on from it.
+    if (character && character->creationStoppedBeforeClass()) {
+        closeCharacterSheet();
+        runCreationWizard();
+        return;
+    }
     openCharacterSheet();
 }
 
@@ -576,7 +586,7 @@ void GameStateMainMenu::loadChosenFile() {
     character = sheet.release();
     ++characterGeneration;
     closeLoadDialog();
-    openCharacterSheet();
+    openReadCharacter();
     rememberLastSaved(character->filePath, settingsAfterLoadErrorMessage);
 }
 
@@ -604,6 +614,12 @@ void GameStateMainMenu::startCharacterCreation() {
     character = new CharacterSheet(resourcePool, catalogues->classes, catalogues->proficiencies,
                                    catalogues->equipment, catalogues->spells);
     ++characterGeneration;
+    runCreationWizard();
+}
+
+void GameStateMainMenu::runCreationWizard() {
+    if (creation || !character || !catalogues || !windowManager) return;
+    setStripEnabled(false);
     creation = new BRAVSubStateCharacterCreation(0, context(), windowManager, catalogues.get(), character);
     creation->signal.connect(this, &GameStateMainMenu::onCreationFinished);
 }

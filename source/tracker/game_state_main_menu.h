@@ -164,6 +164,9 @@ public:
 
     // Shows the open character on a new sheet, replacing any sheet shown.
     void openCharacterSheet();
+    // Shows a character just read: on its sheet or, when its creation stopped before its class,
+    // in the wizard, which goes on from its first step with the scores it holds.
+    void openReadCharacter();
     // Deletes the sheet at once (with the windows its tabs opened), so the character can go.
     void closeCharacterSheet();
 
@@ -210,6 +213,8 @@ private:
     void closeLoadDialog();
     // New: the open character is saved first (a failed save keeps it and starts nothing).
     void startCharacterCreation();
+    // The wizard over the open character, the strip disabled while it runs.
+    void runCreationWizard();
     // A free path for the new character under the per-user folder's "characters/"; empty
     // without a per-user folder.
     std::string newCharacterPath() const;

@@ -21,9 +21,11 @@ namespace {
 
 class MainMenuLoadTest : public MainMenuTest {
 protected:
-    // Writes a character file named name into folder.
+    // Writes a character file named name into folder: a named one, which opens on its sheet (a
+    // default record is a creation stopped before its class, which goes on in the wizard).
     std::string writeCharacter(const std::string& folder, const std::string& name) {
         std::unique_ptr<CharacterSheet> sheet(makeSheet());
+        sheet->name = "Aldra Venn";
         const std::string path = folder + name;
         EXPECT_TRUE(sheet->save(path));
         return path;

@@ -110,7 +110,10 @@ BRAVUICoreStatsTab::BRAVUICoreStatsTab(std::uint32_t tag, UIContext* owner, cons
                                        RulesCatalogues* catalogues, CharacterSheet* character)
     : tag(tag), owner(owner), theme(theme), config(config), catalogues(catalogues), character(character),
       levelUpFlow(tag, owner, theme, catalogues, character),
-      portrait(std::make_unique<CharacterPortrait>(tag, owner, theme, config, character)) {}
+      portrait(std::make_unique<CharacterPortrait>(tag, owner, theme, config, character)) {
+    // The character opens: the picks a level gave and a save left open are offered again.
+    levelUpFlow.offerOpenPicks();
+}
 
 BRAVUICoreStatsTab::~BRAVUICoreStatsTab() {
     closeTabWindow(owner, addExperienceWindow);

@@ -54,6 +54,19 @@ void LevelUpFlow::close(Window*& window) {
     window = nullptr;
 }
 
+template <class Picker>
+bool LevelUpFlow::show(Picker*& picker, void (LevelUpFlow::*slot)(UIEvent::Data&)) {
+    if (offeringOpenPicks && !picker->offersPicks()) {
+        delete picker;
+        picker = nullptr;
+        return false;
+    }
+    BRAVUISheetTab::showTabWindow(owner, picker);
+    picker->windowSignal.connect(this, slot);
+    openPickShown = offeringOpenPicks;
+    return true;
+}
+
 bool LevelUpFlow::update(std::uint32_t depth) {
     // Windows can be shown only through a window manager.
     if (!owner || !owner->windowManager) return false;
@@ -67,6 +80,13 @@ bool LevelUpFlow::update(std::uint32_t depth) {
                                                                reportBottomRight, depth, character);
             BRAVUISheetTab::showTabWindow(owner, reportWindow);
             reportWindow->windowSignal.connect(this, &LevelUpFlow::onReportEvent);
+        }
+    }
+    if (openPicksPending) {
+        openPicksPending = 0;
+        if (!inProgress()) {
+            offeringOpenPicks = 1;
+            generalPickerDue = true;
         }
     }
     if (reportClosed) {
@@ -83,8 +103,7 @@ bool LevelUpFlow::update(std::uint32_t depth) {
                                                         depth, "general", static_cast<std::uint32_t>(slots),
                                                         "Pick or upgrade proficiencies from general list",
                                                         &catalogues->proficiencies, character);
-            BRAVUISheetTab::showTabWindow(owner, generalPicker);
-            generalPicker->windowSignal.connect(this, &LevelUpFlow::onGeneralPickerEvent);
+            classPickerDue = !show(generalPicker, &LevelUpFlow::onGeneralPickerEvent);
         }
     }
     if (generalPickerClosed) {
@@ -102,8 +121,7 @@ bool LevelUpFlow::update(std::uint32_t depth) {
                                                       static_cast<std::uint32_t>(slots),
                                                       "Pick or upgrade proficiencies from class list",
                                                       &catalogues->proficiencies, character);
-            BRAVUISheetTab::showTabWindow(owner, classPicker);
-            classPicker->windowSignal.connect(this, &LevelUpFlow::onClassPickerEvent);
+            spellPickerDue = !show(classPicker, &LevelUpFlow::onClassPickerEvent);
         }
     }
     if (classPickerClosed) {
@@ -118,8 +136,7 @@ bool LevelUpFlow::update(std::uint32_t depth) {
             spellPicker = new BRAVUIArcaneSpellPicker(tag, owner, theme, reportTopLeft, reportBottomRight,
                                                       depth, "Pick, or roll for, new arcane spells",
                                                       &catalogues->spells, character);
-            BRAVUISheetTab::showTabWindow(owner, spellPicker);
-            spellPicker->windowSignal.connect(this, &LevelUpFlow::onSpellPickerEvent);
+            finished = !show(spellPicker, &LevelUpFlow::onSpellPickerEvent);
         }
     }
     if (spellPickerClosed) {
@@ -127,5 +144,9 @@ bool LevelUpFlow::update(std::uint32_t depth) {
         close(spellPicker);
         finished = true;
     }
-    return finished;
+    if (!finished) return false;
+    // Open picks that asked nothing changed nothing: the tab stays as it is.
+    const bool changed = !offeringOpenPicks || openPickShown;
+    offeringOpenPicks = openPickShown = 0;
+    return changed;
 }

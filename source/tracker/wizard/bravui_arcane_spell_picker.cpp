@@ -221,13 +221,18 @@ void BRAVUIArcaneSpellPicker::showDescription(const BRAVUISpellListItem* row) {
     descriptionBox->setText(row && row->spell ? row->spell->text : std::string());
 }
 
-void BRAVUIArcaneSpellPicker::refreshNextStep() {
-    bool choiceLeft = false;
-    for (int level = firstSpellLevel; character && level <= lastSpellLevel && !choiceLeft; ++level) {
-        if (character->getUnallocatedArcaneSpellSlots(static_cast<std::uint32_t>(level)) > 0) {
-            choiceLeft = !candidates(level).empty();
+bool BRAVUIArcaneSpellPicker::offersPicks() const {
+    for (int level = firstSpellLevel; character && level <= lastSpellLevel; ++level) {
+        if (character->getUnallocatedArcaneSpellSlots(static_cast<std::uint32_t>(level)) > 0 &&
+            !candidates(level).empty()) {
+            return true;
         }
     }
+    return false;
+}
+
+void BRAVUIArcaneSpellPicker::refreshNextStep() {
+    const bool choiceLeft = offersPicks();
     nextStepButton->setEnabled(!choiceLeft);
     nextStepButton->toolTipText = choiceLeft ? slotsLeftToolTip : readyToolTip;
 }

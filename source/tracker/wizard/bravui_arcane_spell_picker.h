@@ -42,6 +42,8 @@ public:
     // The catalogue spells of a level that the character neither knows nor has picked, in
     // catalogue order.
     SpellGroup candidates(int level) const;
+    // Some level has an open slot and a spell left to fill it: the window has something to ask.
+    bool offersPicks() const;
 
     GameUIPushButton* nextStepButton = nullptr;
     GameUIPushButton* pickButton = nullptr;
@@ -84,6 +86,6 @@ private:
     void pick();
     void drop();
     void showDescription(const BRAVUISpellListItem* row);
-    // Open while an open level still has a spell to choose; otherwise Next Step may go on.
+    // Shut while the window offers picks; otherwise Next Step may go on.
     void refreshNextStep();
 };

@@ -49,6 +49,8 @@ public:
     void onDomainEntered(UIEvent::Data& event);
     void onNextStepButton(UIEvent::Data& event);
 
+    // Picks are left and some row can take one: the window has something to ask.
+    bool offersPicks() const { return picksLeft > 0 && !nothingLeftToPick(); }
     // The catalogue record of id, or a default record ("FAILED TO LOAD") for an id it lacks.
     const Proficiency& proficiencyOf(const std::string& id) const;
     // The domains of id that a typed domain may not repeat: owned, picked here, or named by the list.

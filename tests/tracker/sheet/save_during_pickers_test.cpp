@@ -26,15 +26,18 @@ std::size_t spellCount(const std::map<std::int32_t, SpellList>& spells) {
 class SaveDuringPickersTest : public WizardWalkTest {
 protected:
     // A mage at level 3 with the experience of level 4, which brings a general proficiency
-    // slot and a level 2 arcane slot; the menu reopens it at start.
-    void startWithMage() {
+    // slot and a level 2 arcane slot (or of the level and experience given); the menu reopens it
+    // at start.
+    void startWithMage(std::uint32_t level = 3, std::uint32_t experience = 10000, std::int32_t intelligence = 3) {
         auto rules = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
         CharacterSheet mage(nullptr, rules->classes, rules->proficiencies, rules->equipment, rules->spells);
         mage.name = "Brenna Hale";
         mage.characterClass = findClassById(rules->classes, "mage");
         ASSERT_NE(mage.characterClass, nullptr);
-        mage.level = 3;
-        mage.experience = 10000;
+        mage.level = level;
+        mage.experience = experience;
+        mage.attributes[CharacterSheet::Intelligence].current = intelligence;
+        mage.attributes[CharacterSheet::Intelligence].natural = intelligence;
         mage.currentHitPoints = mage.maximumHitPoints = 9;
         path = files.path() + "/mage.xml";
         ASSERT_TRUE(mage.save(path));
@@ -79,6 +82,21 @@ protected:
         auto sheet = std::make_unique<CharacterSheet>(nullptr, c.classes, c.proficiencies, c.equipment, c.spells);
         EXPECT_TRUE(sheet->load(file)) << file;
         return sheet;
+    }
+
+    // The menu started again, as at the program's next start, over the settings the last one left.
+    void restart() {
+        manager.clearStates();
+        start();
+        frames(2);
+    }
+
+    // The row of a list whose caption is caption, or null.
+    static GameUIBaseListItem* rowCaptioned(const GameUIStandardElementList& list, const std::string& caption) {
+        for (GameUIBaseListItem* item : list.items) {
+            if (item->getSortKey() == caption) return item;
+        }
+        return nullptr;
     }
 
     std::string path;
@@ -239,6 +257,105 @@ TEST_F(SaveDuringPickersTest, TheSaveQuestionOverTheBiographyStepLiesAboveEveryP
     EXPECT_GE(questionObjects, 5u) << "frame, title, message and the two buttons";
     // Nor does the boxes' text show through the question's frame.
     EXPECT_EQ(UIHarness::colourOf(menu->saveQuitDialog->frameRectangle->rectangle)[3], 1.0f);
+}
+
+TEST_F(SaveDuringPickersTest, PicksALevelUpLeftOpenAreOfferedAgainWhenTheCharacterOpens) {
+    struct Case {
+        const char* what;
+        std::uint32_t level;
+        std::uint32_t experience;
+        // Level 3 brings four level 2 slots (Intelligence 18) and nothing else; level 4 also a
+        // general proficiency slot, whose picker comes first.
+        bool quitInSpellPicker;
+    };
+    const Case cases[] = {{"one spell of four picked, then quit", 2, 5000, true},
+                          {"quit in the general proficiency picker", 3, 10000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager.clearStates();
+        startWithMage(c.level, c.experience, 18);
+        auto* core = dynamic_cast<BRAVUICoreStatsTab*>(
+            menu->characterSheet->tabs[BRAVUITabbedFullCharacterSheet::CoreTab].get());
+        ASSERT_NE(core, nullptr);
+        press(*core->levelUpButton);
+        ASSERT_NE(flow().reportWindow, nullptr);
+        press(*flow().reportWindow->nextStepButton);
+        std::size_t spellsBefore = 0;
+        if (c.quitInSpellPicker) {
+            ASSERT_EQ(flow().generalPicker, nullptr);
+            ASSERT_NE(flow().spellPicker, nullptr);
+            BRAVUIArcaneSpellPicker& picker = *flow().spellPicker;
+            ASSERT_NE(rowCaptioned(*picker.toPickList, "Level 2: 4 slots left"), nullptr);
+            ASSERT_GE(picker.toPickList->items.size(), 2u);
+            press(*picker.toPickList->items[1]);
+            press(*picker.pickButton);
+            ASSERT_NE(rowCaptioned(*picker.toPickList, "Level 2: 3 slots left"), nullptr);
+            spellsBefore = 1;
+        } else {
+            ASSERT_NE(flow().generalPicker, nullptr);
+            ASSERT_EQ(flow().generalPicker->picksLeft, 1u);
+        }
+        saveAndQuit();
+        {
+            const auto saved = reread(path);
+            EXPECT_EQ(saved->level, c.level + 1);
+            EXPECT_EQ(saved->getUnallocatedArcaneSpellSlots(2), c.quitInSpellPicker ? 3 : 4);
+        }
+
+        // The next start offers what is open through the same pickers, without a second report.
+        restart();
+        ASSERT_NE(menu->characterSheet, nullptr);
+        EXPECT_EQ(flow().reportWindow, nullptr);
+        if (!c.quitInSpellPicker) {
+            ASSERT_NE(flow().generalPicker, nullptr);
+            EXPECT_EQ(menu->windowManager->activeWindow, flow().generalPicker);
+            EXPECT_EQ(flow().generalPicker->picksLeft, 1u);
+            pickProficiencies(*flow().generalPicker);
+            frames(2);
+        }
+        ASSERT_NE(flow().spellPicker, nullptr);
+        BRAVUIArcaneSpellPicker& picker = *flow().spellPicker;
+        EXPECT_EQ(menu->windowManager->activeWindow, &picker);
+        EXPECT_NE(rowCaptioned(*picker.toPickList, c.quitInSpellPicker ? "Level 2: 3 slots left"
+                                                                        : "Level 2: 4 slots left"),
+                  nullptr);
+        picker.random = RandomSource(20261214);
+        press(*picker.rollButton);
+        press(*picker.nextStepButton);
+        EXPECT_FALSE(flow().inProgress());
+        press(*menu->saveButton);
+        frames(2);
+        const auto saved = reread(path);
+        EXPECT_EQ(saved->level, c.level + 1);
+        EXPECT_EQ(saved->countUnallocatedArcaneSpellSlots(), 0);
+        EXPECT_EQ(saved->arcaneSpells[2].size(), 4u) << spellsBefore << " picked before the quit";
+        EXPECT_EQ(saved->unallocatedGeneralProficiencySlots, 0);
+    }
+}
+
+TEST_F(SaveDuringPickersTest, OpenSlotsThatNothingCanFillAreNotAskedAboutWhenTheCharacterOpens) {
+    // A mage who knows every level 1 spell there is, with two level 1 slots still open.
+    auto rules = loadRulesCatalogues(ZODERUD_SOURCE_DIR);
+    CharacterSheet mage(nullptr, rules->classes, rules->proficiencies, rules->equipment, rules->spells);
+    mage.name = "Brenna Hale";
+    mage.characterClass = findClassById(rules->classes, "mage");
+    ASSERT_NE(mage.characterClass, nullptr);
+    mage.currentHitPoints = mage.maximumHitPoints = 4;
+    const SpellGroup* levelOne = rules->spells.arcaneSpellsOfLevel(1);
+    ASSERT_NE(levelOne, nullptr);
+    for (const SpellRecord* spell : *levelOne) mage.addArcaneSpell(spell);
+    mage.unallocatedArcaneSpellSlots[1] = 2;
+    path = files.path() + "/mage.xml";
+    ASSERT_TRUE(mage.save(path));
+    writeSettings(path);
+    start();
+    frames(3);
+    ASSERT_NE(menu->characterSheet, nullptr);
+    EXPECT_FALSE(flow().inProgress());
+    for (GameUIBaseElement* window : menu->windowManager->windows) {
+        EXPECT_EQ(dynamic_cast<BRAVUIArcaneSpellPicker*>(window), nullptr) << window->name;
+    }
+    EXPECT_EQ(menu->character->getUnallocatedArcaneSpellSlots(1), 2);
 }
 
 } // namespace
