@@ -619,7 +619,6 @@ void GameStateMainMenu::startCharacterCreation() {
 
 void GameStateMainMenu::runCreationWizard() {
     if (creation || !character || !catalogues || !windowManager) return;
-    setStripEnabled(false);
     creation = new BRAVSubStateCharacterCreation(0, context(), windowManager, catalogues.get(), character);
     creation->signal.connect(this, &GameStateMainMenu::onCreationFinished);
 }
