@@ -1,6 +1,12 @@
 #include "ui/game_ui_floating_tool_tip.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "app/input_manager.h"
+#include "render/text_markup.h"
+#include "render/ui_pixel_snap.h"
 #include "ui/text_measure.h"
 #include "ui/ui_object_params.h"
 
@@ -10,6 +16,19 @@ const float frameColour[4] = {0.0f, 0.0f, 0.0f, 0.8f};
 const float frameBorderColour[4] = {0.4f, 0.4f, 0.4f, 0.8f};
 constexpr std::uint32_t frameLayer = 25;
 constexpr std::uint32_t textLayer = 26;
+
+// The raw index just past the first count drawn characters, the markup before them included.
+std::size_t rawIndexOfCharacter(const std::string& text, std::size_t count) {
+    MarkupScanner scanner(text);
+    MarkupToken token;
+    std::size_t seen = 0;
+    std::size_t end = 0;
+    while (seen < count && scanner.next(token)) {
+        end = token.end;
+        if (token.kind == MarkupToken::Kind::Character) ++seen;
+    }
+    return end;
+}
 
 } // namespace
 
@@ -37,9 +56,50 @@ GameUIFloatingToolTip::~GameUIFloatingToolTip() {
     uiobject::destroy(renderInterface(), textBox);
 }
 
+std::string GameUIFloatingToolTip::breakLongWords() const {
+    const RenderInterface* ri = renderInterface();
+    if (!ri) return text;
+    // Wrapping breaks lines only at spaces: a line wider than the tip holds one word too long for
+    // it, which is broken into pieces of as many characters as fit. Each piece starts a line; the
+    // words after the last may join it, which the measuring of the whole (measure) wraps as drawn.
+    TextMeasure size;
+    std::vector<std::uint32_t> lineStarts;
+    ri->measureWrappedLines(size, lineStarts, fontKey, text, maxTextWidth);
+    std::string broken;
+    broken.reserve(text.size());
+    for (std::size_t line = 0; line < lineStarts.size(); ++line) {
+        const std::size_t begin = lineStarts[line];
+        const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : text.size();
+        std::string_view words(text.data() + begin, end - begin);
+        // The space a line wraps at stands past its end.
+        std::size_t inked = words.size();
+        while (inked > 0 && words[inked - 1] == ' ') --inked;
+        while (inked > 0) {
+            // Measured from a bounded start of the rest: a word as long as a whole pasted text
+            // would otherwise be walked once for every piece cut from it.
+            const std::string ahead(words.substr(0, std::min<std::size_t>(inked, 1024)));
+            const TextMeasure fits = measureUIText(ri, fontKey, ahead, true, maxTextWidth);
+            const bool allFit = fits.fitCount >= countDrawnCharacters(ahead);
+            if (allFit && ahead.size() == inked) break;
+            // At least one character a piece, however narrow the tip.
+            const std::size_t cut =
+                allFit ? ahead.size() : rawIndexOfCharacter(ahead, std::max<std::size_t>(fits.fitCount, 1));
+            if (cut == 0 || cut >= inked) break;
+            broken.append(words.substr(0, cut));
+            broken += '\n';
+            words.remove_prefix(cut);
+            inked -= cut;
+        }
+        broken.append(words);
+    }
+    return broken;
+}
+
 void GameUIFloatingToolTip::measure() {
+    shownText = text;
     if (text.empty()) return;
-    const TextMeasure size = measureUIText(renderInterface(), fontKey, text, false, maxTextWidth);
+    shownText = breakLongWords();
+    const TextMeasure size = measureUIText(renderInterface(), fontKey, shownText, false, maxTextWidth);
     textWidth = size.width;
     textHeight = size.height;
 }
@@ -49,7 +109,7 @@ void GameUIFloatingToolTip::setText(const std::string& newText) {
     text = newText;
     measure();
     if (stringShown) {
-        uiobject::setString(textBox, TextBoxParameters::string, text);
+        uiobject::setString(textBox, TextBoxParameters::string, shownText);
         layOut(lastX, lastY);
     }
 }
@@ -82,7 +142,7 @@ void GameUIFloatingToolTip::update(float dt) {
             return;
         }
         if (!stringShown) {
-            uiobject::setString(textBox, TextBoxParameters::string, text);
+            uiobject::setString(textBox, TextBoxParameters::string, shownText);
             stringShown = 1;
         }
         const float x = inputManager ? inputManager->pointerX() : 0.0f;
@@ -110,7 +170,16 @@ void GameUIFloatingToolTip::layOut(float x, float y) {
     float bottom = y + a;
     if (y + a + h + 2.0f * ph > 1.0f) bottom = y - (h + 2.0f * ph + a);
     if (x + a + w + 2.0f * pw > 1.0f) left = x - (w + 2.0f * pw + a);
-    uiobject::setCorners<TextBoxParameters>(textBox, left + pw, bottom + h + ph, left + w + pw, bottom + ph);
+    // Flipped or not, the box stays inside the window.
+    left = std::max(-1.0f, std::min(left, 1.0f - (w + 2.0f * pw)));
+    bottom = std::max(-1.0f, std::min(bottom, 1.0f - (h + 2.0f * ph)));
+    // The drawing wraps at the width from the text's left edge snapped to a pixel to the box's
+    // right: a box the text's own width wide lost up to half a pixel to the snap and wrapped the
+    // widest line once more, below the frame. It wraps at maxTextWidth, as measured, instead (a
+    // quarter pixel over, so rounding never takes it under); the lines drawn are no wider.
+    const float textLeft = left + pw;
+    const float textRight = snapToPixel(textLeft, pixelWidth()) + maxTextWidth + 0.25f * pixelWidth();
+    uiobject::setCorners<TextBoxParameters>(textBox, textLeft, bottom + h + ph, textRight, bottom + ph);
     uiobject::setCorners<OutlinedRectangleParameters>(frame, left, bottom + h + 2.0f * ph, left + w + 2.0f * pw,
                                                       bottom);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The one tool-tip box of the UI: framed text that shows beside the pointer once it has rested
-// on an element for a moment, follows it, and goes when the pointer leaves.
+// on an element for a moment, follows it, and goes when the pointer leaves. The box stays inside
+// the window, and the text inside the box: it wraps at maxTextWidth, and a word wider than that
+// (a long file name) is broken where it reaches it.
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     void show(bool visible) override;
 
     std::string text = "Default tool tip: good things";
+    // The text as drawn: a line break added inside each word wider than maxTextWidth.
+    std::string shownText;
     RenderInterface::UIObject* frame = nullptr;
     RenderInterface::UIObject* textBox = nullptr;
     float textWidth = 0.0f;
@@ -44,6 +48,7 @@ public:
     std::uint8_t hideRequested = 0;
 
 private:
+    std::string breakLongWords() const;
     void measure();
     void layOut(float x, float y);
     void park();
