@@ -367,13 +367,19 @@ void BRAVUIEquipmentTab::refreshEquipped() {
     if (!character) return;
     const BRAVCharacterEquipment* armour = character->inventory.equippedArmour;
     const BRAVCharacterEquipment* shield = character->inventory.equippedShield;
+    // A box may show only the end of a long name: its tool tip has it whole, over the description.
+    const auto wornTip = [](const BRAVCharacterEquipment& worn) {
+        std::string tip = literalText(equipmentShownName(worn));
+        if (worn.record && !worn.record->description.empty()) tip += "\n" + worn.record->description;
+        return tip;
+    };
     if (armourBox) {
         armourBox->setText(armour ? equipmentShownName(*armour) : "None");
-        armourBox->toolTip = armour && armour->record ? armour->record->description : noArmourToolTip;
+        armourBox->toolTip = armour ? wornTip(*armour) : noArmourToolTip;
     }
     if (shieldBox) {
         shieldBox->setText(shield ? equipmentShownName(*shield) : "None");
-        shieldBox->toolTip = shield && shield->record ? shield->record->description : noShieldToolTip;
+        shieldBox->toolTip = shield ? wornTip(*shield) : noShieldToolTip;
     }
     if (clearArmourButton) clearArmourButton->setEnabled(armour != nullptr);
     if (clearShieldButton) clearShieldButton->setEnabled(shield != nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/text_markup.h"
 #include "tracker/equipment_shown_name.h"
 #include "tracker/rows/bravui_container_list_item.h"
 #include "tracker/rows/bravui_transacton_history_list_item.h"
@@ -201,6 +202,28 @@ TEST_F(InventoryWindowsTest, RenamingTheWornArmourRenamesItsBox) {
     clickOnce(window->doneButton);
     ui.step();
     EXPECT_EQ(tab()->armourBox->text, "Lucky jerkin");
+}
+
+// The worn boxes show the end of a name too long for them: their tool tip has the whole name
+// over the item's description, an item without a record its name alone.
+TEST_F(InventoryWindowsTest, AWornItemsBoxReadsWholeInItsToolTip) {
+    BRAVCharacterEquipment* armour = give("leather_armour");
+    armour->customName = "Jerkin of the lamplighters' guild, patched [twice] at the elbows";
+    BRAVCharacterEquipment* shield = give(nullptr);
+    shield->id = "tower_shield_of_the_old_watch";
+    character->inventory.equippedArmour = armour;
+    character->inventory.equippedShield = shield;
+    openInventory();
+    const std::pair<GameUIEditableTextLineBox*, std::string> cases[] = {
+        {tab()->armourBox, literalText(armour->customName) + "\n" + armour->record->description},
+        {tab()->shieldBox, literalText(equipmentShownName(*shield))},
+    };
+    for (const auto& [box, tip] : cases) {
+        SCOPED_TRACE(tip);
+        ui.hoverElement(*box);
+        ui.stepSeconds(1.0f);
+        EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), tip);
+    }
 }
 
 // Names and texts as the program has always shown them, typos included.

@@ -110,6 +110,24 @@ TEST_F(PaymentTest, TypedCoinsShowTheCountsThatConfirmEarns) {
     }
 }
 
+// Each box shows the widest count it takes whole, typed digit by digit: a box that showed
+// "...99999" left the player guessing the rest.
+TEST_F(PaymentTest, ABoxShowsNineDigitsWhole) {
+    open(false);
+    for (GameUIEditableTextLineBox* box : window->coinBoxes) {
+        SCOPED_TRACE(box->name);
+        ui.clickElement(*box);
+        ui.step();
+        ASSERT_TRUE(box->active);
+        ui.tapKey(textentry::keyRight);
+        ui.tapKey(textentry::keyBack);
+        ui.typeQuickly("999999999");
+        ui.step();
+        ASSERT_EQ(box->text, "999999999");
+        EXPECT_EQ(UIHarness::stringOf(box->textObject), "999999999");
+    }
+}
+
 TEST_F(PaymentTest, ASpendBeyondThePurseOrAnInvalidBoxKeepsConfirmOffAndSaysWhy) {
     struct Case {
         bool spending;
