@@ -16,6 +16,10 @@ const float frameColour[4] = {0.0f, 0.0f, 0.0f, 0.8f};
 const float frameBorderColour[4] = {0.4f, 0.4f, 0.4f, 0.8f};
 constexpr std::uint32_t frameLayer = 25;
 constexpr std::uint32_t textLayer = 26;
+// Pixels between the frame and the text on every side.
+constexpr float framePadding = 8.0f;
+// More of a text than a window of lines could ever show is not laid out.
+constexpr std::size_t laidOutLimit = 16384;
 
 // The raw index just past the first count drawn characters, the markup before them included.
 std::size_t rawIndexOfCharacter(const std::string& text, std::size_t count) {
@@ -56,21 +60,21 @@ GameUIFloatingToolTip::~GameUIFloatingToolTip() {
     uiobject::destroy(renderInterface(), textBox);
 }
 
-std::string GameUIFloatingToolTip::breakLongWords() const {
+std::string GameUIFloatingToolTip::breakLongWords(std::string_view source) const {
     const RenderInterface* ri = renderInterface();
-    if (!ri) return text;
+    if (!ri) return std::string(source);
     // Wrapping breaks lines only at spaces: a line wider than the tip holds one word too long for
     // it, which is broken into pieces of as many characters as fit. Each piece starts a line; the
     // words after the last may join it, which the measuring of the whole (measure) wraps as drawn.
     TextMeasure size;
     std::vector<std::uint32_t> lineStarts;
-    ri->measureWrappedLines(size, lineStarts, fontKey, text, maxTextWidth);
+    ri->measureWrappedLines(size, lineStarts, fontKey, source, maxTextWidth);
     std::string broken;
-    broken.reserve(text.size());
+    broken.reserve(source.size());
     for (std::size_t line = 0; line < lineStarts.size(); ++line) {
         const std::size_t begin = lineStarts[line];
-        const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : text.size();
-        std::string_view words(text.data() + begin, end - begin);
+        const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : source.size();
+        std::string_view words(source.data() + begin, end - begin);
         // The space a line wraps at stands past its end.
         std::size_t inked = words.size();
         while (inked > 0 && words[inked - 1] == ' ') --inked;
@@ -98,8 +102,26 @@ std::string GameUIFloatingToolTip::breakLongWords() const {
 void GameUIFloatingToolTip::measure() {
     shownText = text;
     if (text.empty()) return;
-    shownText = breakLongWords();
-    const TextMeasure size = measureUIText(renderInterface(), fontKey, shownText, false, maxTextWidth);
+    const RenderInterface* ri = renderInterface();
+    // No more than a window of lines can show: a tip of a whole pasted text is laid out from its
+    // start only, and what the window has no room for is a last line "...".
+    const bool longer = text.size() > laidOutLimit;
+    shownText = breakLongWords(std::string_view(text).substr(0, laidOutLimit));
+    TextMeasure size;
+    std::vector<std::uint32_t> lineStarts;
+    if (ri) ri->measureWrappedLines(size, lineStarts, fontKey, shownText, maxTextWidth);
+    const float lineHeight = lineStarts.empty() ? 0.0f : size.height / static_cast<float>(lineStarts.size());
+    const float roomHeight = 2.0f - 2.0f * framePadding * pixelHeight();
+    const std::size_t room =
+        lineHeight > 0.0f ? std::max<std::size_t>(1, static_cast<std::size_t>(roomHeight / lineHeight)) : 1;
+    std::size_t kept = lineStarts.size();
+    if (kept > room || (longer && kept == room)) kept = room - 1;
+    if (kept < lineStarts.size() || longer) {
+        if (kept < lineStarts.size()) shownText.resize(lineStarts[kept]);
+        while (!shownText.empty() && (shownText.back() == ' ' || shownText.back() == '\n')) shownText.pop_back();
+        shownText += shownText.empty() ? "..." : "\n...";
+        size = measureUIText(ri, fontKey, shownText, false, maxTextWidth);
+    }
     textWidth = size.width;
     textHeight = size.height;
 }
@@ -164,8 +186,8 @@ void GameUIFloatingToolTip::update(float dt) {
 void GameUIFloatingToolTip::layOut(float x, float y) {
     const float w = textWidth, h = textHeight;
     const float a = 24.0f * pixelWidth();
-    const float pw = 8.0f * pixelWidth();
-    const float ph = 8.0f * pixelHeight();
+    const float pw = framePadding * pixelWidth();
+    const float ph = framePadding * pixelHeight();
     float left = x + a;
     float bottom = y + a;
     if (y + a + h + 2.0f * ph > 1.0f) bottom = y - (h + 2.0f * ph + a);

@@ -132,6 +132,37 @@ TEST_F(ToolTipTest, TheTextStaysInsideItsFrameAndTheFrameInsideTheWindow) {
     }
 }
 
+// A tip of a whole pasted text (an Accounts row's description, say) shows from its start as many
+// lines as the window holds, the last "...", and its frame stays inside the window.
+TEST_F(ToolTipTest, ATextTallerThanTheWindowEndsInAnEllipsisInsideIt) {
+    std::string words;
+    while (words.size() < 1000000) words += "payment for the ferry across the grey water ";
+    const std::string texts[] = {words, std::string(1000000, 'x')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 10));
+        auto* target = button("target", text, -1.0f, 1.0f, 1.0f, -1.0f);
+        ui.movePointer(0.0f, 0.0f);
+        ui.stepSeconds(1.0f);
+        ASSERT_TRUE(shown());
+        const DrawnTip drawn = drawnTip(ui, *tip);
+        ASSERT_GT(drawn.shown.size(), 4u);
+        EXPECT_EQ(drawn.shown.substr(drawn.shown.size() - 4), "\n...");
+        std::string start = drawn.shown.substr(0, drawn.shown.size() - 4);
+        start.erase(std::remove(start.begin(), start.end(), '\n'), start.end());
+        EXPECT_EQ(text.rfind(start, 0), 0u) << "the text from its start";
+        EXPECT_LE(drawn.height, tip->textHeight + 1e-4f);
+        EXPECT_LE(drawn.width, tip->textWidth + 1e-4f);
+        const auto topLeft = UIHarness::vector2Of(tip->frame, "topLeft");
+        const auto bottomRight = UIHarness::vector2Of(tip->frame, "bottomRight");
+        EXPECT_GE(topLeft[0], -1.0f);
+        EXPECT_LE(bottomRight[0], 1.0f);
+        EXPECT_LE(topLeft[1], 1.0f);
+        EXPECT_GE(bottomRight[1], -1.0f);
+        ui.windowManager().removeWindow(target);
+        ui.windowManager().applyRemovals();
+    }
+}
+
 TEST_F(ToolTipTest, FollowsThePointerAndFlipsAtTheEdges) {
     button("wide", "Tip", -1.0f, 1.0f, 1.0f, -1.0f);
     const float a = 48.0f / 1280.0f, pw = 16.0f / 1280.0f, ph = 16.0f / 720.0f;
