@@ -163,15 +163,18 @@ public:
     };
     void setBiography(const Biography& biography);
 
-    // The purse, with a transaction of that description; always marks the record unsaved.
-    void spendMoney(const std::string& description, const Money& amount);
-    void earnMoney(const std::string& description, const Money& amount);
+    // The purse, with a transaction of that description, marking the record unsaved; false,
+    // changing nothing, for a payment the purse cannot hold (Wealth::canSpend, canEarn).
+    bool spendMoney(const std::string& description, const Money& amount);
+    bool earnMoney(const std::string& description, const Money& amount);
     // Pays price for a copy of item, recorded under the name the item is shown by, and adds it as
-    // buyEquipment does; returns the row to show.
+    // buyEquipment does; returns the row to show, or -1, buying nothing, when the purse cannot
+    // hold the payment.
     int purchaseEquipment(const BRAVCharacterEquipment& item, const std::string& shownName, const Money& price);
     // Sells one of item for price, recorded under the name the item is shown by, then uses one
-    // up. Nothing happens for an item not in the inventory.
-    void sellOneEquipment(BRAVCharacterEquipment* item, const std::string& shownName, const Money& price);
+    // up; false, selling nothing, for an item not in the inventory or a price the purse cannot
+    // hold.
+    bool sellOneEquipment(BRAVCharacterEquipment* item, const std::string& shownName, const Money& price);
     // One less of item, in place: a worn stack is taken off, and the contents of a last container
     // move out to its place first, since only one item was meant. Expend and sell end here.
     void useUpOneEquipment(BRAVCharacterEquipment* item);

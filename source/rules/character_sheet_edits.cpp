@@ -74,26 +74,29 @@ void CharacterSheet::setBiography(const Biography& given) {
     saved = false;
 }
 
-void CharacterSheet::spendMoney(const std::string& description, const Money& amount) {
-    wealth.spendMoney(description, amount);
+bool CharacterSheet::spendMoney(const std::string& description, const Money& amount) {
+    if (!wealth.spendMoney(description, amount)) return false;
     saved = false;
+    return true;
 }
 
-void CharacterSheet::earnMoney(const std::string& description, const Money& amount) {
-    wealth.earnMoney(description, amount);
+bool CharacterSheet::earnMoney(const std::string& description, const Money& amount) {
+    if (!wealth.earnMoney(description, amount)) return false;
     saved = false;
+    return true;
 }
 
 int CharacterSheet::purchaseEquipment(const BRAVCharacterEquipment& item, const std::string& shownName,
                                       const Money& price) {
-    spendMoney("Bought equipment: " + shownName, price);
+    if (!spendMoney("Bought equipment: " + shownName, price)) return -1;
     return buyEquipment(item);
 }
 
-void CharacterSheet::sellOneEquipment(BRAVCharacterEquipment* item, const std::string& shownName, const Money& price) {
-    if (!item || !inventory.holds(item)) return;
-    earnMoney("Sold equipment: " + shownName, price);
+bool CharacterSheet::sellOneEquipment(BRAVCharacterEquipment* item, const std::string& shownName, const Money& price) {
+    if (!item || !inventory.holds(item)) return false;
+    if (!earnMoney("Sold equipment: " + shownName, price)) return false;
     useUpOneEquipment(item);
+    return true;
 }
 
 void CharacterSheet::useUpOneEquipment(BRAVCharacterEquipment* item) {

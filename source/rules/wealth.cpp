@@ -1,16 +1,55 @@
 #include "rules/wealth.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "app/xml_file.h"
 #include "rules/xml_text.h"
 
-void Wealth::spendMoney(const std::string& description, const Money& amount) {
-    current.subtractMoney(amount);
-    history.push_back({xmlSafeText(description), amount.negated()});
+namespace {
+
+// The purse after spending amount, when it and the recorded amount are exact: the money the
+// purse lost is the amount's total, and the negated amount the history keeps was not cut either.
+std::optional<Money> purseAfterSpending(const Money& purse, const Money& amount) {
+    const Money recorded = amount.negated();
+    if (recorded.totalInCopper() != -amount.totalInCopper()) return std::nullopt;
+    Money after = purse;
+    after.subtractMoney(amount);
+    if (after.totalInCopper() != purse.totalInCopper() - amount.totalInCopper()) return std::nullopt;
+    return after;
 }
 
-void Wealth::earnMoney(const std::string& description, const Money& amount) {
-    current.addMoney(amount);
+// The purse after earning amount, when no coin was cut at the int32 range.
+std::optional<Money> purseAfterEarning(const Money& purse, const Money& amount) {
+    for (const auto& coin : coinsLargestFirst) {
+        const std::int64_t sum = std::int64_t{purse.*coin.coin} + amount.*coin.coin;
+        if (sum != static_cast<std::int32_t>(sum)) return std::nullopt;
+    }
+    Money after = purse;
+    after.addMoney(amount);
+    return after;
+}
+
+} // namespace
+
+bool Wealth::canSpend(const Money& amount) const { return purseAfterSpending(current, amount).has_value(); }
+
+bool Wealth::canEarn(const Money& amount) const { return purseAfterEarning(current, amount).has_value(); }
+
+bool Wealth::spendMoney(const std::string& description, const Money& amount) {
+    const std::optional<Money> after = purseAfterSpending(current, amount);
+    if (!after) return false;
+    current = *after;
+    history.push_back({xmlSafeText(description), amount.negated()});
+    return true;
+}
+
+bool Wealth::earnMoney(const std::string& description, const Money& amount) {
+    const std::optional<Money> after = purseAfterEarning(current, amount);
+    if (!after) return false;
+    current = *after;
     history.push_back({xmlSafeText(description), amount});
+    return true;
 }
 
 void Wealth::readPurse(const tinyxml2::XMLElement& loot) {

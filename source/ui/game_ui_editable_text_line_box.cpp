@@ -13,7 +13,6 @@ namespace {
 
 const char* const ellipsis = "...";
 constexpr float unboundedWidth = 20000.0f;
-constexpr float textInset = 0.01f;
 
 std::int32_t clampIndex(std::int64_t index, std::size_t length) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(index, 0, static_cast<std::int64_t>(length)));

@@ -12,6 +12,9 @@
 
 class GameUIEditableTextLineBox : public GameUIBaseElement, public sigslot::has_slots<> {
 public:
+    // The text stands this far inside the frame on each side (screen units).
+    static constexpr float textInset = 0.01f;
+
     GameUIEditableTextLineBox(UIContext* owner, const Theme* theme, const std::string& name, const std::string& text,
                               const std::string& fontName, const std::string& toolTip, const float topLeft[2],
                               const float bottomRight[2], GameUIBaseElement* parent, bool numericOnly);

@@ -1,6 +1,12 @@
 #include "ui/game_ui_floating_tool_tip.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "app/input_manager.h"
+#include "render/text_markup.h"
+#include "render/ui_pixel_snap.h"
 #include "ui/text_measure.h"
 #include "ui/ui_object_params.h"
 
@@ -10,6 +16,23 @@ const float frameColour[4] = {0.0f, 0.0f, 0.0f, 0.8f};
 const float frameBorderColour[4] = {0.4f, 0.4f, 0.4f, 0.8f};
 constexpr std::uint32_t frameLayer = 25;
 constexpr std::uint32_t textLayer = 26;
+// Pixels between the frame and the text on every side.
+constexpr float framePadding = 8.0f;
+// More of a text than a window of lines could ever show is not laid out.
+constexpr std::size_t laidOutLimit = 16384;
+
+// The raw index just past the first count drawn characters, the markup before them included.
+std::size_t rawIndexOfCharacter(const std::string& text, std::size_t count) {
+    MarkupScanner scanner(text);
+    MarkupToken token;
+    std::size_t seen = 0;
+    std::size_t end = 0;
+    while (seen < count && scanner.next(token)) {
+        end = token.end;
+        if (token.kind == MarkupToken::Kind::Character) ++seen;
+    }
+    return end;
+}
 
 } // namespace
 
@@ -37,9 +60,68 @@ GameUIFloatingToolTip::~GameUIFloatingToolTip() {
     uiobject::destroy(renderInterface(), textBox);
 }
 
+std::string GameUIFloatingToolTip::breakLongWords(std::string_view source) const {
+    const RenderInterface* ri = renderInterface();
+    if (!ri) return std::string(source);
+    // Wrapping breaks lines only at spaces: a line wider than the tip holds one word too long for
+    // it, which is broken into pieces of as many characters as fit. Each piece starts a line; the
+    // words after the last may join it, which the measuring of the whole (measure) wraps as drawn.
+    TextMeasure size;
+    std::vector<std::uint32_t> lineStarts;
+    ri->measureWrappedLines(size, lineStarts, fontKey, source, maxTextWidth);
+    std::string broken;
+    broken.reserve(source.size());
+    for (std::size_t line = 0; line < lineStarts.size(); ++line) {
+        const std::size_t begin = lineStarts[line];
+        const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : source.size();
+        std::string_view words(source.data() + begin, end - begin);
+        // The space a line wraps at stands past its end.
+        std::size_t inked = words.size();
+        while (inked > 0 && words[inked - 1] == ' ') --inked;
+        while (inked > 0) {
+            // Measured from a bounded start of the rest: a word as long as a whole pasted text
+            // would otherwise be walked once for every piece cut from it.
+            const std::string ahead(words.substr(0, std::min<std::size_t>(inked, 1024)));
+            const TextMeasure fits = measureUIText(ri, fontKey, ahead, true, maxTextWidth);
+            const bool allFit = fits.fitCount >= countDrawnCharacters(ahead);
+            if (allFit && ahead.size() == inked) break;
+            // At least one character a piece, however narrow the tip.
+            const std::size_t cut =
+                allFit ? ahead.size() : rawIndexOfCharacter(ahead, std::max<std::size_t>(fits.fitCount, 1));
+            if (cut == 0 || cut >= inked) break;
+            broken.append(words.substr(0, cut));
+            broken += '\n';
+            words.remove_prefix(cut);
+            inked -= cut;
+        }
+        broken.append(words);
+    }
+    return broken;
+}
+
 void GameUIFloatingToolTip::measure() {
+    shownText = text;
     if (text.empty()) return;
-    const TextMeasure size = measureUIText(renderInterface(), fontKey, text, false, maxTextWidth);
+    const RenderInterface* ri = renderInterface();
+    // No more than a window of lines can show: a tip of a whole pasted text is laid out from its
+    // start only, and what the window has no room for is a last line "...".
+    const bool longer = text.size() > laidOutLimit;
+    shownText = breakLongWords(std::string_view(text).substr(0, laidOutLimit));
+    TextMeasure size;
+    std::vector<std::uint32_t> lineStarts;
+    if (ri) ri->measureWrappedLines(size, lineStarts, fontKey, shownText, maxTextWidth);
+    const float lineHeight = lineStarts.empty() ? 0.0f : size.height / static_cast<float>(lineStarts.size());
+    const float roomHeight = 2.0f - 2.0f * framePadding * pixelHeight();
+    const std::size_t room =
+        lineHeight > 0.0f ? std::max<std::size_t>(1, static_cast<std::size_t>(roomHeight / lineHeight)) : 1;
+    std::size_t kept = lineStarts.size();
+    if (kept > room || (longer && kept == room)) kept = room - 1;
+    if (kept < lineStarts.size() || longer) {
+        if (kept < lineStarts.size()) shownText.resize(lineStarts[kept]);
+        while (!shownText.empty() && (shownText.back() == ' ' || shownText.back() == '\n')) shownText.pop_back();
+        shownText += shownText.empty() ? "..." : "\n...";
+        size = measureUIText(ri, fontKey, shownText, false, maxTextWidth);
+    }
     textWidth = size.width;
     textHeight = size.height;
 }
@@ -49,7 +131,7 @@ void GameUIFloatingToolTip::setText(const std::string& newText) {
     text = newText;
     measure();
     if (stringShown) {
-        uiobject::setString(textBox, TextBoxParameters::string, text);
+        uiobject::setString(textBox, TextBoxParameters::string, shownText);
         layOut(lastX, lastY);
     }
 }
@@ -82,7 +164,7 @@ void GameUIFloatingToolTip::update(float dt) {
             return;
         }
         if (!stringShown) {
-            uiobject::setString(textBox, TextBoxParameters::string, text);
+            uiobject::setString(textBox, TextBoxParameters::string, shownText);
             stringShown = 1;
         }
         const float x = inputManager ? inputManager->pointerX() : 0.0f;
@@ -104,13 +186,22 @@ void GameUIFloatingToolTip::update(float dt) {
 void GameUIFloatingToolTip::layOut(float x, float y) {
     const float w = textWidth, h = textHeight;
     const float a = 24.0f * pixelWidth();
-    const float pw = 8.0f * pixelWidth();
-    const float ph = 8.0f * pixelHeight();
+    const float pw = framePadding * pixelWidth();
+    const float ph = framePadding * pixelHeight();
     float left = x + a;
     float bottom = y + a;
     if (y + a + h + 2.0f * ph > 1.0f) bottom = y - (h + 2.0f * ph + a);
     if (x + a + w + 2.0f * pw > 1.0f) left = x - (w + 2.0f * pw + a);
-    uiobject::setCorners<TextBoxParameters>(textBox, left + pw, bottom + h + ph, left + w + pw, bottom + ph);
+    // Flipped or not, the box stays inside the window.
+    left = std::max(-1.0f, std::min(left, 1.0f - (w + 2.0f * pw)));
+    bottom = std::max(-1.0f, std::min(bottom, 1.0f - (h + 2.0f * ph)));
+    // The drawing wraps at the width from the text's left edge snapped to a pixel to the box's
+    // right: a box the text's own width wide lost up to half a pixel to the snap and wrapped the
+    // widest line once more, below the frame. It wraps at maxTextWidth, as measured, instead (a
+    // quarter pixel over, so rounding never takes it under); the lines drawn are no wider.
+    const float textLeft = left + pw;
+    const float textRight = snapToPixel(textLeft, pixelWidth()) + maxTextWidth + 0.25f * pixelWidth();
+    uiobject::setCorners<TextBoxParameters>(textBox, textLeft, bottom + h + ph, textRight, bottom + ph);
     uiobject::setCorners<OutlinedRectangleParameters>(frame, left, bottom + h + 2.0f * ph, left + w + 2.0f * pw,
                                                       bottom);
 }

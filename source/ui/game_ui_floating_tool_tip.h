@@ -1,8 +1,11 @@
 #pragma once
 // The one tool-tip box of the UI: framed text that shows beside the pointer once it has rested
-// on an element for a moment, follows it, and goes when the pointer leaves.
+// on an element for a moment, follows it, and goes when the pointer leaves. The box stays inside
+// the window, and the text inside the box: it wraps at maxTextWidth, and a word wider than that
+// (a long file name) is broken where it reaches it; a text taller than the window ends in "...".
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "render/render_interface.h"
 #include "ui/game_ui_base_element.h"
@@ -25,6 +28,9 @@ public:
     void show(bool visible) override;
 
     std::string text = "Default tool tip: good things";
+    // The text as drawn: a line break added inside each word wider than maxTextWidth, and cut to
+    // the lines the window has room for.
+    std::string shownText;
     RenderInterface::UIObject* frame = nullptr;
     RenderInterface::UIObject* textBox = nullptr;
     float textWidth = 0.0f;
@@ -44,6 +50,7 @@ public:
     std::uint8_t hideRequested = 0;
 
 private:
+    std::string breakLongWords(std::string_view source) const;
     void measure();
     void layOut(float x, float y);
     void park();

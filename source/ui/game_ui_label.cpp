@@ -8,7 +8,7 @@
 GameUILabel::GameUILabel(UIContext* owner, const Theme* theme, const std::string& name, const std::string& text,
                          const std::string& toolTip, const float topLeft[2], const float bottomRight[2],
                          GameUIBaseElement* parent, bool rightAligned, bool centred, bool vertCentred)
-    : GameUIBaseElement(owner, topLeft, bottomRight, theme, name, parent), text(text) {
+    : GameUIBaseElement(owner, topLeft, bottomRight, theme, name, parent), text(text), ownToolTip(toolTip) {
     toolTipText = toolTip;
     depth = topDepth = childDepth(parent);
     if (const RenderInterface* ri = renderInterface()) fontName = ri->mainFontName();
@@ -27,6 +27,7 @@ GameUILabel::~GameUILabel() { uiobject::destroy(renderInterface(), textBox); }
 
 void GameUILabel::setText(const std::string& newText) {
     if (&newText != &text) text = newText;
+    if (shrinks) fitFont();
     showText();
 }
 
@@ -43,9 +44,18 @@ void GameUILabel::keepOnOneLine() {
 }
 
 void GameUILabel::shrinkToFit() {
+    shrinks = 1;
+    fitFont();
+    showText();
+}
+
+void GameUILabel::fitFont() {
     const float width = absBottomRight[0] - absTopLeft[0] - pixelWidth();
     const FittingFonts fonts = fontsThatFit(renderInterface(), text, width);
-    if (fonts.regular != fontName) setFonts(fonts.regular, fonts.bold.empty() ? fonts.regular : fonts.bold);
+    if (fonts.regular == fontName) return;
+    fontName = fonts.regular;
+    uiobject::setString(textBox, TextBoxParameters::font, fonts.regular);
+    uiobject::setString(textBox, TextBoxParameters::boldFont, fonts.bold.empty() ? fonts.regular : fonts.bold);
 }
 
 void GameUILabel::showText() {
@@ -63,7 +73,10 @@ void GameUILabel::showText() {
     }
     // A pixel to spare: the text's left edge is snapped to a pixel.
     const float width = absBottomRight[0] - absTopLeft[0] - pixelWidth();
-    uiobject::setString(textBox, TextBoxParameters::string, cutWithEllipsis(renderInterface(), fontName, line, width));
+    const std::string shown = cutWithEllipsis(renderInterface(), fontName, line, width);
+    uiobject::setString(textBox, TextBoxParameters::string, shown);
+    if (shown == line) toolTipText = ownToolTip;
+    else toolTipText = ownToolTip.empty() ? line : line + "\n" + ownToolTip;
 }
 
 bool GameUILabel::onMouseMove(MouseEvent::Data& event) {

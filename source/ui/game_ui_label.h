@@ -23,9 +23,11 @@ public:
 
     void setText(const std::string& newText);
     void setFonts(const std::string& font, const std::string& boldFont);
-    // From now on the text stays on one line: cut with "..." at the box when it is wider.
+    // From now on the text stays on one line: cut with "..." at the box when it is wider, and
+    // then its tool tip shows it whole (above the label's own tip, if it has one).
     void keepOnOneLine();
     // A caption wider than its box is drawn at the largest smaller size of the main font that fits.
+    // Once called, every new text is fitted so, growing back to the main font when it fits.
     void shrinkToFit();
 
     bool onMouseMove(MouseEvent::Data& event) override;
@@ -39,6 +41,11 @@ public:
 private:
     void showText();
 
+    void fitFont();
+
     std::string fontName;
+    // The tip given at construction; a cut text shows whole above it.
+    std::string ownToolTip;
     std::uint8_t oneLine = 0;
+    std::uint8_t shrinks = 0;
 };

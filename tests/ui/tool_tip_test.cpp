@@ -1,7 +1,12 @@
 // The floating tool tip: its delay, where it stands beside the pointer, and when it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "render/ui_dump.h"
+#include "render/ui_pixel_snap.h"
 #include "support/temp_folder.h"
 #include "support/ui_dump_reader.h"
 #include "support/ui_harness.h"
@@ -56,6 +61,106 @@ TEST_F(ToolTipTest, TheTextFitsTheBoxItIsMeasuredFor) {
     const auto bottomRight = UIHarness::vector2Of(tip->textBox, "bottomRight");
     const TextMeasure drawn = measureUIText(&ui.renderInterface(), font, text, false, bottomRight[0] - topLeft[0]);
     EXPECT_LE(drawn.height, topLeft[1] - bottomRight[1] + 1e-4f) << "the drawn lines stay inside the box";
+}
+
+// What the drawing does with the tip's text box: its left edge snapped to a pixel, the text
+// wrapped at the width from there to the box's right.
+struct DrawnTip {
+    std::string shown;
+    float width, height;
+};
+DrawnTip drawnTip(UIHarness& ui, const GameUIFloatingToolTip& tip) {
+    const std::string shown = UIHarness::stringOf(tip.textBox);
+    const float px = 2.0f / static_cast<float>(ui.width());
+    const float left = snapToPixel(UIHarness::vector2Of(tip.textBox, "topLeft")[0], px);
+    const float wrapWidth = std::fabs(UIHarness::vector2Of(tip.textBox, "bottomRight")[0] - left);
+    TextMeasure size;
+    std::vector<std::uint32_t> lineStarts;
+    ui.renderInterface().measureWrappedLines(size, lineStarts, GameUIFloatingToolTip::fontKey, shown, wrapWidth);
+    // The measured width stops at the wrap width; a word too long for it runs on past that.
+    float widest = 0.0f;
+    for (std::size_t line = 0; line < lineStarts.size(); ++line) {
+        const std::size_t end = line + 1 < lineStarts.size() ? lineStarts[line + 1] : shown.size();
+        std::string words = shown.substr(lineStarts[line], end - lineStarts[line]);
+        while (!words.empty() && (words.back() == ' ' || words.back() == '\n')) words.pop_back();
+        widest = std::max(
+            widest, measureUIText(&ui.renderInterface(), GameUIFloatingToolTip::fontKey, words, true, 20000.0f).width);
+    }
+    return {shown, std::max(size.width, widest), size.height};
+}
+
+// Wherever the pointer stands, to the sub-pixel, the lines drawn are those measured: none falls
+// below the frame, none runs past it, and the frame stays inside the window. A word longer than
+// the tip's width (a file name without spaces) is broken where it reaches it.
+TEST_F(ToolTipTest, TheTextStaysInsideItsFrameAndTheFrameInsideTheWindow) {
+    const std::string texts[] = {
+        "the chronicle of sister maelis and her companions on the long road north and back again to the shrine.xml",
+        "the_chronicle_of_sister_maelis_and_her_companions_on_the_long_road_north_and_back_again_to_the_shrine.xml",
+        "A tool tip long enough to run past half the screen width, so that it has to wrap at its spaces",
+        // One line, and a widest line that ends at a line break: no space after it to spare.
+        "Roll the dice and see what comes",
+        "Choose a file:\nthe chronicle of sister maelis and her companions\non the road",
+    };
+    for (const std::string& text : texts) {
+        auto* target = button("target", text, -1.0f, 1.0f, 1.0f, -1.0f);
+        for (int step = 0; step < 24; ++step) {
+            // Tenths of a pixel apart, over two pixels, then at the window's edges.
+            const float x = step < 20 ? -0.6f + static_cast<float>(step) * 0.1f * 2.0f / 1280.0f
+                                      : (step % 2 == 0 ? 0.999f : -0.999f);
+            const float y = step < 22 ? 0.0f : 0.999f;
+            SCOPED_TRACE(text + " at " + std::to_string(x) + ", " + std::to_string(y));
+            ui.movePointer(x, y);
+            ui.stepSeconds(1.0f);
+            ASSERT_TRUE(shown());
+            const DrawnTip drawn = drawnTip(ui, *tip);
+            const auto withoutBreaks = [](std::string lines) {
+                lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+                return lines;
+            };
+            EXPECT_EQ(withoutBreaks(drawn.shown), withoutBreaks(text)) << "every character shown, only breaks added";
+            EXPECT_LE(drawn.height, tip->textHeight + 1e-4f) << "no line below the frame";
+            EXPECT_LE(drawn.width, tip->textWidth + 1e-4f) << "no line past the frame";
+            const auto topLeft = UIHarness::vector2Of(tip->frame, "topLeft");
+            const auto bottomRight = UIHarness::vector2Of(tip->frame, "bottomRight");
+            EXPECT_GE(topLeft[0], -1.0f);
+            EXPECT_LE(bottomRight[0], 1.0f);
+            EXPECT_LE(topLeft[1], 1.0f);
+            EXPECT_GE(bottomRight[1], -1.0f);
+        }
+        ui.windowManager().removeWindow(target);
+        ui.windowManager().applyRemovals();
+    }
+}
+
+// A tip of a whole pasted text (an Accounts row's description, say) shows from its start as many
+// lines as the window holds, the last "...", and its frame stays inside the window.
+TEST_F(ToolTipTest, ATextTallerThanTheWindowEndsInAnEllipsisInsideIt) {
+    std::string words;
+    while (words.size() < 1000000) words += "payment for the ferry across the grey water ";
+    const std::string texts[] = {words, std::string(1000000, 'x')};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 10));
+        auto* target = button("target", text, -1.0f, 1.0f, 1.0f, -1.0f);
+        ui.movePointer(0.0f, 0.0f);
+        ui.stepSeconds(1.0f);
+        ASSERT_TRUE(shown());
+        const DrawnTip drawn = drawnTip(ui, *tip);
+        ASSERT_GT(drawn.shown.size(), 4u);
+        EXPECT_EQ(drawn.shown.substr(drawn.shown.size() - 4), "\n...");
+        std::string start = drawn.shown.substr(0, drawn.shown.size() - 4);
+        start.erase(std::remove(start.begin(), start.end(), '\n'), start.end());
+        EXPECT_EQ(text.rfind(start, 0), 0u) << "the text from its start";
+        EXPECT_LE(drawn.height, tip->textHeight + 1e-4f);
+        EXPECT_LE(drawn.width, tip->textWidth + 1e-4f);
+        const auto topLeft = UIHarness::vector2Of(tip->frame, "topLeft");
+        const auto bottomRight = UIHarness::vector2Of(tip->frame, "bottomRight");
+        EXPECT_GE(topLeft[0], -1.0f);
+        EXPECT_LE(bottomRight[0], 1.0f);
+        EXPECT_LE(topLeft[1], 1.0f);
+        EXPECT_GE(bottomRight[1], -1.0f);
+        ui.windowManager().removeWindow(target);
+        ui.windowManager().applyRemovals();
+    }
 }
 
 TEST_F(ToolTipTest, FollowsThePointerAndFlipsAtTheEdges) {

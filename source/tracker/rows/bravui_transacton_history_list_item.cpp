@@ -106,10 +106,14 @@ void BRAVUITransactonHistoryListItem::placeInList(float left, float right, float
         uiobject::setString(textObject, TextBoxParameters::font, fonts.regular);
         if (!fonts.bold.empty()) uiobject::setString(textObject, TextBoxParameters::boldFont, fonts.bold);
     }
-    uiobject::setString(textObject, TextBoxParameters::string, cutWithEllipsis(ri, fonts.regular, text, amountRoom));
+    const std::string amountShown = cutWithEllipsis(ri, fonts.regular, text, amountRoom);
+    uiobject::setString(textObject, TextBoxParameters::string, amountShown);
     const std::string description = transaction ? literalText(transaction->description) : std::string();
-    descriptionObject =
-        addTextObject(split, rowRight, cutWithEllipsis(ri, fontOf(ri), description, rowRight - split - margin), -1);
+    const std::string descriptionShown = cutWithEllipsis(ri, fontOf(ri), description, rowRight - split - margin);
+    descriptionObject = addTextObject(split, rowRight, descriptionShown, -1);
+    // What is cut reads whole in the row's tool tip: the amount above its description.
+    const bool cut = amountShown != text || descriptionShown != description;
+    setToolTipText(cut ? text + "\n" + description : std::string());
 }
 
 void BRAVUITransactonHistoryListItem::removeFromList() {

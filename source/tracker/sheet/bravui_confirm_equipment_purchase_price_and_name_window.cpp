@@ -24,7 +24,9 @@ Window::BRAVUIConfirmEquipmentPurchasePriceAndNameWindow(std::uint32_t tag, UICo
 Money Window::chargedPrice(const Money& typed) const { return typed.isZero() ? cataloguePrice : typed; }
 
 const char* Window::refusal(const Money& typed) const {
-    return character && character->canAfford(chargedPrice(typed)) ? nullptr : coinentry::unaffordableMessage;
+    const Money price = chargedPrice(typed);
+    if (!character || !character->canAfford(price)) return coinentry::unaffordableMessage;
+    return character->wealth.canSpend(price) ? nullptr : Wealth::unholdableMessage;
 }
 
 void Window::update(float dt) {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "rules/character_equipment.h"
+#include "rules/character_sheet.h"
 #include "rules/inventory.h"
 
 BRAVUIConfirmSalePriceWindow::BRAVUIConfirmSalePriceWindow(std::uint32_t tag, UIContext* owner, const Theme* theme,
@@ -15,6 +16,10 @@ BRAVUIConfirmSalePriceWindow::BRAVUIConfirmSalePriceWindow(std::uint32_t tag, UI
     addButtons({"Sell", "Confirm selling this item of equipment for the price entered above.", 0.65f, -0.65f, 0.95f,
                 -0.95f},
                {"Cancel", "Cancel sale", -0.95f, -0.65f, -0.65f, -0.95f});
+}
+
+const char* BRAVUIConfirmSalePriceWindow::refusal(const Money& price) const {
+    return !character || character->wealth.canEarn(price) ? nullptr : Wealth::unholdableMessage;
 }
 
 void BRAVUIConfirmSalePriceWindow::update(float dt) {

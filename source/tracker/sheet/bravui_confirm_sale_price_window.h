@@ -3,7 +3,8 @@
 // starting at the catalogue price of one piece (0 for an item the catalogue lacks). Sell keeps the
 // price as the boxes hold it and reports "confirmSellEquipment"; the opener then earns exactly
 // that price and uses up one of the item. Cancel and the close button report
-// "cancelSellEquipment". Sell stays off while a box holds no count.
+// "cancelSellEquipment". Sell stays off while a box holds no count or the purse cannot hold the
+// price, and the message line says why.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
 
     void update(float dt) override;
 
+protected:
+    const char* refusal(const Money& price) const override;
+
+public:
     // What Sell was pressed at: the price the boxes showed then.
     Money soldFor;
     BRAVCharacterEquipment* item;

@@ -227,7 +227,10 @@ void BRAVUICoreStatsTab::buildIdentityGroup(float portraitRight) {
     experienceLabel = new GameUILabel(owner, theme, "experienceLabel", experienceText(*character), "",
                                       experienceTopLeft, experienceBottomRight, group, labelflag::notRightAligned,
                                       labelflag::notCentred, labelflag::atTop);
+    // Both figures are needed whole: a large experience over a six-figure threshold is drawn
+    // smaller, and past the smallest size cut with its tool tip showing it whole.
     experienceLabel->keepOnOneLine();
+    experienceLabel->shrinkToFit();
     group->addElement(experienceLabel);
     const float levelUpTopLeft[2] = {0.65f, 1.0f}, levelUpBottomRight[2] = {0.95f, 0.7f};
     levelUpButton = addButton(group, "levelUpButton", "Level Up", experienceToolTip, levelUpTopLeft,

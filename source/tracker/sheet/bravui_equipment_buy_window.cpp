@@ -222,7 +222,8 @@ void Window::stepBuying() {
             const int row = character->purchaseEquipment(*pendingItem, equipmentShownName(*pendingItem), amount);
             finishPending(purchaseWindow);
             purchaseWindow = nullptr;
-            reportEvent(updatedEvent, static_cast<std::uint32_t>(row));
+            // A payment the purse cannot hold buys nothing (the window keeps Pay off for it).
+            if (row >= 0) reportEvent(updatedEvent, static_cast<std::uint32_t>(row));
         }
     }
 }

@@ -151,29 +151,24 @@ void BRAVUIEquipmentTab::buildLootPanel() {
         const char* caption;
         const char* labelToolTip;
         const char* boxName;
-        const char* boxToolTip;
         float left, top;
         GameUIEditableTextLineBox* BRAVUIEquipmentTab::*field;
     };
-    // Platinum first on screen; the purse keeps copper first.
+    // Platinum first on screen; the purse keeps copper first. refreshMoney gives the boxes their
+    // counts and tool tips.
     const Coin coins[] = {
-        {"PP: ", "Platinum Pieces", "platinumEditBox", "This character's total platinum pieces", 0.45f, -0.2f,
-         &BRAVUIEquipmentTab::platinumBox},
-        {"GP: ", "Gold Pieces", "goldEditBox", "This character's total gold pieces", 0.45f, -0.35f,
-         &BRAVUIEquipmentTab::goldBox},
-        {"EP: ", "Electrum Pieces", "electrumEditBox", "This character's total electrum pieces", 0.45f, -0.5f,
-         &BRAVUIEquipmentTab::electrumBox},
-        {"SP: ", "Silver Pieces", "silverEditBox", "This character's total silver pieces", 0.7f, -0.2f,
-         &BRAVUIEquipmentTab::silverBox},
-        {"CP: ", "Copper Pieces", "copperEditBox", "This character's total copper pieces", 0.7f, -0.35f,
-         &BRAVUIEquipmentTab::copperBox},
+        {"PP: ", "Platinum Pieces", "platinumEditBox", 0.45f, -0.2f, &BRAVUIEquipmentTab::platinumBox},
+        {"GP: ", "Gold Pieces", "goldEditBox", 0.45f, -0.35f, &BRAVUIEquipmentTab::goldBox},
+        {"EP: ", "Electrum Pieces", "electrumEditBox", 0.45f, -0.5f, &BRAVUIEquipmentTab::electrumBox},
+        {"SP: ", "Silver Pieces", "silverEditBox", 0.7f, -0.2f, &BRAVUIEquipmentTab::silverBox},
+        {"CP: ", "Copper Pieces", "copperEditBox", 0.7f, -0.35f, &BRAVUIEquipmentTab::copperBox},
     };
     for (const Coin& coin : coins) {
         const float labelTL[2] = {coin.left, coin.top}, labelBR[2] = {coin.left + 0.1f, coin.top - 0.1f};
         panel->addElement(makeSheetLabel(owner, theme, "attributeDescription", coin.caption, coin.labelToolTip, labelTL,
                                          labelBR, panel));
         const float boxTL[2] = {coin.left + 0.1f, coin.top}, boxBR[2] = {coin.left + 0.25f, coin.top - 0.1f};
-        this->*coin.field = makeDisplayBox(coin.boxName, "", coin.boxToolTip, boxTL, boxBR);
+        this->*coin.field = makeDisplayBox(coin.boxName, "", "", boxTL, boxBR);
     }
     refreshMoney();
     const float accountsTL[2] = {0.8f, -0.5f}, accountsBR[2] = {0.95f, -0.65f};
@@ -229,12 +224,22 @@ void BRAVUIEquipmentTab::addItemRows(EquipmentList& items, std::int32_t& rowInde
 void BRAVUIEquipmentTab::refreshMoney() {
     if (!character) return;
     const Money& purse = character->wealth.current;
-    const std::pair<GameUIEditableTextLineBox*, std::int32_t> boxes[] = {
-        {platinumBox, purse.platinum}, {goldBox, purse.gold},     {electrumBox, purse.electrum},
-        {silverBox, purse.silver},     {copperBox, purse.copper},
+    struct Shown {
+        GameUIEditableTextLineBox* box;
+        std::int32_t count;
+        const char* coins;
     };
-    for (const auto& [box, count] : boxes) {
-        if (box) box->setText(std::to_string(count));
+    const Shown boxes[] = {
+        {platinumBox, purse.platinum, "platinum"}, {goldBox, purse.gold, "gold"},
+        {electrumBox, purse.electrum, "electrum"}, {silverBox, purse.silver, "silver"},
+        {copperBox, purse.copper, "copper"},
+    };
+    for (const Shown& shown : boxes) {
+        if (!shown.box) continue;
+        const std::string count = std::to_string(shown.count);
+        shown.box->setText(count);
+        // A box shows the end of a count too long for it: its tool tip has the whole figure.
+        shown.box->toolTip = "This character's total " + std::string(shown.coins) + " pieces: " + count;
     }
 }
 
@@ -362,13 +367,19 @@ void BRAVUIEquipmentTab::refreshEquipped() {
     if (!character) return;
     const BRAVCharacterEquipment* armour = character->inventory.equippedArmour;
     const BRAVCharacterEquipment* shield = character->inventory.equippedShield;
+    // A box may show only the end of a long name: its tool tip has it whole, over the description.
+    const auto wornTip = [](const BRAVCharacterEquipment& worn) {
+        std::string tip = literalText(equipmentShownName(worn));
+        if (worn.record && !worn.record->description.empty()) tip += "\n" + worn.record->description;
+        return tip;
+    };
     if (armourBox) {
         armourBox->setText(armour ? equipmentShownName(*armour) : "None");
-        armourBox->toolTip = armour && armour->record ? armour->record->description : noArmourToolTip;
+        armourBox->toolTip = armour ? wornTip(*armour) : noArmourToolTip;
     }
     if (shieldBox) {
         shieldBox->setText(shield ? equipmentShownName(*shield) : "None");
-        shieldBox->toolTip = shield && shield->record ? shield->record->description : noShieldToolTip;
+        shieldBox->toolTip = shield ? wornTip(*shield) : noShieldToolTip;
     }
     if (clearArmourButton) clearArmourButton->setEnabled(armour != nullptr);
     if (clearShieldButton) clearShieldButton->setEnabled(shield != nullptr);

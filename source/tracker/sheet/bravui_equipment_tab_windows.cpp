@@ -163,9 +163,11 @@ void BRAVUIEquipmentTab::stepSaleAndMoney() {
         saleConfirmed = 0;
         if (saleWindow && saleItem && character->inventory.holds(saleItem)) {
             const std::int32_t row = rowOf(saleItem);
-            character->sellOneEquipment(saleItem, equipmentShownName(*saleItem), saleWindow->soldFor);
-            refreshAfterUse(saleItem, row);
-            refreshMoney();
+            // The window keeps Sell off for a price the purse cannot hold; such a sale sells nothing.
+            if (character->sellOneEquipment(saleItem, equipmentShownName(*saleItem), saleWindow->soldFor)) {
+                refreshAfterUse(saleItem, row);
+                refreshMoney();
+            }
         }
         closeTabWindow(owner, saleWindow);
         saleItem = nullptr;

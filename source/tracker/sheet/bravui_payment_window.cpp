@@ -27,11 +27,14 @@ BRAVUIPaymentWindow::BRAVUIPaymentWindow(std::uint32_t tag, UIContext* owner, co
 }
 
 const char* BRAVUIPaymentWindow::refusal(const Money& amount) const {
-    // The coins may be made up by change, but not the total.
-    if (spending && character && amount.totalInCopper() > character->wealth.current.totalInCopper()) {
-        return coinentry::unaffordableMessage;
+    if (!character) return nullptr;
+    const Wealth& wealth = character->wealth;
+    if (spending) {
+        // The coins may be made up by change, but not the total.
+        if (!character->canAfford(amount)) return coinentry::unaffordableMessage;
+        return wealth.canSpend(amount) ? nullptr : Wealth::unholdableMessage;
     }
-    return nullptr;
+    return wealth.canEarn(amount) ? nullptr : Wealth::unholdableMessage;
 }
 
 void BRAVUIPaymentWindow::update(float dt) {

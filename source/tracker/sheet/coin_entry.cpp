@@ -1,10 +1,10 @@
 #include "tracker/sheet/coin_entry.h"
 
 #include "tracker/typed_count.h"
-#include "tracker/wizard/window_parts.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_label.h"
 #include "ui/game_ui_standard_element.h"
+#include "ui/one_line_text.h"
 
 namespace {
 
@@ -28,6 +28,14 @@ constexpr Coin coins[] = {
 // Each coin: its label 0.1 wide, then its box 0.2 wide.
 constexpr float labelWidth = 0.1f, boxWidth = 0.2f;
 
+// The main font, or the largest smaller size of it at which a box shows the widest count it takes
+// whole: a box showing the end of a typed count ("...99999") left the player guessing the rest.
+std::string coinFont(const GameUIStandardElement& parent) {
+    const float width = (parent.absBottomRight[0] - parent.absTopLeft[0]) * boxWidth * 0.5f -
+                        2.0f * GameUIEditableTextLineBox::textInset;
+    return fontsThatFit(parent.renderInterface(), std::string(typedcount::maxDigits, '9'), width).regular;
+}
+
 } // namespace
 
 namespace coinentry {
@@ -35,7 +43,7 @@ namespace coinentry {
 CoinBoxes addCoinBoxes(GameUIStandardElement* parent, UIContext* owner, const Theme* theme, const Money& start,
                        float top, float bottom) {
     CoinBoxes boxes{};
-    const std::string font = windowparts::mainFont(*parent);
+    const std::string font = coinFont(*parent);
     for (std::size_t i = 0; i < std::size(coins); ++i) {
         const Coin& coin = coins[i];
         const float labelTopLeft[2] = {coin.left, top}, labelBottomRight[2] = {coin.left + labelWidth, bottom};

@@ -13,6 +13,7 @@
 #include "tracker/ui_attribute_entry_line.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_element_group.h"
+#include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_label.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_toggle_button.h"
@@ -170,6 +171,45 @@ TEST_F(CoreTabTest, LongNamesAndValuesStayOnTheirOneLine) {
         auto* display = ui.find<BRAVUISavingThrowDisplay>(row);
         ASSERT_NE(display, nullptr) << row;
         EXPECT_EQ(fitsItsBox(*display->captionLabel).find("..."), std::string::npos) << row;
+    }
+}
+
+// Experience and the next level's threshold are both needed: a figure of six digits over one of
+// six reads whole, drawn smaller where needed; past the smallest size, the pointer's tool tip
+// shows the whole line.
+TEST_F(CoreTabTest, TheExperienceAndTheNextThresholdReadWhole) {
+    struct Case {
+        std::uint32_t experience;
+        std::int32_t threshold;
+        bool mustFit;
+    };
+    const Case cases[] = {{450000, 400000, true}, {999999, 300000, true}, {2147483647, 2147483647, false}};
+    for (const Case& c : cases) {
+        const std::string whole =
+            "[*Experience: ]" + std::to_string(c.experience) + "/" + std::to_string(c.threshold);
+        SCOPED_TRACE(whole);
+        fixtureClass = makeFixtureClass();
+        fixtureClass->levels[4].experience = c.threshold;
+        character->characterClass = fixtureClass.get();
+        character->experience = c.experience;
+        openSheet();
+        auto* label = ui.find<GameUILabel>("experienceLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, whole);
+        const std::string shown = UIHarness::stringOf(label->textBox);
+        const std::string font = UIHarness::stringOf(label->textBox, "font");
+        EXPECT_LE(measureUIText(&ui.renderInterface(), font, shown, true, 20000.0f).width,
+                  label->absBottomRight[0] - label->absTopLeft[0])
+            << "drawn in " << font;
+        if (c.mustFit) EXPECT_EQ(shown, whole);
+        if (shown != whole) {
+            ui.hoverElement(*label);
+            ui.stepSeconds(1.0f);
+            EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), whole);
+        }
+        ui.windowManager().removeWindow(sheet);
+        ui.windowManager().applyRemovals();
+        sheet = nullptr;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tracker/rows/bravui_transacton_history_list_item.h"
 #include "ui/text_measure.h"
 #include "tracker/sheet/bravui_transaction_history_window.h"
+#include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_push_button.h"
 #include "ui/game_ui_standard_element_list.h"
 #include "ui/theme.h"
@@ -140,6 +141,36 @@ TEST_F(HistoryWindowTest, EveryRowKeepsToItsLineWithItsAmountWholeInTheDump) {
         // The amounts line up in one column.
         EXPECT_FLOAT_EQ(UIHarness::vector2Of(shown->textObject, "bottomRight")[0],
                         UIHarness::vector2Of(row(0)->textObject, "bottomRight")[0]);
+    }
+}
+
+// A description (or an amount) cut to its row reads whole in the row's tool tip; a row shown
+// whole keeps no tip.
+TEST_F(HistoryWindowTest, ACutRowReadsWholeInItsToolTip) {
+    const std::string longName = "Bought equipment: Oil flask of the lamplighters' guild, sealed with green wax";
+    character->wealth.earnMoney("Alms", coins(0, 0, 0, 10, 0));
+    character->wealth.spendMoney(longName, coins(0, 0, 0, 1, 0));
+    character->wealth.earnMoney("Sold equipment: Round shield", coins(999999999, 999999999, 999999999, 999999999,
+                                                                      999999999));
+    open();
+    ASSERT_EQ(window->list->itemCount(), 3);
+    const std::string cut = UIHarness::stringOf(row(1)->descriptionObject);
+    ASSERT_EQ(cut.substr(cut.size() - 3), "...");
+    struct Case {
+        std::size_t row;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, "[*-1]sp\n" + longName},
+        {2, row(2)->text + "\nSold equipment: Round shield"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ui.hoverElement(*row(c.row));
+        ui.stepSeconds(1.0f);
+        EXPECT_EQ(row(c.row)->getToolTipText(), c.tip);
+        if (!c.tip.empty()) EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), c.tip);
     }
 }
 

@@ -178,7 +178,8 @@ TEST_F(InventoryTabTest, EquipShowsTheShownNameAndXTakesItOff) {
         EXPECT_EQ(character->inventory.*c.slot, row(c.row)->item);
         EXPECT_FALSE(character->saved);
         EXPECT_EQ(box->text, c.shown);
-        EXPECT_EQ(box->toolTip, row(c.row)->item->record->description);
+        // The whole name over the description: the box may show only the end of a long name.
+        EXPECT_EQ(box->toolTip, std::string(c.shown) + "\n" + row(c.row)->item->record->description);
         EXPECT_FALSE((tab()->*c.clear)->disabled);
 
         click(tab()->*c.clear);

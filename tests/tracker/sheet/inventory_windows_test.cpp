@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/text_markup.h"
 #include "tracker/equipment_shown_name.h"
 #include "tracker/rows/bravui_container_list_item.h"
 #include "tracker/rows/bravui_transacton_history_list_item.h"
@@ -16,6 +17,7 @@
 #include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_payment_window.h"
 #include "tracker/sheet/bravui_transaction_history_window.h"
+#include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_label.h"
 #include "ui/game_ui_push_button.h"
@@ -202,6 +204,28 @@ TEST_F(InventoryWindowsTest, RenamingTheWornArmourRenamesItsBox) {
     EXPECT_EQ(tab()->armourBox->text, "Lucky jerkin");
 }
 
+// The worn boxes show the end of a name too long for them: their tool tip has the whole name
+// over the item's description, an item without a record its name alone.
+TEST_F(InventoryWindowsTest, AWornItemsBoxReadsWholeInItsToolTip) {
+    BRAVCharacterEquipment* armour = give("leather_armour");
+    armour->customName = "Jerkin of the lamplighters' guild, patched [twice] at the elbows";
+    BRAVCharacterEquipment* shield = give(nullptr);
+    shield->id = "tower_shield_of_the_old_watch";
+    character->inventory.equippedArmour = armour;
+    character->inventory.equippedShield = shield;
+    openInventory();
+    const std::pair<GameUIEditableTextLineBox*, std::string> cases[] = {
+        {tab()->armourBox, literalText(armour->customName) + "\n" + armour->record->description},
+        {tab()->shieldBox, literalText(equipmentShownName(*shield))},
+    };
+    for (const auto& [box, tip] : cases) {
+        SCOPED_TRACE(tip);
+        ui.hoverElement(*box);
+        ui.stepSeconds(1.0f);
+        EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), tip);
+    }
+}
+
 // Names and texts as the program has always shown them, typos included.
 TEST_F(InventoryWindowsTest, RenamePackAndPaymentKeepTheirTextsAsWritten) {
     give("backpack");
@@ -265,6 +289,86 @@ TEST_F(InventoryWindowsTest, SpendAndEarnOpenTheirWindowsAndThePurseFollows) {
     EXPECT_EQ(history->list->items[0]->getSortKey(), "Spent money");
     click(history->finishButton);
     EXPECT_EQ(ui.find<BRAVUITransactionHistoryWindow>("transactionHistoryWindow"), nullptr);
+}
+
+// The purse never drops money the history keeps: an earning or a sale that would take a coin
+// past what the file keeps (2147483647) is refused whole, Confirm (Sell) off with the message
+// saying so, and the purse, the history and the saved file agree.
+TEST_F(InventoryWindowsTest, AnEarningOrSaleThePurseCannotHoldIsRefusedWhole) {
+    BRAVCharacterEquipment* item = give(&cloak);
+    openInventory();
+    const std::array<std::string, 5> fortune = {"999999999", "0", "0", "0", "0"};
+    for (int earning = 1; earning <= 3; ++earning) {
+        SCOPED_TRACE(earning);
+        click(tab()->earnButton);
+        auto* earn = ui.find<BRAVUIPaymentWindow>("paymentWindow");
+        ASSERT_NE(earn, nullptr);
+        setBoxes(earn->coinBoxes, fortune);
+        const bool holds = earning < 3;
+        EXPECT_EQ(earn->confirmButton->disabled, !holds);
+        EXPECT_EQ(earn->messageLabel->text, holds ? "" : Wealth::unholdableMessage);
+        click(earn->confirmButton);
+        if (!holds) {
+            ASSERT_EQ(ui.find<BRAVUIPaymentWindow>("paymentWindow"), earn) << "a refused Confirm closes nothing";
+            click(earn->closeButton);
+        }
+        EXPECT_EQ(ui.find<BRAVUIPaymentWindow>("paymentWindow"), nullptr);
+    }
+    EXPECT_EQ(character->wealth.current, coins(1999999998, 0, 0, 0, 0));
+    EXPECT_EQ(purseBoxes()[0], "1999999998");
+    EXPECT_EQ(character->wealth.history.size(), 2u);
+
+    select(0);
+    click(tab()->sellButton);
+    auto* sale = ui.find<BRAVUIConfirmSalePriceWindow>("confirmEquipmentPriceAndNameWindow");
+    ASSERT_NE(sale, nullptr);
+    setBoxes(sale->coinBoxes, {"200000000", "0", "0", "5", "0"});
+    EXPECT_TRUE(sale->confirmButton->disabled);
+    EXPECT_EQ(sale->messageLabel->text, Wealth::unholdableMessage);
+    click(sale->confirmButton);
+    ASSERT_EQ(ui.find<BRAVUIConfirmSalePriceWindow>("confirmEquipmentPriceAndNameWindow"), sale);
+    // A price it can hold sells as ever.
+    setBoxes(sale->coinBoxes, {"147483649", "0", "0", "5", "0"});
+    EXPECT_FALSE(sale->confirmButton->disabled);
+    EXPECT_EQ(sale->messageLabel->text, "");
+    click(sale->cancelButton);
+    EXPECT_TRUE(character->inventory.holds(item));
+    EXPECT_EQ(character->wealth.current, coins(1999999998, 0, 0, 0, 0));
+    EXPECT_EQ(character->wealth.history.size(), 2u);
+
+    // What the file keeps is what the history adds up to.
+    const std::unique_ptr<CharacterSheet> loaded = saveAndLoad();
+    EXPECT_EQ(loaded->wealth.current, coins(1999999998, 0, 0, 0, 0));
+    ASSERT_EQ(loaded->wealth.history.size(), 2u);
+    Money total;
+    for (const Transaction& payment : loaded->wealth.history) total.addMoney(payment.amount);
+    EXPECT_EQ(total, loaded->wealth.current);
+}
+
+// A purse box too narrow for its count shows its end; the pointer's tool tip has the whole figure.
+TEST_F(InventoryWindowsTest, APurseBoxReadsWholeInItsToolTip) {
+    character->wealth.current = coins(2147483647, 1000000000, 0, 12, 0);
+    openInventory();
+    const std::pair<GameUIEditableTextLineBox*, std::string> cases[] = {
+        {tab()->platinumBox, "This character's total platinum pieces: 2147483647"},
+        {tab()->goldBox, "This character's total gold pieces: 1000000000"},
+        {tab()->silverBox, "This character's total silver pieces: 12"},
+    };
+    for (const auto& [box, tip] : cases) {
+        SCOPED_TRACE(tip);
+        ui.hoverElement(*box);
+        ui.stepSeconds(1.0f);
+        EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), tip);
+    }
+    // The tip follows the purse.
+    click(tab()->earnButton);
+    auto* earn = ui.find<BRAVUIPaymentWindow>("paymentWindow");
+    ASSERT_NE(earn, nullptr);
+    setBoxes(earn->coinBoxes, {"0", "0", "0", "999999999", "0"});
+    click(earn->confirmButton);
+    ui.hoverElement(*tab()->silverBox);
+    ui.stepSeconds(1.0f);
+    EXPECT_EQ(UIHarness::stringOf(ui.toolTip()->textBox), "This character's total silver pieces: 1000000011");
 }
 
 // Any event closes the history and the packing window, the close button's too; while either is

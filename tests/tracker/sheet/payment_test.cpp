@@ -110,6 +110,24 @@ TEST_F(PaymentTest, TypedCoinsShowTheCountsThatConfirmEarns) {
     }
 }
 
+// Each box shows the widest count it takes whole, typed digit by digit: a box that showed
+// "...99999" left the player guessing the rest.
+TEST_F(PaymentTest, ABoxShowsNineDigitsWhole) {
+    open(false);
+    for (GameUIEditableTextLineBox* box : window->coinBoxes) {
+        SCOPED_TRACE(box->name);
+        ui.clickElement(*box);
+        ui.step();
+        ASSERT_TRUE(box->active);
+        ui.tapKey(textentry::keyRight);
+        ui.tapKey(textentry::keyBack);
+        ui.typeQuickly("999999999");
+        ui.step();
+        ASSERT_EQ(box->text, "999999999");
+        EXPECT_EQ(UIHarness::stringOf(box->textObject), "999999999");
+    }
+}
+
 TEST_F(PaymentTest, ASpendBeyondThePurseOrAnInvalidBoxKeepsConfirmOffAndSaysWhy) {
     struct Case {
         bool spending;
@@ -163,12 +181,47 @@ TEST_F(PaymentTest, TheDescriptionIsSavedAsTypedEvenEmpty) {
     }
 }
 
-TEST_F(PaymentTest, EarningNearTheTopOfACoinNeverWraps) {
-    character->wealth.current = coins(0, std::numeric_limits<std::int32_t>::max() - 5, 0, 0, 0);
-    open(false);
-    setBoxes({"0", "999999999", "0", "0", "0"});
-    press(window->confirmButton);
-    EXPECT_EQ(character->wealth.current.gold, std::numeric_limits<std::int32_t>::max());
+// An amount that would take a coin past the int32 range the file keeps is refused whole, spent or
+// earned: the purse would have been cut there while the history kept the whole amount.
+TEST_F(PaymentTest, AnAmountThePurseCannotHoldIsRefusedWholeWithItsMessage) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        bool spending;
+        Money purse;
+        std::array<std::string, 5> boxes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"gold earned past the top", false, coins(0, top - 5, 0, 0, 0), {"0", "999999999", "0", "0", "0"}, true},
+        {"gold earned to the top exactly", false, coins(0, top - 5, 0, 0, 0), {"0", "5", "0", "0", "0"}, false},
+        {"copper earned one past the top", false, coins(0, 0, 0, 0, top), {"0", "0", "0", "0", "1"}, true},
+        // A purse owing a coin (not one a file opens with): the debt would pass the bottom.
+        {"gold spent past the bottom", true, coins(top, -2000000000, 0, 0, 0), {"0", "999999999", "0", "0", "0"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        character->wealth = Wealth{};
+        character->wealth.current = c.purse;
+        character->saved = true;
+        ui.clearEvents();
+        open(c.spending);
+        setBoxes(c.boxes);
+        EXPECT_EQ(window->confirmButton->disabled, c.refused);
+        EXPECT_EQ(window->messageLabel->text, c.refused ? Wealth::unholdableMessage : "");
+        press(window->confirmButton);
+        if (c.refused) {
+            EXPECT_EQ(character->wealth.current, c.purse);
+            EXPECT_TRUE(character->wealth.history.empty());
+            EXPECT_TRUE(character->saved);
+            EXPECT_TRUE(ui.events().empty());
+        } else {
+            EXPECT_EQ(character->wealth.current.gold, top);
+            EXPECT_EQ(character->wealth.history.size(), 1u);
+        }
+        close();
+    }
 }
 
 TEST_F(PaymentTest, CancelAndTheCloseButtonChangeNothing) {
