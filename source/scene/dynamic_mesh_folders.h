@@ -19,6 +19,7 @@
 #include "render/loader_worker.h"
 #include "render/renderable_manager.h"
 #include "scene/dynamic_mesh_asset.h"
+#include "scene/known_mesh_files.h"
 #include "scene/mesh_effect_set.h"
 #include "scene/mesh_file.h"
 #include "scene/mesh_upload.h"
@@ -93,7 +94,7 @@ public:
                     makeFileAsset(makeAsset_, prefix_, owner.renderContext(), *group, folder, name);
                 if (owner.manager()) owner.manager()->registerAsset(asset);
                 owner.assets.push_back(asset);
-                files_.push_back({settleMeshFile(folder, name + ".x").key, asset});
+                files_->add(settleMeshFile(folder, name + ".x").key, asset);
             }
             groups_.push_back(group);
         }
@@ -115,7 +116,8 @@ public:
         for (Group* group : groups_) delete group;
         groups_.clear();
         pending_.clear();
-        files_.clear();
+        // A job still running keeps the index it shares, whose assets it only asks about.
+        files_ = std::make_shared<KnownMeshFiles<DynamicMeshRenderableAsset>>();
         asked_.clear();
     }
 
@@ -140,14 +142,11 @@ public:
         file->folder = folder;
         file->fileName = fileName;
         pending_.push_back(file);
-        std::vector<MeshFileKey> known;
-        known.reserve(files_.size());
-        for (const auto& [key, asset] : files_) known.push_back(key);
-        return [file, known = std::move(known), makeAsset = makeAsset_, prefix = prefix_,
-                context = owner.renderContext(), renderInterface = renderInterface_] {
+        return [file, known = files_, makeAsset = makeAsset_, prefix = prefix_, context = owner.renderContext(),
+                renderInterface = renderInterface_] {
             SettledMeshFile settled = settleMeshFile(file->folder, file->fileName);
             file->key = std::move(settled.key);
-            file->known = std::find(known.begin(), known.end(), file->key) != known.end();
+            file->known = known->find(file->key) != nullptr;
             if (file->known || LoaderWorker::cancelRequested()) return;
             file->group = new Group(context, renderInterface, file->folder);
             // The atlas index first: the mesh's coordinates are placed by it.
@@ -192,7 +191,7 @@ public:
         if (found == pending_.end()) return;
         const std::shared_ptr<FileLoad> file = *found;
         pending_.erase(found);
-        DynamicMeshRenderableAsset* asset = file->known ? knownAsset(file->key) : file->asset;
+        DynamicMeshRenderableAsset* asset = file->known ? files_->find(file->key) : file->asset;
         if (!file->known && asset) {
             asset->setEffects(effects.colour(), effects.shadow(), effects.depth());
             asset->refreshEffectHandles();
@@ -200,7 +199,7 @@ public:
             owner.assets.push_back(asset);
             leaveLoadables(owner, *file->group);
             groups_.push_back(file->group);
-            files_.push_back({file->key, asset});
+            files_->add(file->key, asset);
             // The owner's lists have them now.
             file->asset = nullptr;
             file->group = nullptr;
@@ -283,11 +282,6 @@ private:
             return loader == group.colourLoader() || loader == group.normalLoader();
         });
     }
-    DynamicMeshRenderableAsset* knownAsset(const MeshFileKey& key) const {
-        for (const auto& [known, asset] : files_)
-            if (known == key) return asset;
-        return nullptr;
-    }
     static auto matching(const std::string& folder, const std::string& fileName) {
         return [&folder, &fileName](const std::shared_ptr<FileLoad>& file) {
             return file->fileName == fileName && file->folder == folder;
@@ -306,8 +300,10 @@ private:
     std::vector<Group*> groups_;
     // Render thread only, past the load's worker.
     std::vector<std::shared_ptr<FileLoad>> pending_;
-    // Every file the owner has an asset of, by key: the folders' and those set up since.
-    std::vector<std::pair<MeshFileKey, DynamicMeshRenderableAsset*>> files_;
+    // Every file the owner has an asset of, by key: the folders' and those set up since. Shared
+    // with the load jobs.
+    std::shared_ptr<KnownMeshFiles<DynamicMeshRenderableAsset>> files_ =
+        std::make_shared<KnownMeshFiles<DynamicMeshRenderableAsset>>();
     // The asset of each (folder, file name) set up as asked for.
     std::map<std::pair<std::string, std::string>, DynamicMeshRenderableAsset*> asked_;
 };
