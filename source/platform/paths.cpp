@@ -17,6 +17,8 @@ namespace {
 
 bool statPath(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
 
+thread_local std::uint64_t foldersListed = 0;
+
 bool caseLess(const std::string& a, const std::string& b) {
     const int folded = ::strcasecmp(a.c_str(), b.c_str());
     return folded != 0 ? folded < 0 : a < b;
@@ -24,6 +26,7 @@ bool caseLess(const std::string& a, const std::string& b) {
 
 // The name in folder that equals wanted ignoring case (the first in sorted order), or "".
 std::string findCaseInsensitive(const std::string& folder, const std::string& wanted) {
+    ++foldersListed;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return {};
     std::vector<std::string> matches;
@@ -98,6 +101,15 @@ bool isSameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool fileIdentity(const std::string& path, FileIdentity& out) {
+    struct stat info;
+    if (!statPath(toForwardSlashes(path), info)) return false;
+    out = FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+    return true;
+}
+
+std::uint64_t foldersListedOnThisThread() { return foldersListed; }
+
 bool isRelativePath(const std::string& path) {
     const std::string p = toForwardSlashes(path);
     return p.empty() || p[0] != '/';
@@ -130,6 +142,7 @@ std::string lexicallyNormal(const std::string& path) {
 
 bool listDirectory(const std::string& folder, std::vector<DirectoryEntry>& out) {
     const std::string resolved = toForwardSlashes(folder);
+    ++foldersListed;
     DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
     if (!dir) return false;
     std::vector<DirectoryEntry> folders, files;

@@ -2,6 +2,7 @@
 // File-system paths as the engine uses them: "\" accepted, folder listings in a fixed order.
 // Every helper here names a file exactly as spelled (on Linux "hero.xml" and "HERO.xml" are two
 // files); only resolvePath matches names regardless of case, for the shipped Data tree.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ bool isRegularFile(const std::string& path);
 // Whether both paths name one file on disk, however each is spelled (case, a "\" for "/", "..", links):
 // told by device and inode. False when either names nothing.
 bool isSameFile(const std::string& a, const std::string& b);
+// The device and inode of the file a path names, links followed: one pair per file, however the
+// path spells it. False, out untouched, when the path names nothing.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool fileIdentity(const std::string& path, FileIdentity& out);
+// How many folders this thread has read in full (a case-blind lookup's listing, listDirectory):
+// the count by which tests see that a thread lists no folder.
+std::uint64_t foldersListedOnThisThread();
 bool isRelativePath(const std::string& path);
 // Folds "." and ".." and doubled separators without touching the disk.
 std::string lexicallyNormal(const std::string& path);

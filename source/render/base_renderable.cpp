@@ -18,9 +18,9 @@ void BaseRenderable::onResetDevice() {
     for (RenderableAsset* asset : assets) asset->onResetDevice();
 }
 
-void BaseRenderable::loadMeshAsset(const std::string&, const std::string&) {}
+std::function<void()> BaseRenderable::meshLoadJob(const std::string&, const std::string&) { return {}; }
 void BaseRenderable::adoptMeshAsset(const std::string&, const std::string&) {}
-void BaseRenderable::fillMeshTextures(const std::string&, const std::string&) {}
+std::function<void()> BaseRenderable::meshFillJob(const std::string&, const std::string&) { return {}; }
 void BaseRenderable::loadMeshOnDevice(const std::string&, const std::string&) {}
 bool BaseRenderable::uploadMeshSlice(const std::string&, const std::string&) { return false; }
 void BaseRenderable::setUpMeshEffect(const std::string&, const std::string&) {}

@@ -3,6 +3,7 @@
 // named in the scene's render paths file, driven through the loading stages, the draw passes,
 // device loss and unloading. The scene's renderables implement it; everything not overridden keeps
 // the behaviour given here. Slots run on the render thread unless they say "worker".
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -45,26 +46,29 @@ public:
     virtual void setFrameParameters() = 0;
     // After the unload worker has finished; ends with deleteAssets.
     virtual void releaseAssets() = 0;
-    // A render object that needs one more mesh file at run time, by (folder, file name): the
-    // first and the third on a worker, the others on the render thread. The render thread draws
-    // this renderable while the workers run, so loadMeshAsset builds the asset and its loaders
-    // apart from every list; adoptMeshAsset, first on the render thread once it has ended, adds
-    // the loaders to loadables, and the asset joins the manager's registry and assets by
-    // setUpMeshEffect at the latest. loadMeshOnDevice sends the first bounded slice of the mesh
-    // to the device and uploadMeshSlice, once a frame after it, the next one (false once nothing
-    // is left to send), so that no frame pays for the whole of a large mesh.
-    // cancelMeshAsset, on the render thread once the file's worker has ended, lets go of what a
-    // request given up before its last step left behind, a mesh half sent among it.
-    virtual void loadMeshAsset(const std::string& folder, const std::string& fileName);
+    // A render object that needs one more mesh file at run time, by (folder, file name), all on the
+    // render thread: meshLoadJob and meshFillJob give the jobs of the two worker steps (empty when
+    // there is nothing to do). The render thread draws this renderable while the workers run, and
+    // a load given up is let go without waiting for its worker (LoaderWorker::letGo), which may sit
+    // in a file read for good: so each job works on a record of the file's own, never on this
+    // renderable's lists, and on the device only under a LoaderWorker::Claim; the file's name is
+    // settled on disk by the load's job, never on the render thread. adoptMeshAsset, once the load's
+    // worker has ended, adds the file's loaders to loadables, and the asset joins the manager's
+    // registry and assets by setUpMeshEffect at the latest. loadMeshOnDevice sends the first
+    // bounded slice of the mesh to the device and uploadMeshSlice, once a frame after it, the
+    // next one (false once nothing is left to send), so that no frame pays for the whole of a
+    // large mesh. cancelMeshAsset, at once when a request is given up before its last step, lets
+    // go of what it left, a mesh half sent among it, and of the file's record.
+    virtual std::function<void()> meshLoadJob(const std::string& folder, const std::string& fileName);
     virtual void adoptMeshAsset(const std::string& folder, const std::string& fileName);
-    virtual void fillMeshTextures(const std::string& folder, const std::string& fileName);
+    virtual std::function<void()> meshFillJob(const std::string& folder, const std::string& fileName);
     virtual void loadMeshOnDevice(const std::string& folder, const std::string& fileName);
     virtual bool uploadMeshSlice(const std::string& folder, const std::string& fileName);
     virtual void setUpMeshEffect(const std::string& folder, const std::string& fileName);
     virtual void cancelMeshAsset(const std::string& folder, const std::string& fileName);
     // The asset a set-up file's objects join, which may be named apart from their type (a file
-    // asked for in other letters than it has on disk); none when the objects join the asset of
-    // their type.
+    // asked for in other letters than it has on disk) or share its name with another (two files of
+    // one name in two folders); none when the objects join the asset of their type.
     virtual RenderableAsset* meshAsset(const std::string& folder, const std::string& fileName) const;
     // Effect reload: refills loadables; then, once the loaders are done, refreshFrameParameters.
     virtual void queueLoadables();

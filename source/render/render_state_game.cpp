@@ -50,9 +50,6 @@ bool RenderStateGame::workerRunning() const {
     for (const auto& entry : meshLoads_) {
         if (running(entry.second.worker)) return true;
     }
-    for (const MeshLoad& load : abandonedMeshLoads_) {
-        if (running(load.worker)) return true;
-    }
     return false;
 }
 
@@ -62,15 +59,14 @@ bool RenderStateGame::loadInFlight() const {
     for (const auto& entry : meshLoads_) {
         if (entry.second.worker) return true;
     }
-    return !abandonedMeshLoads_.empty();
+    return false;
 }
 
 void RenderStateGame::joinWorkers() {
-    // Mesh loads are given up: each stops after the step it is in. What they leave goes with the
-    // scene's assets; their requests start again in the next scene.
+    // Mesh loads are given up without waiting: their workers end alone. Their requests start
+    // again in the next scene.
     for (auto& entry : meshLoads_)
-        if (entry.second.worker) entry.second.worker->cancel();
-    for (MeshLoad& load : abandonedMeshLoads_) load.worker->cancel();
+        if (entry.second.worker) giveUpMeshLoad(entry.second);
     // A worker's destructor waits for its job: nothing it works on is freed under it.
     firstWorker_.reset();
     secondWorker_.reset();
@@ -78,7 +74,6 @@ void RenderStateGame::joinWorkers() {
     qualityLoadWorker_.reset();
     qualityFillWorker_.reset();
     meshLoads_.clear();
-    abandonedMeshLoads_.clear();
     unloadWorker_.reset();
 }
 
@@ -280,7 +275,8 @@ void RenderStateGame::waitForWorkers() {
 void RenderStateGame::onLostDevice() {
     // A loss can come while the scene loads behind the front end: every default-pool object must
     // go now, and the renderables a worker fills may be touched only once it has ended. A mesh
-    // load is thrown away rather than waited for, and its request starts again.
+    // load is thrown away rather than waited for (its worker is let go, and touches the device no
+    // more), and its request starts again.
     restartMeshLoads();
     waitForWorkers();
     if (manager_) {

@@ -83,7 +83,8 @@ public:
     bool scenePopulated() const { return scenePopulated_; }
     float sceneFade() const { return fades_[0]; }
     float uiFade() const { return fades_[1]; }
-    // Whether a worker of the scene still runs (loading, meshes, reloads, unloading).
+    // Whether a worker of the scene still runs (loading, meshes, reloads, unloading); a mesh
+    // load's worker let go when its load was given up is no longer the scene's.
     bool workerRunning() const;
     // Whether a worker runs, a reload has not finished or a mesh request is between its workers:
     // a reload or a mesh request starts only when nothing is under way.
@@ -105,10 +106,10 @@ private:
     void advanceMeshRequests();
     // The object's request gives up its load; never waits for the load's worker.
     void abandonMeshLoad(RenderInterface::RenderableObject* object);
-    // The given-up loads whose worker has ended leave nothing behind.
-    void clearAbandonedMeshLoads();
-    // Every mesh load in flight given up, waiting only for the step each worker is in: their
-    // requests start again from the beginning.
+    // A load in flight given up: its worker is let go (its job ends alone, whenever its file read
+    // returns, and drops what it built) and what the load left goes now.
+    void giveUpMeshLoad(MeshLoad& load);
+    // Every mesh load in flight given up: their requests start again from the beginning.
     void restartMeshLoads();
     void takeUIObjects();
     void removePendingSceneObjects();
@@ -154,10 +155,6 @@ private:
     // load's start in this scene to its instance; a request past its start without one was begun
     // by a scene that is gone, and starts again.
     std::map<RenderInterface::RenderableObject*, MeshLoad> meshLoads_;
-    // Loads given up (the object deleted, or a device loss) whose worker may still be in a step:
-    // it is asked to stop, and what the load left goes once it has ended. Nothing else loads
-    // until then.
-    std::vector<MeshLoad> abandonedMeshLoads_;
     // Set in loadData: the next hand-off registers the scene's descriptions, then the load starts.
     bool loadStartPending_ = false;
 

@@ -81,7 +81,6 @@ void RenderStateGame::addPendingSceneObjects() {
 
 void RenderStateGame::advanceMeshRequests() {
     if (!manager_) return;
-    clearAbandonedMeshLoads();
     std::list<RenderInterface::RenderableObject*>& requests = renderInterface_->meshObjectsToLoad();
     RenderableManager* manager = manager_.get();
     for (auto it = requests.begin(); it != requests.end();) {
@@ -98,9 +97,7 @@ void RenderStateGame::advanceMeshRequests() {
                 const std::string className = object->renderableClassName, folder = object->folder,
                                   file = object->fileName;
                 meshLoads_[object] = MeshLoad{
-                    std::make_unique<LoaderWorker>(
-                        [manager, className, folder, file] { manager->loadMeshAssetByName(className, folder, file); },
-                        renderInterface_),
+                    std::make_unique<LoaderWorker>(manager->meshLoadJob(className, folder, file), renderInterface_),
                     className, folder, file};
                 object->meshLoadStage = 1;
             }
@@ -111,10 +108,7 @@ void RenderStateGame::advanceMeshRequests() {
             if (step.worker && step.worker->isDone()) {
                 manager->prepareMeshByName(step.className, step.folder, step.file);
                 step.worker = std::make_unique<LoaderWorker>(
-                    [manager, className = step.className, folder = step.folder, file = step.file] {
-                        manager->fillMeshTexturesByName(className, folder, file);
-                    },
-                    renderInterface_);
+                    manager->meshFillJob(step.className, step.folder, step.file), renderInterface_);
                 object->meshLoadStage = 2;
             }
             ++it;
@@ -151,22 +145,14 @@ void RenderStateGame::abandonMeshLoad(RenderInterface::RenderableObject* object)
     auto load = meshLoads_.find(object);
     if (load == meshLoads_.end()) return;
     // Set up already when it has no worker: the file's asset stays, as any loaded file does.
-    if (load->second.worker) {
-        load->second.worker->cancel();
-        abandonedMeshLoads_.push_back(std::move(load->second));
-    }
+    if (load->second.worker) giveUpMeshLoad(load->second);
     meshLoads_.erase(load);
 }
 
-void RenderStateGame::clearAbandonedMeshLoads() {
-    for (auto load = abandonedMeshLoads_.begin(); load != abandonedMeshLoads_.end();) {
-        if (!load->worker->isDone()) {
-            ++load;
-            continue;
-        }
-        if (manager_) manager_->cancelMeshByName(load->className, load->folder, load->file);
-        load = abandonedMeshLoads_.erase(load);
-    }
+void RenderStateGame::giveUpMeshLoad(MeshLoad& load) {
+    load.worker->letGo();
+    load.worker.reset();
+    if (manager_) manager_->cancelMeshByName(load.className, load.folder, load.file);
 }
 
 void RenderStateGame::restartMeshLoads() {
@@ -175,12 +161,9 @@ void RenderStateGame::restartMeshLoads() {
             ++load;
             continue;
         }
-        load->second.worker->cancel();
-        abandonedMeshLoads_.push_back(std::move(load->second));
+        giveUpMeshLoad(load->second);
         load = meshLoads_.erase(load);
     }
-    for (MeshLoad& load : abandonedMeshLoads_) load.worker->wait();
-    clearAbandonedMeshLoads();
 }
 
 void RenderStateGame::takeUIObjects() {

@@ -4,6 +4,7 @@
 // visibility tree over them and the camera's frustum. It steps the staged loading one device item
 // per poll and draws each pass through every renderable in draw order.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -85,17 +86,20 @@ public:
     void setQualityFillStarted() { qualityFillStarted_ = true; }
     bool qualityReloadDone() const { return qualityDone_; }
 
-    // A render object's extra mesh, by renderable class name: load and fill on a worker, the
-    // other two on the render thread (prepare first adopts what the load built).
-    void loadMeshAssetByName(const std::string& className, const std::string& folder, const std::string& fileName);
-    void fillMeshTexturesByName(const std::string& className, const std::string& folder, const std::string& fileName);
+    // A render object's extra mesh, by renderable class name, all on the render thread: the jobs
+    // of its load and fill steps for a worker (BaseRenderable::meshLoadJob, meshFillJob), and
+    // the steps between them (prepare first adopts what the load built).
+    std::function<void()> meshLoadJob(const std::string& className, const std::string& folder,
+                                      const std::string& fileName);
+    std::function<void()> meshFillJob(const std::string& className, const std::string& folder,
+                                      const std::string& fileName);
     bool prepareMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
     bool finishMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
     // Render thread, each frame after prepareMeshByName: the next slice of the file's mesh on the
     // device (BaseRenderable::uploadMeshSlice); false once none of the class had one to send.
     bool uploadMeshSliceByName(const std::string& className, const std::string& folder, const std::string& fileName);
-    // Render thread, once the request's worker has ended: what a request given up before its
-    // last step left goes (BaseRenderable::cancelMeshAsset).
+    // Render thread, when a request is given up before its last step, its worker ended or not:
+    // what it left goes (BaseRenderable::cancelMeshAsset).
     void cancelMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
 
     // Objects, render thread.

@@ -1,6 +1,8 @@
 // The staged loading of the renderable manager: both loading passes, the effect and quality
 // reloads, and the run-time mesh requests.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "app/log.h"
 #include "platform/clock.h"
@@ -158,19 +160,37 @@ void RenderableManager::finishNextQualityLoadable() {
     qualityFinishing_.pop_front();
 }
 
-void RenderableManager::loadMeshAssetByName(const std::string& className, const std::string& folder,
-                                            const std::string& fileName) {
-    for (BaseRenderable* renderable : renderables_) {
-        if (renderable->className() == className) renderable->loadMeshAsset(folder, fileName);
-    }
-    assetsLoaded_ = true;
+namespace {
+
+// One job running the jobs of every renderable of a class, in order; empty when none has one.
+std::function<void()> allJobs(std::vector<std::function<void()>> jobs) {
+    std::erase_if(jobs, [](const std::function<void()>& job) { return !job; });
+    if (jobs.empty()) return {};
+    if (jobs.size() == 1) return std::move(jobs.front());
+    return [jobs = std::move(jobs)] {
+        for (const std::function<void()>& job : jobs) job();
+    };
 }
 
-void RenderableManager::fillMeshTexturesByName(const std::string& className, const std::string& folder,
-                                               const std::string& fileName) {
+} // namespace
+
+std::function<void()> RenderableManager::meshLoadJob(const std::string& className, const std::string& folder,
+                                                     const std::string& fileName) {
+    std::vector<std::function<void()>> jobs;
     for (BaseRenderable* renderable : renderables_) {
-        if (renderable->className() == className) renderable->fillMeshTextures(folder, fileName);
+        if (renderable->className() == className) jobs.push_back(renderable->meshLoadJob(folder, fileName));
     }
+    assetsLoaded_ = true;
+    return allJobs(std::move(jobs));
+}
+
+std::function<void()> RenderableManager::meshFillJob(const std::string& className, const std::string& folder,
+                                                     const std::string& fileName) {
+    std::vector<std::function<void()>> jobs;
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() == className) jobs.push_back(renderable->meshFillJob(folder, fileName));
+    }
+    return allJobs(std::move(jobs));
 }
 
 bool RenderableManager::prepareMeshByName(const std::string& className, const std::string& folder,

@@ -25,9 +25,9 @@ BoneRenderable::BoneRenderable(ThreadResourcePool* renderContext, RenderInterfac
                                RenderableManager* manager)
     : BaseRenderable(renderContext, kClassName, manager), effects_(renderInterface, kColourEffectFile),
       folders_("Bone_", renderInterface,
-               [this](const std::string& name, const std::string& folder, const std::string& baseName,
-                      BoneAtlasGroup&) -> DynamicMeshRenderableAsset* {
-                   return new BoneRenderableAsset(name, this->renderContext(), this, folder, baseName);
+               [this](const std::string& name, ThreadResourcePool* context, const std::string& folder,
+                      const std::string& baseName, BoneAtlasGroup&) -> DynamicMeshRenderableAsset* {
+                   return new BoneRenderableAsset(name, context, this, folder, baseName);
                }) {
     drawOrder = 0;
 }
@@ -78,16 +78,16 @@ void BoneRenderable::releaseAssets() {
     deleteAssets();
 }
 
-void BoneRenderable::loadMeshAsset(const std::string& folder, const std::string& fileName) {
-    folders_.loadFile(*this, folder, fileName);
+std::function<void()> BoneRenderable::meshLoadJob(const std::string& folder, const std::string& fileName) {
+    return folders_.loadFileJob(*this, folder, fileName);
 }
 
 void BoneRenderable::adoptMeshAsset(const std::string& folder, const std::string& fileName) {
     folders_.adoptFile(*this, folder, fileName);
 }
 
-void BoneRenderable::fillMeshTextures(const std::string& folder, const std::string& fileName) {
-    folders_.fillFile(folder, fileName);
+std::function<void()> BoneRenderable::meshFillJob(const std::string& folder, const std::string& fileName) {
+    return folders_.fillFileJob(folder, fileName);
 }
 
 void BoneRenderable::loadMeshOnDevice(const std::string& folder, const std::string& fileName) {
@@ -107,7 +107,7 @@ void BoneRenderable::cancelMeshAsset(const std::string& folder, const std::strin
 }
 
 RenderableAsset* BoneRenderable::meshAsset(const std::string& folder, const std::string& fileName) const {
-    return folders_.fileAsset(*this, folder, fileName);
+    return folders_.fileAsset(folder, fileName);
 }
 
 void BoneRenderable::setUpParamDescriptions(ParameterDescriptionRegistry& registry) {

@@ -42,9 +42,9 @@ public:
     void setFrameParameters() override;
     void releaseAssets() override;
     // One more file, "Bone_" + its name before the first "."; see MeshFolderSet.
-    void loadMeshAsset(const std::string& folder, const std::string& fileName) override;
+    std::function<void()> meshLoadJob(const std::string& folder, const std::string& fileName) override;
     void adoptMeshAsset(const std::string& folder, const std::string& fileName) override;
-    void fillMeshTextures(const std::string& folder, const std::string& fileName) override;
+    std::function<void()> meshFillJob(const std::string& folder, const std::string& fileName) override;
     void loadMeshOnDevice(const std::string& folder, const std::string& fileName) override;
     bool uploadMeshSlice(const std::string& folder, const std::string& fileName) override;
     void setUpMeshEffect(const std::string& folder, const std::string& fileName) override;

@@ -11,6 +11,7 @@
 #include "platform/mesh/mesh.h"
 #include "platform/mesh/mesh_geometry.h"
 #include "render/device_global.h"
+#include "render/loader_worker.h"
 #include "render/renderable_instance.h"
 #include "render/renderable_light.h"
 #include "scene/dynamic_mesh_parameters.h"
@@ -62,6 +63,12 @@ void DynamicMeshRenderableAsset::loadStage1() {
                      file_.textureNames, *group_);
     loaded.unlockVertexBuffer();
     setCubicBounds(bounds_, min, max);
+    // The device is the render thread's: a worker let go (its load given up) touches it no more.
+    const LoaderWorker::Claim claim;
+    if (!claim) {
+        gfx::safeRelease(file_.mesh);
+        return;
+    }
     // On a worker the stores go to GL here too, so that the render thread only binds them.
     if (moveMeshToManagedPool(deviceGlobal, file_)) sendMeshOnWorker(*file_.mesh);
 }

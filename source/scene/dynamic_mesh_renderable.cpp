@@ -21,9 +21,9 @@ DynamicMeshRenderable::DynamicMeshRenderable(ThreadResourcePool* renderContext, 
     : BaseRenderable(renderContext, kClassName, manager), renderInterface_(renderInterface),
       effects_(renderInterface),
       folders_("Mesh_", renderInterface,
-               [this](const std::string& name, const std::string& folder, const std::string& baseName,
-                      MeshAtlasGroup& group) {
-                   return new DynamicMeshRenderableAsset(name, this->renderContext(), this, folder, baseName, &group);
+               [this](const std::string& name, ThreadResourcePool* context, const std::string& folder,
+                      const std::string& baseName, MeshAtlasGroup& group) {
+                   return new DynamicMeshRenderableAsset(name, context, this, folder, baseName, &group);
                }) {
     drawOrder = 4;
 }
@@ -78,16 +78,16 @@ void DynamicMeshRenderable::releaseAssets() {
     deleteAssets();
 }
 
-void DynamicMeshRenderable::loadMeshAsset(const std::string& folder, const std::string& fileName) {
-    folders_.loadFile(*this, folder, fileName);
+std::function<void()> DynamicMeshRenderable::meshLoadJob(const std::string& folder, const std::string& fileName) {
+    return folders_.loadFileJob(*this, folder, fileName);
 }
 
 void DynamicMeshRenderable::adoptMeshAsset(const std::string& folder, const std::string& fileName) {
     folders_.adoptFile(*this, folder, fileName);
 }
 
-void DynamicMeshRenderable::fillMeshTextures(const std::string& folder, const std::string& fileName) {
-    folders_.fillFile(folder, fileName);
+std::function<void()> DynamicMeshRenderable::meshFillJob(const std::string& folder, const std::string& fileName) {
+    return folders_.fillFileJob(folder, fileName);
 }
 
 void DynamicMeshRenderable::loadMeshOnDevice(const std::string& folder, const std::string& fileName) {
@@ -107,7 +107,7 @@ void DynamicMeshRenderable::cancelMeshAsset(const std::string& folder, const std
 }
 
 RenderableAsset* DynamicMeshRenderable::meshAsset(const std::string& folder, const std::string& fileName) const {
-    return folders_.fileAsset(*this, folder, fileName);
+    return folders_.fileAsset(folder, fileName);
 }
 
 void DynamicMeshRenderable::queueLoadables() { effects_.queueLoaders(*this); }

@@ -26,13 +26,17 @@ std::string meshAssetName(const std::string& prefix, const std::string& baseName
 
 std::string baseNameOfFile(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
 
-std::string diskBaseNameOfFile(const std::string& folder, const std::string& fileName) {
+SettledMeshFile settleMeshFile(const std::string& folder, const std::string& fileName) {
     const std::string asked = baseNameOfFile(fileName);
     const std::string resolved = platform::resolvePath(folder + asked + ".x");
     const std::string onDisk = resolved.substr(resolved.rfind('/') + 1);
+    SettledMeshFile settled;
     // The lookup matches letters case-blind only, so the name found differs from the one asked
     // for in case alone.
-    return onDisk.size() == asked.size() + 2 ? onDisk.substr(0, asked.size()) : asked;
+    settled.baseName = onDisk.size() == asked.size() + 2 ? onDisk.substr(0, asked.size()) : asked;
+    settled.key.exists = platform::fileIdentity(resolved, settled.key.identity);
+    settled.key.path = platform::lexicallyNormal(resolved);
+    return settled;
 }
 
 std::string textureBaseName(const std::string& textureFile) { return textureFile.substr(0, textureFile.find('.')); }
@@ -79,11 +83,19 @@ bool readMeshFile(const std::string& folder, const std::string& baseName, const 
         LOG_MESSAGE("Unable to load the mesh %s: no device or vertex layout", out.path.c_str());
         return false;
     }
+    // The layout is the device's: a worker let go during the read below must not reach it after.
+    std::vector<gfx::VertexElement> elements;
+    {
+        const LoaderWorker::Claim claim;
+        if (!claim) return false;
+        elements = layout->elements();
+    }
     std::vector<mesh::XMaterial> materials;
     std::string error;
     mesh::Mesh* loaded = nullptr;
     if (gfx::failed(mesh::loadMeshFromX(out.path, mesh::Options::SystemMemory, nullptr, materials, &loaded, &error))) {
-        LOG_MESSAGE("Unable to load the mesh %s: %s", out.path.c_str(), error.c_str());
+        if (!LoaderWorker::cancelRequested())
+            LOG_MESSAGE("Unable to load the mesh %s: %s", out.path.c_str(), error.c_str());
         return false;
     }
     out.hasLightmapCoordinates = hasSecondCoordinates(*loaded);
@@ -98,7 +110,7 @@ bool readMeshFile(const std::string& folder, const std::string& baseName, const 
     };
     mesh::Mesh* clone = nullptr;
     gfx::Result result = gfx::Result::Ok;
-    if (goOn(result)) result = loaded->cloneMesh(mesh::Options::SystemMemory, layout->elements(), nullptr, &clone);
+    if (goOn(result)) result = loaded->cloneMesh(mesh::Options::SystemMemory, elements, nullptr, &clone);
     loaded->release();
     if (goOn(result)) result = mesh::computeNormals(clone);
     if (goOn(result)) result = mesh::computeTangents(clone, 0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace gfx {
 class Device;
 class VertexDeclaration;
@@ -54,10 +56,25 @@ std::vector<std::string> meshFileNames(const std::string& folder);
 std::string meshAssetName(const std::string& prefix, const std::string& baseName);
 // A file name handed in at run time is cut at its first ".": "crate.old.x" gives "crate".
 std::string baseNameOfFile(const std::string& fileName);
-// The same base name as the folder's ".x" file spells it on disk, found case-blind: "Crate.x"
-// gives "crate" when the file is "crate.x", so that every spelling of one file is one asset. As
-// given when no file matches.
-std::string diskBaseNameOfFile(const std::string& folder, const std::string& fileName);
+// Which file a mesh file's name stands for, so that every spelling of one file is one asset and two
+// files (two folders' "grid.x") are two: the file's identity on disk when it exists, else (a file
+// that is missing, which loads as an absent mesh) its path as resolved, folded.
+struct MeshFileKey {
+    platform::FileIdentity identity;
+    bool exists = false;
+    std::string path;
+    bool operator==(const MeshFileKey& other) const {
+        return exists == other.exists && (exists ? identity == other.identity : path == other.path);
+    }
+};
+// A name asked for, settled on disk: the base name as the folder's ".x" file spells it, found
+// case-blind ("Crate.x" gives "crate" when the file is "crate.x"; as given when no file matches),
+// and the file's key. Reads the folder: for a loader worker, never the render thread.
+struct SettledMeshFile {
+    std::string baseName;
+    MeshFileKey key;
+};
+SettledMeshFile settleMeshFile(const std::string& folder, const std::string& fileName);
 // The texture base name of a material's texture file: the text before its first "." (the whole
 // name when it has none).
 std::string textureBaseName(const std::string& textureFile);

@@ -1,5 +1,5 @@
 // Loader workers: polled without waiting, joined once seen done, waited for when destroyed while
-// their job still runs, and asked to stop between the steps of their job.
+// their job still runs, asked to stop between the steps of their job, and let go without waiting.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -77,6 +77,67 @@ TEST(LoaderWorker, AJobAskedToStopEndsTheStepInProgressAndBeginsNoOther) {
     release.set_value();
     worker.wait();
     EXPECT_EQ(stepsEnded, 2);
+}
+
+// A job let go (its load given up) while it sits in a read that may never return: neither the
+// letting go nor the worker's destruction waits for it, and once the read returns the job is
+// refused the claim on what its caller owns, ending alone with what it holds.
+TEST(LoaderWorker, LetGoItWaitsForNoReadAndItsJobIsRefusedEveryClaimAfter) {
+    struct Seen {
+        std::promise<void> reading;
+        std::promise<void> release;
+        std::atomic<bool> claimedBefore{false}, claimedAfter{true}, ended{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    std::shared_future<void> released = seen->release.get_future().share();
+    auto worker = std::make_unique<LoaderWorker>([seen, released] {
+        seen->claimedBefore = bool(LoaderWorker::Claim());
+        seen->reading.set_value();
+        released.wait();
+        seen->claimedAfter = bool(LoaderWorker::Claim());
+        seen->ended = true;
+    });
+    seen->reading.get_future().wait();
+    const int running = LoaderWorker::jobsRunning();
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+        worker->letGo();
+        EXPECT_TRUE(worker->isDone()) << "a worker let go is no longer running";
+        worker.reset();
+        destroyed = true;
+    });
+    // The read is released only once the worker is gone, or after a while when it waits for it.
+    for (int i = 0; i < 10000 && !destroyed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(destroyed) << "letting the worker go waited for its read";
+    EXPECT_GE(running, 1);
+    seen->release.set_value();
+    destroyer.join();
+    while (!seen->ended) std::this_thread::yield();
+    EXPECT_TRUE(seen->claimedBefore);
+    EXPECT_FALSE(seen->claimedAfter) << "the job let go was granted a claim";
+    for (int i = 0; i < 10000 && LoaderWorker::jobsRunning() >= running; ++i) std::this_thread::yield();
+    EXPECT_LT(LoaderWorker::jobsRunning(), running) << "the job let go was never counted as ended";
+}
+
+// Letting go waits for a claim the job holds, so that from its return the job touches nothing of
+// the caller's: the claim's end comes before it.
+TEST(LoaderWorker, LetGoWaitsForTheClaimTheJobHolds) {
+    std::atomic<int> order{0}, claimEnded{0}, letGoReturned{0};
+    std::promise<void> claimed;
+    LoaderWorker worker([&] {
+        const LoaderWorker::Claim claim;
+        claimed.set_value();
+        // Held until the letting go has begun (it asks the job to stop first).
+        while (!LoaderWorker::cancelRequested()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        claimEnded = ++order;
+    });
+    claimed.get_future().wait();
+    worker.letGo();
+    letGoReturned = ++order;
+    EXPECT_EQ(claimEnded, 1) << "letGo returned while the job held its claim";
+    EXPECT_EQ(letGoReturned, 2);
+    while (LoaderWorker::jobsRunning() > 0) std::this_thread::yield();
 }
 
 // A worker's job goes on while every core is busy with ordinary threads of other work: the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -42,10 +44,7 @@ class TreeRenderable : public BaseRenderable {
 public:
     TreeRenderable(ThreadResourcePool* pool, RenderInterface*, RenderableManager* manager)
         : BaseRenderable(pool, "TreeRenderable", manager) {}
-    ~TreeRenderable() override {
-        deleteAssets();
-        delete loaded_;
-    }
+    ~TreeRenderable() override { deleteAssets(); }
     void loadAssets() override {}
     void fillLoadedTextures() override {}
     void unloadInstances() override {}
@@ -56,17 +55,24 @@ public:
         registerParameterDescription(registry, new ParameterDescription("tree_mesh", renderContext(), true));
     }
     void removeParamDescriptions(ParameterDescriptionRegistry& registry) override { registry.remove("tree_mesh"); }
-    void loadMeshAsset(const std::string& folder, const std::string& file) override {
-        note("loadMeshAsset " + folder + file);
-        // The asset exists once its file is read; the instance waits for the last stage.
-        loaded_ = new TreeAsset(this);
+    // The job builds the asset in a slot of its own, which the render thread adopts once the
+    // worker has ended; the instance waits for the last stage.
+    std::function<void()> meshLoadJob(const std::string& folder, const std::string& file) override {
+        auto slot = std::make_shared<std::unique_ptr<TreeAsset>>();
+        loaded_ = slot;
+        return [slot, owner = this, path = folder + file] {
+            note("loadMeshAsset " + path);
+            *slot = std::make_unique<TreeAsset>(owner);
+        };
     }
     void adoptMeshAsset(const std::string&, const std::string&) override {
-        if (!loaded_) return;
-        manager()->registerAsset(loaded_);
-        assets.push_back(loaded_);
-        loaded_ = nullptr;
+        if (!loaded_ || !*loaded_) return;
+        TreeAsset* asset = loaded_->release();
+        loaded_.reset();
+        manager()->registerAsset(asset);
+        assets.push_back(asset);
     }
+    void cancelMeshAsset(const std::string&, const std::string&) override { loaded_.reset(); }
     void loadMeshOnDevice(const std::string&, const std::string&) override { note("loadMeshOnDevice"); }
     // A mesh whose device work takes slicesLeft more frames.
     bool uploadMeshSlice(const std::string&, const std::string&) override {
@@ -76,11 +82,13 @@ public:
         return true;
     }
     int slicesLeft = 0;
-    void fillMeshTextures(const std::string&, const std::string&) override { note("fillMeshTextures"); }
+    std::function<void()> meshFillJob(const std::string&, const std::string&) override {
+        return [] { note("fillMeshTextures"); };
+    }
     void setUpMeshEffect(const std::string&, const std::string&) override { note("setUpMeshEffect"); }
 
 private:
-    TreeAsset* loaded_ = nullptr;
+    std::shared_ptr<std::unique_ptr<TreeAsset>> loaded_;
 };
 
 RenderableFactory<TreeRenderable> treeFactory("TreeRenderable");
@@ -204,9 +212,11 @@ public:
     }
     void loadAtlasIndex() override { note("loadAtlasIndex"); }
     // A mesh worker the test holds until it opens the gate.
-    void loadMeshAsset(const std::string&, const std::string&) override {
-        note("loadMeshAsset");
-        while (!meshGateOpen) std::this_thread::yield();
+    std::function<void()> meshLoadJob(const std::string&, const std::string&) override {
+        return [] {
+            note("loadMeshAsset");
+            while (!meshGateOpen) std::this_thread::yield();
+        };
     }
     static inline std::atomic<bool> meshGateOpen{true};
 

@@ -1,6 +1,7 @@
 #pragma once
 // Renderables and assets for the renderable manager's tests: each call of the contract is written
 // into one shared journal, and how many assets and loaders a class makes is set per class name.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,20 +119,26 @@ public:
         for (int i = 0; i < setup_.assets; ++i) registry.remove(assetName(i));
     }
     std::string assetName(int i) const { return className() + "_asset" + std::to_string(i); }
-    // The loader is made and read on the worker, and joins the loadables when adopted.
-    void loadMeshAsset(const std::string& folder, const std::string& file) override {
-        note("loadMeshAsset " + className() + " " + folder + file);
-        meshLoader_ = std::make_unique<RecordingLoadable>(className() + "_mesh");
-        meshLoader_->loadFile();
+    // The loader is made and read by the load's job, in a slot of the job's own, and joins the
+    // loadables when adopted.
+    std::function<void()> meshLoadJob(const std::string& folder, const std::string& file) override {
+        auto slot = std::make_shared<std::unique_ptr<RecordingLoadable>>();
+        meshLoader_ = slot;
+        return [slot, name = className(), path = folder + file] {
+            note("loadMeshAsset " + name + " " + path);
+            *slot = std::make_unique<RecordingLoadable>(name + "_mesh");
+            (*slot)->loadFile();
+        };
     }
     void adoptMeshAsset(const std::string& folder, const std::string& file) override {
         note("adoptMeshAsset " + className() + " " + folder + file);
-        if (!meshLoader_) return;
-        loadables.push_back(meshLoader_.get());
-        owned_.push_back(std::move(meshLoader_));
+        if (!meshLoader_ || !*meshLoader_) return;
+        loadables.push_back(meshLoader_->get());
+        owned_.push_back(std::move(*meshLoader_));
+        meshLoader_.reset();
     }
-    void fillMeshTextures(const std::string& folder, const std::string& file) override {
-        note("fillMeshTextures " + className() + " " + folder + file);
+    std::function<void()> meshFillJob(const std::string& folder, const std::string& file) override {
+        return [line = "fillMeshTextures " + className() + " " + folder + file] { note(line); };
     }
     void loadMeshOnDevice(const std::string& folder, const std::string& file) override {
         note("loadMeshOnDevice " + className() + " " + folder + file);
@@ -166,7 +173,7 @@ public:
 private:
     ClassSetup setup_;
     std::vector<std::unique_ptr<RecordingLoadable>> owned_;
-    std::unique_ptr<RecordingLoadable> meshLoader_;
+    std::shared_ptr<std::unique_ptr<RecordingLoadable>> meshLoader_;
 };
 
 // One registered class name per number.

@@ -252,10 +252,15 @@ TEST_F(RenderableManagerTest, MeshStepsReachOnlyTheNamedClassAndItsLoadersInTheR
     loadEverything();
     journal().clear();
     manager_.setAssetsLoaded(false);
-    manager_.loadMeshAssetByName(name(1), "meshes/", "tree.x");
+    const std::function<void()> load = manager_.meshLoadJob(name(1), "meshes/", "tree.x");
     EXPECT_TRUE(manager_.assetsLoaded());
+    ASSERT_TRUE(load) << "the named class has a job";
+    EXPECT_TRUE(journal().empty()) << "making the job ran it";
+    load();
     EXPECT_TRUE(manager_.prepareMeshByName(name(1), "meshes/", "tree.x"));
-    manager_.fillMeshTexturesByName(name(1), "meshes/", "tree.x");
+    const std::function<void()> fill = manager_.meshFillJob(name(1), "meshes/", "tree.x");
+    ASSERT_TRUE(fill);
+    fill();
     EXPECT_TRUE(manager_.finishMeshByName(name(1), "meshes/", "tree.x"));
     const std::string mesh = name(1) + "_mesh";
     EXPECT_EQ(journal(), (Lines{"loadMeshAsset " + name(1) + " meshes/tree.x", "loadFile " + mesh,

@@ -11,14 +11,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/graphics_system.h"
+#include "platform/mesh/mesh.h"
+#include "platform/paths.h"
 #include "render/loader_worker.h"
 #include "render/device_global.h"
 #include "render/render_state_manager.h"
@@ -110,9 +114,11 @@ protected:
     void letWorkersEnd() {
         while (gameState().workerRunning()) std::this_thread::yield();
     }
-    // Every mesh load and its clean-up over, so that what the requests left can be counted.
+    // Every mesh load over, and every job of a load given up ended, so that what the requests
+    // left can be counted.
     void waitForLoads() {
-        ASSERT_TRUE(framesUntil([this] { return !gameState().loadInFlight(); })) << "a mesh load never ended";
+        ASSERT_TRUE(framesUntil([this] { return !gameState().loadInFlight() && LoaderWorker::jobsRunning() == 0; }))
+            << "a mesh load never ended";
     }
     // Nothing of the file's load is left between its steps: no file waits for its set-up and no
     // loader of one is in the renderable's loadables.
@@ -187,8 +193,9 @@ public:
     explicit GateWatchdog(std::vector<FifoGate*> gates)
         : thread_([this, gates] {
               std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_; }))
-                  for (FifoGate* gate : gates) gate->release();
+              if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return ended_; })) return;
+              fired_ = true;
+              for (FifoGate* gate : gates) gate->release();
           }) {}
     ~GateWatchdog() {
         {
@@ -199,10 +206,15 @@ public:
         thread_.join();
     }
 
+    // Whether it released the gates: what the test waited for came only once the worker had
+    // its file.
+    bool fired() const { return fired_; }
+
 private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool ended_ = false;
+    std::atomic<bool> fired_{false};
     std::thread thread_;
 };
 
@@ -492,7 +504,7 @@ TEST_F(MeshFileRequests, DeletingAnObjectWhoseFileLoadsWaitsForNoWorkerAndTheLoa
     frame();
     const double waitedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("the deleting frame took %.1f ms while the worker was held\n", waitedMs);
-    EXPECT_TRUE(gameState().workerRunning()) << "the deleting frame waited for the held worker";
+    EXPECT_GT(LoaderWorker::jobsRunning(), 0) << "the deleting frame waited for the held worker";
     indexGate.release();
     waitForLoads();
     ASSERT_FALSE(HasFatalFailure());
@@ -528,7 +540,7 @@ TEST_F(MeshFileRequests, AMeshFileThatBlocksNeverStopsAFrameAndDeletingItsObject
     EXPECT_EQ(crate->meshLoadStage, stage) << "the request went past its file while the file was held";
     renderInterface().destroyRenderObject(crate);
     frame();
-    EXPECT_TRUE(gameState().workerRunning()) << "the deleting frame waited for the held worker";
+    EXPECT_GT(LoaderWorker::jobsRunning(), 0) << "the deleting frame waited for the held worker";
     frames(3);
     meshGate.release();
     waitForLoads();
@@ -780,6 +792,156 @@ TEST_F(MeshFileRequests, AMeshGivenUpWhileItsWorkerSendsItLetsGoOfItsBuffers) {
         waitForLoads();
         ASSERT_FALSE(HasFatalFailure());
     }
+}
+
+// A request given up while its worker sits in a read that never returns (a named pipe nobody
+// writes) holds up nothing after it: a request for another file, a device loss, the scene's
+// unload and its end each go ahead while the pipe still withholds its bytes. The worker ends
+// alone once they arrive, touching nothing of what went meanwhile.
+TEST_F(MeshFileRequests, AGivenUpFileThatNeverArrivesHoldsUpNoLaterRequestDeviceLossOrUnload) {
+    enum class Then { LaterRequest, DeviceLoss, Unload, SceneEnd };
+    const std::vector<std::pair<Then, const char*>> cases{{Then::LaterRequest, "a later request"},
+                                                          {Then::DeviceLoss, "a device loss"},
+                                                          {Then::Unload, "the scene's unload"},
+                                                          {Then::SceneEnd, "the scene's end"}};
+    for (const auto& [then, name] : cases) {
+        SCOPED_TRACE(name);
+        const std::string held = folder().path() + "held_" + std::to_string(int(then)) + "/";
+        ASSERT_NO_FATAL_FAILURE(startBesideCopyAt(held));
+        const std::string paths = writeRenderPaths({DynamicMeshRenderable::kClassName});
+        FifoGate meshGate(held + "crate.x", readFile(kDynamicFolder + "crate.x"));
+        GateWatchdog watchdog({&meshGate});
+        RenderInterface::RenderableObject* crate = requestDynamic("crate", held, gfx::identityMatrix());
+        ASSERT_NE(crate, nullptr);
+        ASSERT_TRUE(framesUntil([&meshGate] { return meshGate.readerArrived(); })) << "the worker never read the mesh";
+        renderInterface().destroyRenderObject(crate);
+        frame();
+        ASSERT_GT(LoaderWorker::jobsRunning(), 0) << "the worker left the read";
+        switch (then) {
+        case Then::LaterRequest:
+            break;
+        case Then::DeviceLoss:
+            deviceGlobal->simulateDeviceLoss();
+            ASSERT_TRUE(framesUntil([] { return deviceGlobal->testCooperativeLevel() == gfx::Result::Ok; }, 600))
+                << "the device was never reset";
+            break;
+        case Then::Unload:
+            renderInterface().setUpdateSideReady(false);
+            renderInterface().requestSceneChange("frontEnd");
+            renderInterface().setHandOverAllowed(true);
+            ASSERT_TRUE(framesUntil([this] {
+                return renderStates().current()->name() == "frontEndState" &&
+                       renderStates().current()->status() == BaseState::Running;
+            }));
+            renderInterface().setHandOverAllowed(false);
+            ASSERT_NO_FATAL_FAILURE(enterSceneAgain(paths));
+            break;
+        case Then::SceneEnd:
+            close();
+            break;
+        }
+        if (then != Then::SceneEnd) {
+            // Another file of another folder loads and is drawn while the pipe still holds.
+            settle();
+            const std::uint32_t clear = pixel(0, 0);
+            ASSERT_NE(requestDynamic("plinth", kDynamicFolder, gfx::identityMatrix()), nullptr);
+            waitForRequests();
+            ASSERT_FALSE(HasFatalFailure());
+            settle();
+            EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear)) << "the later request is not drawn";
+        }
+        EXPECT_FALSE(watchdog.fired()) << name << " waited for the given-up worker's file";
+        EXPECT_GT(LoaderWorker::jobsRunning(), 0) << "the worker left the read before its bytes came";
+        meshGate.release();
+        if (then != Then::SceneEnd) {
+            waitForLoads();
+            ASSERT_FALSE(HasFatalFailure());
+            expectNoLoadLeft();
+            EXPECT_EQ(manager().findAsset("Mesh_crate"), nullptr) << "the given-up file became an asset";
+        }
+        for (int i = 0; i < 20000 && LoaderWorker::jobsRunning() > 0; ++i) std::this_thread::yield();
+        EXPECT_EQ(LoaderWorker::jobsRunning(), 0) << "the given-up worker never ended";
+        close();
+    }
+}
+
+// Two files of one name in two folders are two assets, each drawn with its own mesh, while
+// every spelling of one file (letter case, a ".." on the way) stays one asset.
+TEST_F(MeshFileRequests, TwoFilesOfOneNameInTwoFoldersAreTwoAssetsAndTwoSpellingsOfOneFileAreOne) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::string small = folder().path() + "small/", large = folder().path() + "large/";
+    copyDynamicFolder(small);
+    copyDynamicFolder(large);
+    // The crate's 24 vertices in one, a flat grid of 3 x 3 in the other, a unit square once
+    // halved and moved to stand around its object's point.
+    std::filesystem::copy_file(kDynamicFolder + "crate.x", small + "grid.x");
+    writeGridFile(large + "grid.x", 3, 3, false);
+    const auto gridAt = [](float x) { return gfx::scalingMatrix(0.5f, 1.0f, 0.5f) * gfx::translationMatrix(x - 0.5f, 0.0f, -0.5f); };
+    const std::vector<std::tuple<std::string, std::string, gfx::Matrix>> asked{
+        {small, "grid.x", gfx::translationMatrix(-1.2f, 0.0f, 0.0f)},
+        {large, "grid.x", gridAt(1.2f)},
+        {large, "GRID.x", gridAt(1.2f)},
+        {small + "../large/", "grid.x", gridAt(0.0f)}};
+    for (const auto& [where, file, placed] : asked)
+        ASSERT_NE(request(DynamicMeshRenderable::kClassName, "Mesh_grid", where, file, placed), nullptr);
+    waitForRequests();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(assetsNamed("Mesh_grid"), 2u) << "one asset per file";
+    EXPECT_EQ(manager().instanceCount(), asked.size());
+    std::map<std::string, std::size_t> instancesByPath;
+    for (RenderableAsset* asset : dynamics()->assets) {
+        auto* mesh = dynamic_cast<DynamicMeshRenderableAsset*>(asset);
+        ASSERT_NE(mesh, nullptr);
+        instancesByPath[mesh->file().path] += mesh->instances.size();
+    }
+    EXPECT_EQ(instancesByPath[small + "grid.x"], 1u) << "the small folder's file";
+    EXPECT_EQ(instancesByPath[large + "grid.x"], 3u) << "the large folder's file, by three spellings";
+    // Each file's mesh is its own.
+    std::map<std::string, std::uint32_t> vertices;
+    for (RenderableAsset* asset : dynamics()->assets) {
+        const MeshFile& file = dynamic_cast<DynamicMeshRenderableAsset*>(asset)->file();
+        ASSERT_NE(file.mesh, nullptr) << file.path;
+        vertices[file.path] = file.mesh->numVertices();
+    }
+    EXPECT_EQ(vertices[small + "grid.x"], 24u) << "the crate";
+    EXPECT_EQ(vertices[large + "grid.x"], 9u) << "the grid";
+    settle();
+    EXPECT_TRUE(drawnAt({-1.2f, 0.0f, 0.0f}, clear)) << "the small folder's grid";
+    EXPECT_TRUE(drawnAt({1.2f, 0.0f, 0.0f}, clear)) << "the large folder's grid";
+}
+
+// The render thread lists no folder for a request spelled otherwise than its file on disk: the
+// load's worker settles the name once, and the steps on the render thread (the frames, run on
+// this thread) find the request's file and asset by the name asked for.
+TEST_F(MeshFileRequests, ARequestSpelledOtherwiseThanOnDiskListsNoFolderOnTheRenderThread) {
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const std::string grids = folder().path() + "grids/";
+    copyDynamicFolder(grids);
+    std::filesystem::copy_file(kDynamicFolder + "crate.x", grids + "grid.x");
+    const std::uint64_t listedBefore = platform::foldersListedOnThisThread();
+    for (const auto& [spelling, x] : std::vector<std::pair<std::string, float>>{{"GRID.x", -1.2f}, {"Grid.x", 1.2f}}) {
+        SCOPED_TRACE(spelling);
+        ASSERT_NE(request(DynamicMeshRenderable::kClassName, "Mesh_grid", grids, spelling,
+                          gfx::translationMatrix(x, 0.0f, 0.0f)),
+                  nullptr);
+        waitForRequests();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(platform::foldersListedOnThisThread() - listedBefore, 0u) << "the render thread listed the folder";
+    EXPECT_EQ(assetsNamed("Mesh_grid"), 1u) << "the file's asset, named as the file on disk";
+    ASSERT_NE(manager().findAsset("Mesh_grid"), nullptr);
+    EXPECT_EQ(manager().findAsset("Mesh_grid")->instances.size(), 2u);
+    settle();
+    EXPECT_TRUE(drawnAt({-1.2f, 0.0f, 0.0f}, clear));
+    EXPECT_TRUE(drawnAt({1.2f, 0.0f, 0.0f}, clear));
 }
 
 } // namespace

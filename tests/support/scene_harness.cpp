@@ -1,8 +1,10 @@
 #include "support/scene_harness.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/gfx/graphics_system.h"
 #include "platform/gfx/math_matrix.h"
@@ -13,6 +15,7 @@
 #include "render/device_global.h"
 #include "render/game_render_task.h"
 #include "render/light_parameters.h"
+#include "render/loader_worker.h"
 #include "render/render_camera.h"
 #include "render/render_state_front_end.h"
 #include "render/render_state_game.h"
@@ -71,6 +74,10 @@ SceneHarness::SceneHarness() : renderPool_("renderPool") {}
 
 SceneHarness::~SceneHarness() {
     close();
+    // A mesh load given up ends on its own worker once the file it reads returns (every test's
+    // pipes are released by now): the next test starts after it.
+    for (int i = 0; i < 30000 && LoaderWorker::jobsRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     gfx::setReportedShaderLevel(3);
     gfx::setGlErrorHandler(nullptr);
     RenderStateFrontEnd::setDrawEveryFrame(false);
