@@ -323,6 +323,8 @@ TEST_F(SaveDuringPickersTest, PicksALevelUpLeftOpenAreOfferedAgainWhenTheCharact
         press(*picker.rollButton);
         press(*picker.nextStepButton);
         EXPECT_FALSE(flow().inProgress());
+        // The strip turns on again at the end of the frame that closed the last picker.
+        frames(2);
         press(*menu->saveButton);
         frames(2);
         const auto saved = reread(path);
