@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -221,7 +222,9 @@ void SoakChecks::beforeStep() {
     before_.payments = character->wealth.history.size();
     before_.packing = packingOf(*character);
     // Only what an answer may change needs the file's bytes.
-    if (before_.asked || before_.fileFault != SoakSession::FileFault::none || !before_.lockedFolder.empty()) before_.fileBytes = fileBytes(before_.path);
+    if (before_.asked || before_.fileFault != SoakSession::FileFault::none || !before_.lockedFolder.empty()) {
+        before_.fileBytes = fileBytes(before_.path);
+    }
     // What the wizard's open biography step shows is what a save at that step writes.
     if (menu.creation && menu.creation->bioWindow && !menu.creation->bioWindow->copied) {
         const BRAVUICreateBioInformation& step = *menu.creation->bioWindow;
@@ -530,15 +533,18 @@ void SoakChecks::checkSalePrice(std::vector<std::string>& failures) {
 
 void SoakChecks::checkLastSavedOnDisk(std::vector<std::string>& failures) {
     const GameStateMainMenu& menu = session_.menu();
-    // A character loaded in the step (from the load dialog) comes after the writes that gave up the one before; else the
-    // step's last write is the last save (the wizard's end among them: its character is the
-    // last saved once its file is written).
+    // A character loaded in the step (from the load dialog) comes after the writes that gave up
+    // the one before; else the step's last write is the last save (the wizard's end among them:
+    // its character is the last saved once its file is written).
     const bool opened = menu.character && menu.characterGeneration != before_.generation && before_.loading &&
                         !menu.creation && !menu.character->filePath.empty();
     if (opened) lastSavedReckoned_ = menu.character->filePath;
     else if (!writtenInStep_.empty()) lastSavedReckoned_ = writtenInStep_.back();
+    // The file is read after each save or load, once no write is left to end.
+    if (opened || !writtenInStep_.empty()) lastSavedUnchecked_ = true;
     writtenInStep_.clear();
-    if (lastSavedReckoned_.empty() || session_.writing() || menu.savePending) return;
+    if (!lastSavedUnchecked_ || lastSavedReckoned_.empty() || session_.writing() || menu.savePending) return;
+    lastSavedUnchecked_ = false;
     const std::string onDisk = session_.lastSavedOnDisk();
     if (onDisk != lastSavedReckoned_) {
         failures.push_back("the settings file names \"" + session_.withoutFolders(onDisk) +

@@ -171,8 +171,10 @@ private:
     std::set<std::string> savedOrLoaded_;
     // The character files written in the step for a save, in the order seen.
     std::vector<std::string> writtenInStep_;
-    // The character last saved or loaded, as reckoned; empty until the first is known.
+    // The character last saved or loaded, as reckoned; empty until the first is known. Whether
+    // the settings file is yet to be read for it.
     std::string lastSavedReckoned_;
+    bool lastSavedUnchecked_ = false;
     std::string answer_;
     int saveClicks_ = 0;
 

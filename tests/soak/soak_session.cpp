@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
 #include <utility>
 
@@ -226,11 +228,18 @@ GameUIBaseElement* SoakSession::windowOf(GameUIBaseElement* element) {
 }
 
 std::string SoakSession::kindOf(const GameUIBaseElement& element) {
-    const char* mangled = typeid(element).name();
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                           std::free);
-    return element.name + " " + (status == 0 && demangled ? demangled.get() : mangled);
+    // Each class named once: the windows are counted after every step.
+    static std::map<std::type_index, std::string> classNames;
+    const std::type_index type(typeid(element));
+    auto found = classNames.find(type);
+    if (found == classNames.end()) {
+        const char* mangled = typeid(element).name();
+        int status = 0;
+        const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                               std::free);
+        found = classNames.emplace(type, status == 0 && demangled ? demangled.get() : mangled).first;
+    }
+    return element.name + " " + found->second;
 }
 
 std::string SoakSession::lastSavedOnDisk() {
