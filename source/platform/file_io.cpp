@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cerrno>
@@ -99,28 +100,21 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Six random letters or digits.
-bool randomSuffix(std::string& out) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[temporarySuffixLength];
-    if (!systemRandomBytes(bytes, sizeof bytes)) return false;
-    out.clear();
-    for (unsigned char byte : bytes) out += letters[byte % (sizeof letters - 1)];
-    return true;
-}
+SaveSystemCalls systemCalls;
+std::atomic<SaveSystemCalls*> callsInUse{&systemCalls};
 
 // A temporary file made beside target with mode (less the umask) and locked. A sweep may have
 // taken the file between its making and the lock: it is then unlinked, and another is made.
-int makeLockedTemporaryFile(const std::string& target, mode_t mode, std::string& temp) {
+int makeLockedTemporaryFile(SaveSystemCalls& calls, const std::string& target, mode_t mode, std::string& temp) {
     const std::size_t slash = target.rfind('/');
     const std::string folderPart = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string namePart = slash == std::string::npos ? target : target.substr(slash + 1);
     const std::string stem = folderPart + "." + temporaryStemOf(namePart) + temporaryFileMark;
     for (int attempt = 0; attempt < 64; ++attempt) {
         std::string suffix;
-        if (!randomSuffix(suffix)) return -1;
+        if (!calls.temporarySuffix(suffix)) return -1;
         temp = stem + suffix;
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = calls.open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return -1;
@@ -152,6 +146,26 @@ bool followLinks(const std::string& path, std::string& target, std::string* erro
 }
 
 } // namespace
+
+int SaveSystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t SaveSystemCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int SaveSystemCalls::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SaveSystemCalls::fsync(int fd) { return ::fsync(fd); }
+int SaveSystemCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+
+bool SaveSystemCalls::temporarySuffix(std::string& out) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[temporarySuffixLength];
+    if (!systemRandomBytes(bytes, sizeof bytes)) return false;
+    out.clear();
+    for (unsigned char byte : bytes) out += letters[byte % (sizeof letters - 1)];
+    return true;
+}
+
+SaveSystemCalls* useSaveSystemCalls(SaveSystemCalls* calls) {
+    SaveSystemCalls* before = callsInUse.exchange(calls ? calls : &systemCalls);
+    return before == &systemCalls ? nullptr : before;
+}
 
 bool isTemporaryFileNameOf(const std::string& fileName, const std::string& targetName) {
     const std::string mark = temporaryFileMark;
@@ -257,9 +271,10 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         errno = EACCES;
         return fail(error, target + " is read-only" + leading);
     }
+    SaveSystemCalls& calls = *callsInUse.load();
     removeStaleTemporaryFiles(target);
     std::string temp;
-    const int fd = makeLockedTemporaryFile(target, mode, temp);
+    const int fd = makeLockedTemporaryFile(calls, target, mode, temp);
     if (fd < 0) return fail(error, "cannot create a temporary file in " + folder + leading);
     const auto abandon = [&](const std::string& what) {
         const bool reported = fail(error, what);
@@ -268,11 +283,11 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         return reported;
     };
     // Set before any byte is written, so a private file's contents are never readable by others.
-    if (replacing && ::fchmod(fd, mode) != 0) return abandon("cannot give " + temp + " the permissions of " + target);
+    if (replacing && calls.fchmod(fd, mode) != 0) return abandon("cannot give " + temp + " the permissions of " + target);
 
     std::size_t written = 0;
     while (written < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+        const ssize_t n = calls.write(fd, data.data() + written, data.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             return abandon("cannot write " + temp);
@@ -280,16 +295,16 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         written += static_cast<std::size_t>(n);
     }
     const bool toDisk = flush == FileFlush::ToDisk;
-    if (toDisk && ::fsync(fd) != 0) return abandon("cannot flush " + temp);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
+    if (toDisk && calls.fsync(fd) != 0) return abandon("cannot flush " + temp);
+    if (calls.rename(temp.c_str(), target.c_str()) != 0) return abandon("cannot replace " + target);
     // Closed only now, so the lock lasts until the name is gone; the data is on disk since the
     // flush, so nothing of the file rests on the close.
     ::close(fd);
     if (!toDisk) return true;
     // The rename is only durable once the folder itself is on disk.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dirFd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
     if (dirFd < 0) return fail(error, "cannot open " + folder);
-    const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
+    const bool synced = calls.fsync(dirFd) == 0 || errno == EINVAL;
     const bool reported = synced || fail(error, "cannot flush " + folder);
     ::close(dirFd);
     return reported;

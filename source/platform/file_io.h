@@ -1,5 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -51,5 +53,23 @@ std::size_t removeStaleTemporaryFiles(const std::string& path);
 // The same in folder for every file written there whose name ends in one of extensions
 // (".xml"): what a start sweeps. Returns how many were removed.
 std::size_t removeStaleTemporaryFilesIn(const std::string& folder, const std::vector<std::string>& extensions);
+
+// The system calls a save makes, and the pick of its temporary's six letters: the defaults are the
+// system's own and a random pick. Only tests replace them, to see what a save does and in what
+// order, to choose the name its temporary takes, or to make a call fail as the system would.
+class SaveSystemCalls {
+public:
+    virtual ~SaveSystemCalls() = default;
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int fsync(int fd);
+    virtual int rename(const char* from, const char* to);
+    // Six letters or digits; false when none could be had.
+    virtual bool temporarySuffix(std::string& out);
+};
+// Makes every save from now (on any thread) go through calls, or through the defaults again for
+// nullptr; returns the ones in use before. A save already under way keeps the ones it began with.
+SaveSystemCalls* useSaveSystemCalls(SaveSystemCalls* calls);
 
 } // namespace platform

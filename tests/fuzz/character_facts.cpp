@@ -94,7 +94,7 @@ std::vector<const XMLElement*> children(const XMLElement& element, const char* n
 
 class Reader {
 public:
-    Reader(const RulesCatalogues& rules, Facts& facts) : rules_(rules), facts_(facts) {}
+    Reader(const RulesCatalogues& rules, Packing packing, Facts& facts) : rules_(rules), packing_(packing), facts_(facts) {}
 
     void read(const XMLElement& root) {
         std::int64_t level = 1;
@@ -255,8 +255,9 @@ private:
             else if (named(*c, "PlayerNotes")) notes = text(*c, "value");
             else if (named(*c, "CustomValue")) values.push_back(c);
             else if (named(*c, "Spell")) facts_[place + "/spells/" + std::to_string(spells++)] = text(*c, "id");
-            // Packed deeper than the limit, contents are left out (and said so).
-            else if (named(*c, "Equipment") && depth + 1 < BRAVCharacterEquipment::maximumNestingDepth) {
+            // Packed deeper than the limit, contents are left out (and said so) by the load.
+            else if (named(*c, "Equipment") &&
+                     (packing_ == Packing::asWritten || depth + 1 < BRAVCharacterEquipment::maximumNestingDepth)) {
                 item(*c, place + "/contents/" + std::to_string(contents++), depth + 1);
             }
         }
@@ -279,14 +280,15 @@ private:
     }
 
     const RulesCatalogues& rules_;
+    const Packing packing_;
     Facts& facts_;
 };
 
 } // namespace
 
-Facts characterFacts(const XMLElement& root, const RulesCatalogues& rules) {
+Facts characterFacts(const XMLElement& root, const RulesCatalogues& rules, Packing packing) {
     Facts facts;
-    Reader(rules, facts).read(root);
+    Reader(rules, packing, facts).read(root);
     return facts;
 }
 
@@ -298,6 +300,18 @@ void requireFactsKept(const char* what, const Facts& read, const Facts& saved) {
         std::printf("%s: %s was read as \"%.200s\" and saved as %s%.200s%s\n", what, place.c_str(), value.c_str(),
                     found == saved.end() ? "nothing" : "\"", found == saved.end() ? "" : found->second.c_str(),
                     found == saved.end() ? "" : "\"");
+        std::fflush(stdout);
+        std::abort();
+    }
+}
+
+void requireNothingMadeUp(const char* what, const Facts& read, const Facts& saved) {
+    for (const auto& [place, value] : saved) {
+        const auto found = read.find(place);
+        if (found != read.end() && found->second == value) continue;
+        std::printf("%s: %s was saved as \"%.200s\" but read as %s%.200s%s\n", what, place.c_str(), value.c_str(),
+                    found == read.end() ? "nothing" : "\"", found == read.end() ? "" : found->second.c_str(),
+                    found == read.end() ? "" : "\"");
         std::fflush(stdout);
         std::abort();
     }

@@ -18,9 +18,16 @@ namespace fuzz {
 
 using Facts = std::map<std::string, std::string>;
 
-Facts characterFacts(const tinyxml2::XMLElement& root, const RulesCatalogues& rules);
+// Items packed past the depth the load keeps: left out, as the load leaves them (for a file read),
+// or taken as they stand (for a file saved, which must hold none).
+enum class Packing { asLoaded, asWritten };
+Facts characterFacts(const tinyxml2::XMLElement& root, const RulesCatalogues& rules, Packing packing = Packing::asLoaded);
 
 // Aborts, naming them, when a fact of what was read is missing from what was saved or differs.
 void requireFactsKept(const char* what, const Facts& read, const Facts& saved);
+// Aborts, naming them, when what was saved holds a fact that what was read does not, or another
+// value: given read with the facts of a record's defaults beside it, a save that makes up
+// anything the file never gave is seen.
+void requireNothingMadeUp(const char* what, const Facts& read, const Facts& saved);
 
 } // namespace fuzz

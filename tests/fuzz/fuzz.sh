@@ -74,11 +74,13 @@ for target in $targets; do
   max_len=$(find "$build/seeds/$target" -type f -printf '%s\n' | sort -n | tail -1)
   echo "== fuzz_$target for ${seconds}s, inputs up to ${max_len} bytes (log: $logs/$target.log)"
   # The loaders log every refusal to stderr; libFuzzer keeps its own and the sanitizers' reports.
+  # An input is a hang only past four times the slowest seed's run on a busy machine (the character
+  # seed of big_seeds.py, 22 to 25 s).
   (
     cd "$root"
     code=0
     SDL_VIDEODRIVER=dummy "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
-      -close_fd_mask=2 -rss_limit_mb=4096 -timeout=20 -print_final_stats=1 \
+      -close_fd_mask=2 -rss_limit_mb=4096 -timeout=100 -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$target-" "$build/corpus/$target" "$build/seeds/$target" \
       >"$logs/$target.log" 2>&1 || code=$?
     echo "$code" >"$logs/$target.status"

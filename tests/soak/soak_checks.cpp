@@ -1,6 +1,8 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -8,10 +10,14 @@
 #include <sstream>
 
 #include "render/text_markup.h"
+#include "rules/character_class.h"
+#include "rules/character_class_level.h"
 #include "rules/character_sheet.h"
+#include "rules/equipment.h"
 #include "rules/rules_catalogues.h"
 #include "soak/soak_player.h"
 #include "tracker/bravui_dice_roller_window.h"
+#include "tracker/sheet/bravui_confirm_sale_price_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/sheet/purse_boxes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -119,6 +125,8 @@ std::string joined(const std::set<std::string>& names) {
 } // namespace
 
 std::string SoakChecks::Coverage::text() const {
+    std::string faults;
+    for (const auto& [fault, count] : fileFaultsMet) faults += (faults.empty() ? "" : ", ") + fault + " " + std::to_string(count);
     std::string overlaps;
     for (const char* kind : overlapKinds) {
         const auto found = overlapped.find(kind);
@@ -135,7 +143,8 @@ std::string SoakChecks::Coverage::text() const {
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
            ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared) +
-           ", saves overlapped by " + overlaps + ", failed writes " + std::to_string(failedWrites) +
+           ", saves overlapped by " + overlaps + ", failed writes " + std::to_string(failedWrites) + " (" + faults +
+           "); windows left " + std::to_string(windowsLeft.size()) + " [" + joined(windowsLeft) + "]" +
            ", longest notes saved " + std::to_string(longestNotesSaved) + ", longest biography saved " +
            std::to_string(longestBiographySaved);
 }
@@ -188,7 +197,8 @@ void SoakChecks::beforeStep() {
     }
     before_.writing = session_.writing();
     before_.writesEnded = session_.writesEnded();
-    before_.diskFull = session_.diskFull();
+    before_.fileFault = session_.fileFault();
+    before_.failedCalls = session_.failedCalls();
     before_.lockedFolder = session_.lockedFolder();
     before_.errorShown = menu.errorPopup != nullptr;
     if (!filesSeen_) {
@@ -207,11 +217,14 @@ void SoakChecks::beforeStep() {
         before_.record = RecordText::of(*character);
     }
     before_.level = character->level;
+    before_.maximumHitPoints = character->maximumHitPoints;
     before_.items = itemsHeld(character->inventory.items);
     before_.payments = character->wealth.history.size();
     before_.packing = packingOf(*character);
     // Only what an answer may change needs the file's bytes.
-    if (before_.asked || before_.diskFull || !before_.lockedFolder.empty()) before_.fileBytes = fileBytes(before_.path);
+    if (before_.asked || before_.fileFault != SoakSession::FileFault::none || !before_.lockedFolder.empty()) {
+        before_.fileBytes = fileBytes(before_.path);
+    }
     // What the wizard's open biography step shows is what a save at that step writes.
     if (menu.creation && menu.creation->bioWindow && !menu.creation->bioWindow->copied) {
         const BRAVUICreateBioInformation& step = *menu.creation->bioWindow;
@@ -274,6 +287,9 @@ std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
         savedOrLoaded_.insert(menu.character->filePath);
     }
     checkFailedWrite(failures);
+    checkDigits(failures);
+    checkHitPointsGained(failures);
+    checkSalePrice(failures);
     checkSheet(failures);
     checkShown(failures);
     checkSaved(failures);
@@ -283,6 +299,7 @@ std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     checkHandedOff(failures);
     checkFilesWritten(failures);
     checkLastSaved(failures);
+    checkLastSavedOnDisk(failures);
     if (!session_.writing() || menu.characterGeneration != before_.generation) editedDuringWrite_ = false;
     return failures;
 }
@@ -335,10 +352,19 @@ void SoakChecks::checkFailedWrite(std::vector<std::string>& failures) {
     }
     const std::string folder = before_.path.substr(0, before_.path.find_last_of('/') + 1);
     const bool locked = !before_.lockedFolder.empty() && folder == before_.lockedFolder;
-    if (!before_.diskFull && !locked) return;
+    const std::vector<std::string> faulted = session_.characterFolders();
+    const bool faulty = before_.fileFault != SoakSession::FileFault::none &&
+                        std::any_of(faulted.begin(), faulted.end(), [&](const std::string& f) { return startsWith(folder, f); });
+    if (!faulty && !locked) return;
     ++coverage_.failedWrites;
-    const std::string what = "a write of \"" + before_.path + "\" failed (" +
-                             (before_.diskFull ? "the disk is full" : "its folder is read-only") + ")";
+    using Fault = SoakSession::FileFault;
+    const char* fault = before_.fileFault == Fault::diskFullPartway ? "the disk full partway"
+                        : before_.fileFault == Fault::flushFails    ? "a failed flush"
+                        : before_.fileFault == Fault::renameFails   ? "a failed rename"
+                                                                    : "its folder is read-only";
+    // The fault is met inside the file code, not before it.
+    if (faulty && session_.failedCalls() > before_.failedCalls) ++coverage_.fileFaultsMet[fault];
+    const std::string what = "a write of \"" + before_.path + "\" failed (" + fault + ")";
     if (!before_.errorShown && !(menu.errorPopup && menu.errorPopup->title == GameStateMainMenu::saveErrorTitle)) {
         failures.push_back(what + " but no \"" + GameStateMainMenu::saveErrorTitle + "\" shows");
     }
@@ -354,6 +380,7 @@ void SoakChecks::checkFailedWrite(std::vector<std::string>& failures) {
 
 void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
     std::map<std::string, std::string> now;
+    std::map<std::string, unsigned> modes;
     for (const std::string& folder : session_.characterFolders()) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -364,6 +391,7 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
             now[entry.path().string()] = std::to_string(status.st_ino) + ":" + std::to_string(status.st_ctim.tv_sec) +
                                          "." + std::to_string(status.st_ctim.tv_nsec) + ":" +
                                          std::to_string(status.st_size);
+            modes[entry.path().string()] = status.st_mode & 07777;
         }
     }
     for (const auto& [path, written] : now) {
@@ -375,9 +403,15 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
         if (!owed && menu.character && menu.character->filePath == path && savesWaiting_[menu.characterGeneration] > 0) {
             owed = &savesWaiting_[menu.characterGeneration];
         }
+        if (const auto mode = modes_.find(path); mode != modes_.end() && mode->second != modes[path]) {
+            char bits[32];
+            std::snprintf(bits, sizeof bits, "%04o to %04o", mode->second, modes[path]);
+            failures.push_back("a save of \"" + session_.withoutFolders(path) + "\" changed its permissions from " + bits);
+        }
         if (owed) {
             --*owed;
             savedOrLoaded_.insert(path);
+            writtenInStep_.push_back(path);
             // A write held while the record changed on holds the record as it was when its turn
             // came, and the character stays unsaved: that file is what a restart reopens.
             if (path == menu.config.LastSavedFilePath) {
@@ -397,6 +431,7 @@ void SoakChecks::checkFilesWritten(std::vector<std::string>& failures) {
                            "\") though no Save, Save & Quit, New, Load or the wizard's end was for it");
     }
     files_ = std::move(now);
+    modes_ = std::move(modes);
     filesSeen_ = true;
     // Nothing asked for is left to write.
     if (!session_.writing() && !session_.menu().savePending) {
@@ -413,10 +448,120 @@ void SoakChecks::checkLastSaved(std::vector<std::string>& failures) const {
     }
 }
 
+void SoakChecks::checkDigits(std::vector<std::string>& failures) const {
+    const SoakPlayer::Filled& filled = player_.filled();
+    if (filled.box.empty()) return;
+    // The count boxes (a purse's on the sheet only shows it): nine digits, the longest count every
+    // 32-bit field holds; hit points a minus besides.
+    const char* const countBoxes[] = {"platinumEditBox", "goldEditBox", "electrumEditBox", "silverEditBox",
+                                      "copperEditBox", "currentHPEdit", "ageTextBox", "weightTextBox", "quantityEditBox"};
+    constexpr std::size_t digitLimit = 9;
+    const bool coin = filled.box.find("EditBox") != std::string::npos && filled.box != "quantityEditBox";
+    if (std::find(std::begin(countBoxes), std::end(countBoxes), filled.box) == std::end(countBoxes) ||
+        (coin && startsWith(filled.windowKind, "characterSheetUI "))) {
+        return;
+    }
+    const auto digits = static_cast<std::size_t>(
+        std::count_if(filled.held.begin(), filled.held.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    if (digits > digitLimit) {
+        failures.push_back("typing \"" + filled.typed + "\" into '" + filled.box + "' of " + filled.windowKind +
+                           " left it holding \"" + filled.held + "\": " + std::to_string(digits) + " digits, more than " +
+                           std::to_string(digitLimit));
+    }
+}
+
+void SoakChecks::checkHitPointsGained(std::vector<std::string>& failures) const {
+    const GameStateMainMenu& menu = session_.menu();
+    const CharacterSheet* character = menu.character;
+    if (!character || menu.creation || menu.characterGeneration != before_.generation ||
+        character->level != before_.level + 1 || !character->characterClass) {
+        return;
+    }
+    const CharacterClassLevel* row = character->characterClass->getLevel(character->level);
+    if (!row) return;
+    // The class table's die ("d8": 1 to 8 on each), its count and bonus, and the constitution's;
+    // a level never gives fewer than one.
+    int die = 0;
+    if (row->hitDiceType.size() > 1 && row->hitDiceType[0] == 'd') die = std::atoi(row->hitDiceType.c_str() + 1);
+    if (die <= 0) return;
+    const std::int64_t bonus = std::int64_t{row->hitPointBonus} + (row->receiveConBonus ? character->getConstitutionModifier() : 0);
+    const std::int64_t least = std::max<std::int64_t>(1, std::int64_t{row->additionalHitDice} + bonus);
+    const std::int64_t most = std::max<std::int64_t>(1, std::int64_t{row->additionalHitDice} * die + bonus);
+    const std::int64_t gained = std::int64_t{character->maximumHitPoints} - before_.maximumHitPoints;
+    if (gained < least || gained > most) {
+        failures.push_back("the level-up to " + std::to_string(character->level) + " gave " + std::to_string(gained) +
+                           " hit points, outside " + std::to_string(least) + " to " + std::to_string(most) + " (" +
+                           std::to_string(row->additionalHitDice) + row->hitDiceType + " " +
+                           (bonus < 0 ? "" : "+") + std::to_string(bonus) + ")");
+    }
+}
+
+void SoakChecks::checkSalePrice(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    const BRAVUIConfirmSalePriceWindow* window = nullptr;
+    for (GameUIBaseElement* open : menu.windowManager->windows) {
+        if (auto* sale = dynamic_cast<BRAVUIConfirmSalePriceWindow*>(open)) window = sale;
+    }
+    if (!window) saleWindowJudged_ = nullptr;
+    if (!window || window == saleWindowJudged_ || !window->item) return;
+    saleWindowJudged_ = window;
+    const Equipment* record = menu.catalogues->equipment.findEquipment(window->item->id);
+    // The catalogue's price is of a bundle (arrows come twenty to it): one piece goes for its
+    // share, in whole copper.
+    std::int64_t expected[5] = {0, 0, 0, 0, 0};
+    if (record) {
+        const Money& price = record->value;
+        if (record->purchaseQuantity <= 1) {
+            const std::int64_t coins[5] = {price.platinum, price.gold, price.electrum, price.silver, price.copper};
+            std::copy(std::begin(coins), std::end(coins), expected);
+        } else {
+            const std::int64_t copper = std::int64_t{price.platinum} * 500 + std::int64_t{price.gold} * 100 +
+                                        std::int64_t{price.electrum} * 50 + std::int64_t{price.silver} * 10 + price.copper;
+            expected[4] = std::max<std::int64_t>(0, copper / record->purchaseQuantity);
+        }
+    }
+    std::string shown, wanted;
+    for (std::size_t i = 0; i < 5; ++i) {
+        shown += (i ? " " : "") + (window->coinBoxes[i] ? window->coinBoxes[i]->text : std::string("?"));
+        wanted += (i ? " " : "") + std::to_string(expected[i]);
+    }
+    if (shown != wanted) {
+        failures.push_back("the sale of one \"" + window->item->id + "\" offers " + shown + " (pp gp ep sp cp), not " +
+                           wanted + ", the catalogue's price of one piece");
+    }
+}
+
+void SoakChecks::checkLastSavedOnDisk(std::vector<std::string>& failures) {
+    const GameStateMainMenu& menu = session_.menu();
+    // A character loaded in the step (from the load dialog) comes after the writes that gave up
+    // the one before; else the step's last write is the last save (the wizard's end among them:
+    // its character is the last saved once its file is written).
+    const bool opened = menu.character && menu.characterGeneration != before_.generation && before_.loading &&
+                        !menu.creation && !menu.character->filePath.empty();
+    if (opened) lastSavedReckoned_ = menu.character->filePath;
+    else if (!writtenInStep_.empty()) lastSavedReckoned_ = writtenInStep_.back();
+    // The file is read after each save or load, once no write is left to end.
+    if (opened || !writtenInStep_.empty()) lastSavedUnchecked_ = true;
+    writtenInStep_.clear();
+    if (!lastSavedUnchecked_ || lastSavedReckoned_.empty() || session_.writing() || menu.savePending) return;
+    lastSavedUnchecked_ = false;
+    const std::string onDisk = session_.lastSavedOnDisk();
+    if (onDisk != lastSavedReckoned_) {
+        failures.push_back("the settings file names \"" + session_.withoutFolders(onDisk) +
+                           "\" as the last saved character, but the last saved or loaded was \"" +
+                           session_.withoutFolders(lastSavedReckoned_) + "\"");
+    }
+}
+
 void SoakChecks::count() {
     const GameStateMainMenu& menu = session_.menu();
-    for (const GameUIBaseElement* window : menu.windowManager->windows) coverage_.screens.insert(window->name);
-    if (const GameUIBaseElement* active = menu.windowManager->activeWindow) coverage_.screens.insert(active->name);
+    for (const GameUIBaseElement* window : menu.windowManager->windows) coverage_.screens.insert(SoakSession::kindOf(*window));
+    if (const GameUIBaseElement* active = menu.windowManager->activeWindow) {
+        coverage_.screens.insert(SoakSession::kindOf(*active));
+    }
+    if (const SoakPlayer::Left& left = player_.left(); left.window) {
+        coverage_.windowsLeft.insert(left.windowKind + " " + left.control);
+    }
     if (menu.characterSheet && !menu.creation) {
         coverage_.tabs.insert(BRAVUITabbedFullCharacterSheet::tabCaptions[menu.characterSheet->shownTab]);
     }

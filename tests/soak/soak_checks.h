@@ -41,7 +41,10 @@ public:
 
     // What the run went through.
     struct Coverage {
+        // By kind (SoakSession::kindOf): several kinds share a name.
         std::set<std::string> screens;
+        // The windows left by a control of their own, each as its kind and the control's name.
+        std::set<std::string> windowsLeft;
         std::set<std::string> tabs;
         std::set<std::string> wizardSteps;
         int newCharacters = 0;
@@ -66,8 +69,10 @@ public:
         // question waits for the write, so its answers never overlap one.
         std::map<std::string, int> overlapped;
         static constexpr const char* overlapKinds[] = {"edit", "Save", "New", "Load", "close"};
-        // The writes that failed (a full disk, an unwritable folder).
+        // The writes that failed (a fault of the file code, an unwritable folder), and of those
+        // the ones a call of the file code failed in, by the fault.
         int failedWrites = 0;
+        std::map<std::string, int> fileFaultsMet;
         // The longest notes and biography a file was found holding after a save.
         std::size_t longestNotesSaved = 0;
         std::size_t longestBiographySaved = 0;
@@ -109,6 +114,15 @@ private:
     void owe(const std::string& done);
     void checkFilesWritten(std::vector<std::string>& failures);
     void checkLastSaved(std::vector<std::string>& failures) const;
+    // Rules facts against a reckoning of the soak's own, from the catalogues and the class table:
+    // a count box holds no more digits than the record keeps; a level-up's hit points are within
+    // its hit dice and bonuses; a sale offers one piece of a bundle at the bundle's price shared.
+    void checkDigits(std::vector<std::string>& failures) const;
+    void checkHitPointsGained(std::vector<std::string>& failures) const;
+    void checkSalePrice(std::vector<std::string>& failures);
+    // The settings file on disk names the character last saved or loaded, as reckoned from the
+    // files written and the characters opened, not from the settings under test.
+    void checkLastSavedOnDisk(std::vector<std::string>& failures);
     void count();
 
     SoakSession& session_;
@@ -131,12 +145,14 @@ private:
         // The file's bytes, when it was there.
         std::optional<std::string> fileBytes;
         std::uint32_t level = 0;
+        std::int32_t maximumHitPoints = 0;
         std::size_t items = 0;
         std::size_t payments = 0;
         std::string packing;
         bool writing = false;
         int writesEnded = 0;
-        bool diskFull = false;
+        SoakSession::FileFault fileFault = SoakSession::FileFault::none;
+        int failedCalls = 0;
         std::string lockedFolder;
         bool errorShown = false;
     } before_;
@@ -146,17 +162,27 @@ private:
     std::map<std::string, int> owed_;
     // The Saves clicked while a write ran, by the generation of the character each is for.
     std::map<std::uint32_t, int> savesWaiting_;
-    // Each character file seen, by what tells a new write: inode, change time, size.
+    // Each character file seen, by what tells a new write: inode, change time, size; and its
+    // permission bits, which a save keeps.
     std::map<std::string, std::string> files_;
+    std::map<std::string, unsigned> modes_;
     bool filesSeen_ = false;
     // The files the player saved or loaded.
     std::set<std::string> savedOrLoaded_;
+    // The character files written in the step for a save, in the order seen.
+    std::vector<std::string> writtenInStep_;
+    // The character last saved or loaded, as reckoned; empty until the first is known. Whether
+    // the settings file is yet to be read for it.
+    std::string lastSavedReckoned_;
+    bool lastSavedUnchecked_ = false;
     std::string answer_;
     int saveClicks_ = 0;
 
     // What the last check found saved, so that a restart can be judged.
     std::string lastSavedPath_;
     std::optional<RecordText> lastSaved_;
+    // The sale price window last judged, so that each is judged once, as it opens.
+    const GameUIBaseElement* saleWindowJudged_ = nullptr;
     // The record and file last compared.
     struct Compared {
         std::uint32_t generation = 0;

@@ -97,7 +97,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 } // namespace
 
-const char* const closingControls[] = {"closeButton", "cancelButton", "cencelButton", "closeDialogButton"};
+// "finishsButton" is the dice roller's Finish, which closes it whatever it holds.
+const char* const closingControls[] = {"closeButton", "cancelButton", "cencelButton", "closeDialogButton", "finishsButton"};
 // "rerollStatsButton" is the "Next Step" of the level-up's steps.
 const char* const confirmingControls[] = {"okButton", "doneButton", "finishButton", "nextStepButton",
                                           "rerollStatsButton"};
@@ -115,6 +116,7 @@ std::string SoakPlayer::step() {
     GameStateMainMenu& menu = session_.menu();
     left_ = Left{};
     entered_ = Entered{};
+    filled_ = Filled{};
     handedOff_ = HandedOff{};
     struct Action {
         double weight;
@@ -140,9 +142,9 @@ std::string SoakPlayer::step() {
         {menu.windowManager->activeWindow && !menu.creation ? 5.0 : 0.0, &SoakPlayer::leaveWindow},
         // A write is held for some twenty steps on the average, the player acting meanwhile.
         {session_.writing() ? 6.0 : 0.0, &SoakPlayer::endWrite},
-        // Short spells of a full disk and an unwritable folder; the disk's long enough for a held
-        // write to end in it on every fixed seed.
-        {session_.diskFull() ? 4.0 : 0.7, &SoakPlayer::fillOrFreeDisk},
+        // Short spells of a file fault and an unwritable folder; the fault's long enough for a
+        // held write to end in it on every fixed seed.
+        {session_.fileFault() != SoakSession::FileFault::none ? 4.0 : 0.7, &SoakPlayer::startOrEndFileFault},
         {!session_.lockedFolder().empty() ? 8.0 : 0.7, &SoakPlayer::lockOrUnlockFolder},
     };
     std::vector<double> weights;
@@ -168,7 +170,7 @@ std::string SoakPlayer::click(GameUIBaseElement& element) {
         // Only where the window takes the click: an open combo box over it takes it instead.
         const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
         if (window != &element && (!active || active == window) && (isClosingControl(element.name) || !otherWay)) {
-            left_ = Left{window, window->name, element.name};
+            left_ = Left{window, window->name, SoakSession::kindOf(*window), element.name};
         }
     }
     UIHarness& harness = session_.harness();
@@ -337,6 +339,9 @@ std::string SoakPlayer::fillBox(GameUIBaseElement& box, const std::string& text)
     session_.frame();
     harness.typeQuickly(text);
     session_.frame();
+    if (const auto* line = dynamic_cast<const GameUIEditableTextLineBox*>(&box)) {
+        filled_ = Filled{box.name, SoakSession::kindOf(*SoakSession::windowOf(&box)), text, line->text};
+    }
     const NamedKey ends[] = {{"Return", key::Return}, {"Tab", key::Tab}, {"nothing", 0}};
     const NamedKey& end = pick(ends);
     if (end.code) {
@@ -609,16 +614,40 @@ void SoakPlayer::typeAtFullSpeed(const std::string& text) {
     if (reached && dynamic_cast<const GameUIScrollableTextBox*>(focus)) entered_ = Entered{focus, text, false};
 }
 
-std::string SoakPlayer::endWrite() {
-    session_.endWrite();
-    session_.frame();
-    return session_.diskFull() ? "the write ends (the disk is full)" : "the write ends";
+namespace {
+
+// What goes wrong in the saves of character files, as a step tells it.
+std::string faultText(SoakSession::FileFault fault) {
+    switch (fault) {
+    case SoakSession::FileFault::diskFullPartway: return "the disk is full partway through a write";
+    case SoakSession::FileFault::flushFails: return "a flush to disk fails";
+    case SoakSession::FileFault::renameFails: return "a rename fails";
+    case SoakSession::FileFault::none: break;
+    }
+    return "nothing fails";
 }
 
-std::string SoakPlayer::fillOrFreeDisk() {
-    session_.setDiskFull(!session_.diskFull());
+} // namespace
+
+std::string SoakPlayer::endWrite() {
+    const SoakSession::FileFault fault = session_.fileFault();
+    session_.endWrite();
     session_.frame();
-    return session_.diskFull() ? "the disk fills" : "space is freed on the disk";
+    return fault != SoakSession::FileFault::none ? "the write ends (" + faultText(fault) + ")" : "the write ends";
+}
+
+std::string SoakPlayer::startOrEndFileFault() {
+    using Fault = SoakSession::FileFault;
+    if (session_.fileFault() != Fault::none) {
+        session_.setFileFault(Fault::none);
+        session_.frame();
+        return "the file faults end";
+    }
+    const Fault faults[] = {Fault::diskFullPartway, Fault::flushFails, Fault::renameFails};
+    const Fault fault = pick(faults);
+    session_.setFileFault(fault);
+    session_.frame();
+    return "from now on " + faultText(fault);
 }
 
 std::string SoakPlayer::lockOrUnlockFolder() {

@@ -28,6 +28,7 @@ public:
     struct Left {
         const GameUIBaseElement* window = nullptr;
         std::string windowName;
+        std::string windowKind;
         std::string control;
     };
     const Left& left() const { return left_; }
@@ -47,6 +48,15 @@ public:
         std::string tab;
     };
     const HandedOff& handedOff() const { return handedOff_; }
+    // The line box the last step typed a text into, and what it held right after the typing
+    // (before a Return or Tab could take it).
+    struct Filled {
+        std::string box;
+        std::string windowKind;
+        std::string typed;
+        std::string held;
+    };
+    const Filled& filled() const { return filled_; }
     int pastes() const { return pastes_; }
     // The texts typed in the poll that clicked a tab.
     int handOffs() const { return handOffs_; }
@@ -88,10 +98,11 @@ private:
     std::string answerQuestion();
     // A button that ends the active window: close, cancel, OK, done.
     std::string leaveWindow();
-    // The held write ends; the disk fills or is freed; the open character's folder is made
+    // The held write ends; a fault of the file code starts (the disk full partway through a
+    // write, a failed flush, a failed rename) or ends; the open character's folder is made
     // unwritable or writable again.
     std::string endWrite();
-    std::string fillOrFreeDisk();
+    std::string startOrEndFileFault();
     std::string lockOrUnlockFolder();
 
     std::string click(GameUIBaseElement& element);
@@ -104,6 +115,7 @@ private:
     Left left_;
     Entered entered_;
     HandedOff handedOff_;
+    Filled filled_;
     int pastes_ = 0;
     int handOffs_ = 0;
 };

@@ -1,7 +1,13 @@
 #include "soak/soak_session.h"
 
+#include <cxxabi.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 
 #include <fcntl.h>
@@ -71,6 +77,9 @@ void SoakSession::writeShelf() const {
     }
     mage->experience = 2500;
     mage->save(shelf_.path() + "mage.xml");
+    // Permissions the umask would take bits from, which a save of either must keep.
+    ::chmod((shelf_.path() + "hero.xml").c_str(), 0664);
+    ::chmod((shelf_.path() + "mage.xml").c_str(), 0660);
     // One whose class the catalogues do not know.
     auto lost = make();
     lost->name = "Orin \\ <b>Lost</b> [*é]";
@@ -94,7 +103,6 @@ bool SoakSession::start() {
     if (!menu_) return false;
     menu_->updaterFolder = updaterFolder_.path();
     gate_ = std::make_unique<JobGate>(menu_->saveJob);
-    gate_->setFailing(diskFull_);
     harness_.renderInterface().publishRenderStateStatus(BaseState::Loaded);
     harness_.renderInterface().swapFrame();
     for (int i = 0; i < 5 && menu_->status() != BaseState::Running; ++i) frame();
@@ -136,10 +144,7 @@ void SoakSession::endWrite() {
     menu_->saveJob.wait();
 }
 
-void SoakSession::setDiskFull(bool full) {
-    diskFull_ = full;
-    if (gate_) gate_->setFailing(full);
-}
+void SoakSession::setFileFault(FileFault fault) { saveCalls_.setFault(fault, characterFolders()); }
 
 void SoakSession::lockFolder(const std::string& folder) {
     unlockFolder();
@@ -220,4 +225,25 @@ std::vector<GameUIBaseElement*> SoakSession::elements() const {
 GameUIBaseElement* SoakSession::windowOf(GameUIBaseElement* element) {
     while (element && element->parent) element = element->parent;
     return element;
+}
+
+std::string SoakSession::kindOf(const GameUIBaseElement& element) {
+    // Each class named once: the windows are counted after every step.
+    static std::map<std::type_index, std::string> classNames;
+    const std::type_index type(typeid(element));
+    auto found = classNames.find(type);
+    if (found == classNames.end()) {
+        const char* mangled = typeid(element).name();
+        int status = 0;
+        const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                               std::free);
+        found = classNames.emplace(type, status == 0 && demangled ? demangled.get() : mangled).first;
+    }
+    return element.name + " " + found->second;
+}
+
+std::string SoakSession::lastSavedOnDisk() {
+    BRAVConfig settings(harness_.context().updatePool, "BRAV Zoderud");
+    if (!settings.load()) return "";
+    return settings.LastSavedFilePath;
 }

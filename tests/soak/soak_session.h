@@ -10,6 +10,7 @@
 #include "app/game_state_manager.h"
 #include "app/user_folder_guard.h"
 #include "support/job_gate.h"
+#include "support/save_calls_seen.h"
 #include "support/temp_folder.h"
 #include "support/ui_harness.h"
 #include "tracker/game_state_main_menu.h"
@@ -35,12 +36,17 @@ public:
     void frames(int count);
     // A write is held, or has ended and its result is not yet taken.
     bool writing() const { return menu_ && menu_->saveJob.pending(); }
-    // Lets the held write go (failing while the disk is full) and waits for its end; the next
-    // update takes its result.
+    // Lets the held write go (meeting the file fault set) and waits for its end; the next update
+    // takes its result.
     void endWrite();
-    // Whether the writes let go from now fail as on a full disk (the state's own waits included).
-    void setDiskFull(bool full);
-    bool diskFull() const { return diskFull_; }
+    // How the saves of character files let go from now fail inside the file code (the state's
+    // own waits included): the disk full partway through a write, the flush or the rename
+    // failing. The settings file is left to work.
+    using FileFault = SaveCallsSeen::Fault;
+    void setFileFault(FileFault fault);
+    FileFault fileFault() const { return saveCalls_.fault(); }
+    // The calls of saves made to fail so far.
+    int failedCalls() const { return saveCalls_.failedCalls(); }
     // The writes the gate let go, failed or not.
     int writesEnded() const { return gate_ ? gate_->jobsLetThrough() + writesEndedBefore_ : writesEndedBefore_; }
     // Makes folder unwritable (no file can be made in it) or writable again; one at a time. Not
@@ -68,10 +74,17 @@ public:
     static void collect(GameUIBaseElement* element, std::vector<GameUIBaseElement*>& out);
     // The top-level window an element belongs to.
     static GameUIBaseElement* windowOf(GameUIBaseElement* element);
+    // What kind of window element is: its name and its class ("spellsPickerWindow
+    // BRAVUIDiceRollerWindow"), since windows of several kinds share a name.
+    static std::string kindOf(const GameUIBaseElement& element);
+    // The last saved or loaded character the settings file on disk names; empty when it names none.
+    std::string lastSavedOnDisk();
 
 private:
     void writeShelf() const;
 
+    // Every save of the session goes through it; made first, so it outlives the state's last save.
+    SaveCallsSeen saveCalls_;
     UserFolder userFolder_;
     TempFolder updaterFolder_;
     TempFolder shelf_;
@@ -79,7 +92,6 @@ private:
     std::unique_ptr<GameStateManager> manager_;
     GameStateMainMenu* menu_ = nullptr;
     std::unique_ptr<JobGate> gate_;
-    bool diskFull_ = false;
     int writesEndedBefore_ = 0;
     std::string lockedFolder_;
 };

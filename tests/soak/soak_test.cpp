@@ -39,18 +39,45 @@ constexpr int ciSteps = 16000;
 // Each fixed seed is played twice for these steps, to see it replay.
 constexpr int replaySteps = 1500;
 
-// Every window each fixed seed shows, by name (some kinds share one): the sheet and each of its
-// windows (experience, hit points, buying and packing, the buy's confirmations, custom names,
-// expending, payments, the history, the level-up's report and pickers), the load dialog and its
-// filter, the wizard's steps and combo boxes and domain picker, the save question, the error popup.
+// Every kind of window each fixed seed shows, by name and class (several kinds share a name): the
+// sheet and each of its windows (experience, hit points, the shop and the packing window, the
+// buy's confirmations, the purchase's and the sale's price, custom names, expending, payments,
+// the history, the level-up's report and spell picker), the dice roller, the load dialog and its
+// filter and error, the wizard's steps and combo boxes and domain picker, the save question, the
+// "Save Error" popup.
 const char* const requiredScreens[] = {
-    "characterSheetUI",        "addExperienceWindow",        "setHitPointsWindow",
-    "equipmentBuyWindow",      "confirmAcquireEquipmentDetailsWindow", "confirmEquipmentPriceAndNameWindow",
-    "equipmentCustomNameWindow", "expendConfirmation",       "paymentWindow",
-    "transactionHistoryWindow", "levelUpReportWindow",       "spellsPickerWindow",
-    "createAttributesWindow",  "domainPickerPanel",          "classCombo",
-    "templateCombo",           "alignmentComboBox",          "loadFileDialog",
-    "filerCombo",              "saveBeforeQuitConfirmation", "errorPopupDialog"};
+    "characterSheetUI BRAVUITabbedFullCharacterSheet",
+    "addExperienceWindow BRAVUIAddExperienceWindow",
+    "setHitPointsWindow BRAVUISetHitPointsWindow",
+    "equipmentBuyWindow BRAVUIEquipmentBuyWindow",
+    "equipmentBuyWindow BRAVUIPackingWindow",
+    "confirmAcquireEquipmentDetailsWindow BRAVUIConfirmAcquireEquipmentDetailsWindow",
+    "confirmEquipmentPriceAndNameWindow BRAVUIConfirmEquipmentPurchasePriceAndNameWindow",
+    "confirmEquipmentPriceAndNameWindow BRAVUIConfirmSalePriceWindow",
+    "equipmentCustomNameWindow BRAVUIEquipmentCustomNameWindow",
+    "expendConfirmation GameUIConfirmationDialog",
+    "paymentWindow BRAVUIPaymentWindow",
+    "transactionHistoryWindow BRAVUITransactionHistoryWindow",
+    "levelUpReportWindow BRAVUILevelUpChangeReportWindow",
+    "spellsPickerWindow BRAVUIArcaneSpellPicker",
+    "spellsPickerWindow BRAVUIDiceRollerWindow",
+    "createAttributesWindow BRAVUICreateAttributes",
+    "createAttributesWindow BRAVUIPickNewCharacterClass",
+    "createAttributesWindow BRAVUIPickProficiencies",
+    "createAttributesWindow BRAVUICreateBioInformation",
+    "domainPickerPanel BRAVUIProficiencyDomainPicker",
+    "classCombo GameUIComboBox",
+    "templateCombo GameUIComboBox",
+    "alignmentComboBox GameUIComboBox",
+    "loadFileDialog GameUILoadFileDialog",
+    "filerCombo GameUIComboBox",
+    "errorPopupDialog GameUIInfoPopupDialog",
+    "saveBeforeQuitConfirmation GameUIConfirmationDialog",
+    "saveErrorPopup GameUIInfoPopupDialog"};
+
+// The windows each fixed seed leaves by a control of their own that no other step presses: the
+// dice roller's Finish.
+const char* const requiredWaysOut[] = {"spellsPickerWindow BRAVUIDiceRollerWindow finishsButton"};
 
 // The fixed seeds of CI, each for the default steps: the runs whose coverage is held.
 bool ciRun() {
@@ -183,6 +210,9 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     for (const char* screen : requiredScreens) {
         EXPECT_TRUE(coverage.screens.count(screen)) << "seed " << run.seed << " never showed the screen " << screen;
     }
+    for (const char* wayOut : requiredWaysOut) {
+        EXPECT_TRUE(coverage.windowsLeft.count(wayOut)) << "seed " << run.seed << " never left a window by " << wayOut;
+    }
     for (const char* tab : BRAVUITabbedFullCharacterSheet::tabCaptions) {
         EXPECT_TRUE(coverage.tabs.count(tab)) << "seed " << run.seed << " never showed the tab " << tab;
     }
@@ -195,6 +225,10 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
     auto overlapped = [&](const char* kind) {
         const auto found = coverage.overlapped.find(kind);
         return found == coverage.overlapped.end() ? 0 : found->second;
+    };
+    auto faultsMet = [&](const char* fault) {
+        const auto found = coverage.fileFaultsMet.find(fault);
+        return found == coverage.fileFaultsMet.end() ? 0 : found->second;
     };
     struct Floor {
         const char* what;
@@ -219,6 +253,10 @@ TEST_P(TrackerSoak, ACarelessPlayerBreaksNothing) {
         {"saves overlapped by Load", overlapped("Load"), 40},
         {"saves overlapped by a close", overlapped("close"), 4},
         {"failed writes", coverage.failedWrites, 8},
+        // Each fault met inside the file code, each judged: the old file whole, "Save Error" shown.
+        {"writes failed with the disk full partway", faultsMet("the disk full partway"), 2},
+        {"writes failed in a flush", faultsMet("a failed flush"), 2},
+        {"writes failed in a rename", faultsMet("a failed rename"), 2},
         // Far past the 100 characters a save that cut them would keep.
         {"longest notes saved", static_cast<int>(coverage.longestNotesSaved), 1000},
         {"longest biography saved", static_cast<int>(coverage.longestBiographySaved), 2000},

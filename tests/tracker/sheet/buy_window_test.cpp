@@ -164,7 +164,8 @@ TEST_F(BuyTest, PayingChargesThePriceInTheBoxesOnlyWhenThePurseCoversIt) {
             EXPECT_FALSE(character->saved);
             EXPECT_EQ(ui.countEvents(UIEvent::Click, "updatedInventory"), 1u);
         } else {
-            EXPECT_EQ(ui.find<PurchaseWindow>(PurchaseWindow::windowName), purchase) << "Pay is off";
+            // A purchase that went through freed the window: nothing more of it is touched.
+            ASSERT_EQ(ui.find<PurchaseWindow>(PurchaseWindow::windowName), purchase) << "Pay is off";
             EXPECT_TRUE(character->wealth.history.empty());
             EXPECT_TRUE(character->inventory.items.empty());
             EXPECT_TRUE(character->saved);

@@ -131,7 +131,9 @@ TEST_F(CoreTabTest, ANameTypedWithMarkupCharactersShowsAllOfThem) {
     ui.clickElement(*nameBox);
     ui.step();
     for (std::size_t i = nameBox->text.size(); i > 0; --i) ui.tapKey(textentry::keyRight);
-    while (!nameBox->text.empty()) ui.tapKey(textentry::keyBack);
+    // Each Back takes at least one byte: as many as the text has, so a Back that takes none fails here.
+    for (std::size_t i = nameBox->text.size(); i > 0; --i) ui.tapKey(textentry::keyBack);
+    ASSERT_EQ(nameBox->text, "") << "Back erased the box";
     const std::string name = "Bob <rogue> {x} [y]";
     ui.typeString(name);
     ui.step();

@@ -158,7 +158,9 @@ protected:
         ui.clickElement(*box);
         ui.step();
         for (std::size_t i = box->text.size(); i > 0; --i) ui.tapKey(platform::key::Right);
-        while (!box->text.empty()) ui.tapKey(platform::key::Back);
+        // Each Back takes at least one byte: as many as the text has, so a Back that takes none fails here.
+        for (std::size_t i = box->text.size(); i > 0; --i) ui.tapKey(platform::key::Back);
+        EXPECT_EQ(box->text, "") << "Back erased the box";
         ui.paste(text);
     }
 
