@@ -7,6 +7,7 @@
 
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/texture.h"
 
 namespace gfx {
 namespace {
@@ -63,7 +64,7 @@ void UploadContext::release() {
 
 bool holdsUploadContext(const ContextState* owner) { return owner && heldFor == owner; }
 
-bool ContextState::mayFillBuffers() const { return onDrawingThread() || holdsUploadContext(this); }
+bool ContextState::mayFillStores() const { return onDrawingThread() || holdsUploadContext(this); }
 
 bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, const std::function<bool()>& stop) {
     if (buffers.empty()) return true;
@@ -79,6 +80,26 @@ bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, 
     }
     upload->release();
     return whole;
+}
+
+Texture* copyTextureOffThread(const Texture& source, uint32_t sliceBytes, const std::function<bool()>& stop) {
+    const ContextLink& link = source.context();
+    UploadContext* upload = link->upload.load(std::memory_order_acquire);
+    if (source.pool() != Pool::SystemMemory || !upload || !link->alive || link->onDrawingThread() ||
+        !upload->acquire(link.get()))
+        return nullptr;
+    // Rows of any width arrive packed, as on the drawing thread's context.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Texture* copy = nullptr;
+    if (succeeded(Texture::create(link, source.levelWidth(0), source.levelHeight(0), source.levelCount(), 0,
+                                  source.format(), Pool::Default, &copy))) {
+        TextureCopyCursor cursor;
+        bool whole = false, refused = false;
+        while (!whole && !refused && !stop()) whole = copyNextRows(source, *copy, cursor, sliceBytes, refused);
+        if (!whole) safeRelease(copy);
+    }
+    upload->release();
+    return copy;
 }
 
 } // namespace gfx
