@@ -23,8 +23,9 @@ public:
     // What the render thread sends of a texture a frame (sendSlice): a 4096 by 4096 page of 32-bit
     // texels is 256 slices; a slice costs about what a still frame's drawing does on llvmpipe.
     static constexpr std::size_t kSliceBytes = 256 * 1024;
-    // What a worker sends per call of GL: a stop asked for waits at most for one.
-    static constexpr std::size_t kWorkerSliceBytes = 1024 * 1024;
+    // What a worker sends per call of GL: a stop asked for waits at most for one, and so does a
+    // draw of the render thread's (the driver locks the textures a call changes).
+    static constexpr std::size_t kWorkerSliceBytes = 256 * 1024;
 
     // Worker: reads and checks the file. The state becomes FileLoaded whatever the result; a file
     // that cannot be read or is corrupt is logged, and the later stages then make nothing.

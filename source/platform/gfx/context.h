@@ -47,6 +47,8 @@ struct ContextState {
     // The device's upload context, once made (null when there is none).
     std::atomic<UploadContext*> upload{nullptr};
     bool hasS3tc = false;
+    // glTexStorage2D (GL 4.2 or ARB_texture_storage).
+    bool hasTextureStorage = false;
     bool hasAnisotropy = false;
     float maxAnisotropy = 1.0f;
     int maxTextureSize = 1024;

@@ -95,6 +95,15 @@ Result BaseTexture::createStorage() {
     glTexParameteri(glTarget(), GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
     glTexParameteriv(glTarget(), GL_TEXTURE_SWIZZLE_RGBA, info_->swizzle);
     glGetError();
+    // A worker's store is immutable: Mesa makes a glTexImage2D store while it holds the share
+    // group's texture lock, which the drawing thread's next draw waits for (a page of 4096 by
+    // 4096 texels: 160 to 300 ms on llvmpipe, beside a bare drawing thread too), and makes a
+    // glTexStorage2D one without holding it.
+    if (pool_ == Pool::Default && !context_->onDrawingThread() && context_->hasTextureStorage) {
+        glTexStorage2D(glTarget(), GLsizei(levels_), decoded ? GLenum(GL_RGBA8) : info_->glInternal, GLsizei(width_),
+                       GLsizei(height_));
+        return glGetError() == GL_NO_ERROR ? Result::Ok : Result::OutOfVideoMemory;
+    }
     for (uint32_t face = 0; face < faceCount(); ++face) {
         for (uint32_t level = 0; level < levels_; ++level) {
             const GLsizei w = GLsizei(levelWidth(level)), h = GLsizei(levelHeight(level));

@@ -20,7 +20,7 @@ thread_local const ContextState* heldFor = nullptr;
 std::unique_ptr<UploadContext> UploadContext::create(WindowHandle deviceWindow, void* deviceContext) {
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
-        std::fprintf(stderr, "OpenGL upload context: no window (%s); buffers go to GL on the drawing thread\n",
+        std::fprintf(stderr, "OpenGL upload context: no window (%s); buffers and textures go to GL on the drawing thread\n",
                      SDL_GetError());
         return nullptr;
     }
@@ -28,7 +28,7 @@ std::unique_ptr<UploadContext> UploadContext::create(WindowHandle deviceWindow, 
     SDL_GLContext context = SDL_GL_CreateContext(window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!context) {
-        std::fprintf(stderr, "OpenGL upload context: %s; buffers go to GL on the drawing thread\n", SDL_GetError());
+        std::fprintf(stderr, "OpenGL upload context: %s; buffers and textures go to GL on the drawing thread\n", SDL_GetError());
         SDL_GL_MakeCurrent(deviceWindow, static_cast<SDL_GLContext>(deviceContext));
         SDL_DestroyWindow(window);
         return nullptr;
