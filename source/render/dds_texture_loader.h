@@ -20,8 +20,8 @@ public:
     DDSTextureLoader(const DDSTextureLoader&) = delete;
     DDSTextureLoader& operator=(const DDSTextureLoader&) = delete;
 
-    // What the render thread sends of a texture a frame (sendSlice): a 4096 by 4096 page of 32-bit
-    // texels is 256 slices; a slice costs about what a still frame's drawing does on llvmpipe.
+    // What the render thread sends of a texture a frame (sendSlice), when no worker could: a 4096
+    // by 4096 page of 32-bit texels is 256 slices, about four seconds at 60 frames a second.
     static constexpr std::size_t kSliceBytes = 256 * 1024;
     // What a worker sends per call of GL: a stop asked for waits at most for one, and so does a
     // draw of the render thread's (the driver locks the textures a call changes).
