@@ -1,19 +1,24 @@
-// Mesh files asked for at run time beside the frames of a still scene: two plain grid ".x" files,
-// of 4.5 MB (62,500 vertices) and of 20 MB (65,025), written in a folder of the run's own beside a copy of
-// the shipped dynamic folder's atlases, both requested at once. Their objects stand out of view, so
-// every frame draws the same lit crate while the files load on the loader worker and reach the
-// device. One run: the still frame's cost (median wall, and CPU per frame over all threads and on
-// the render thread alone, of 200 frames taken first, and the largest of those as the machine's
-// own spread), then every frame of the loads as ratios to it (wall, all threads' CPU: the worker's
-// parsing beside the frame is in the latter) and the largest of each. Goal: no frame over 1.5
-// times a still frame and none over 16 ms. Then the floor, in the same run: the bare program
-// parse_beside_frames, whose still frame is made to cost the program's, takes its frames beside a
-// plain thread reading and tokenising the large file, at the default policy (the loader worker's)
-// and under SCHED_IDLE; its median, 99th percentile and largest are printed beside the program's,
-// and whether the program's are within the bare program's under the same policy. SCHED_IDLE shows
-// what a worker that gave up its core to any thread woken beside it would buy on llvmpipe, whose
-// rasteriser threads a frame waits for; the worker does not use it, since a machine busy on every
-// core would then leave it no time at all, and a device loss waits for it.
+// Mesh files asked for at run time beside the frames of a still scene, each in a folder of the
+// run's own beside a copy of the shipped dynamic folder's atlas index: two plain grid ".x" files of
+// 4.5 MB (62,500 vertices) and of 20 MB (65,025) with the shipped 128 by 128 atlas pages; a small
+// grid in a folder whose two atlas pages are 2048 texels a side (16 MB each), another with pages of
+// 4096 (64 MB each); and a small grid asked for as "GRID_SPELLED.x" where the disk has
+// "grid_spelled.x", among 60,000 other files. All are requested at once; the objects stand out of
+// view, so every frame draws the same lit crate while the files load on the loader worker and reach
+// the device. One run: the still frame's cost (median wall, and CPU per frame over all threads and
+// on the render thread alone, of 200 frames taken first, and the largest of those as the machine's
+// own spread), then every frame of each request as ratios to it (wall, all threads' CPU: the
+// worker's parsing beside the frame is in the latter, render thread's CPU) and the largest of each.
+// Goal: no frame of any request takes more render-thread CPU than the largest still frame, and none
+// more than 16 ms of wall time (render-thread CPU rather than wall: on a shared machine a still
+// frame's wall time alone varies several times, and llvmpipe's threads share the cores). Then the
+// floor, in the same run: the bare program parse_beside_frames, whose still frame is made to cost
+// the program's, takes its frames beside a plain thread reading and tokenising the large file, at
+// the default policy (the loader worker's) and under SCHED_IDLE; its median, 99th percentile and
+// largest are printed beside the program's, and whether the program's are within the bare
+// program's under the same policy. SCHED_IDLE shows what a worker that gave up its core to any
+// thread woken beside it would buy on llvmpipe, whose rasteriser threads a frame waits for; the
+// worker does not use it, since a machine busy on every core would then leave it no time at all.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -31,6 +36,8 @@
 #include "frame_cost.h"
 #include "platform/gfx/math_matrix.h"
 #include "platform/gfx/math_vector.h"
+#include "platform/image/dds_writer.h"
+#include "platform/image/image.h"
 #include "platform/paths.h"
 #include "render/base_render_state.h"
 #include "render/render_interface.h"
@@ -56,8 +63,10 @@ struct FrameSample {
     double wallMs = 0.0;
     double cpuMs = 0.0;
     double renderThreadCpuMs = 0.0;
-    // The two requests' steps after the frame (RenderableObject::meshLoadStage).
-    std::uint32_t steps[2] = {0, 0};
+    // The request the frame worked on (the first whose load has begun and not ended), or -1.
+    int request = -1;
+    // Its step after the frame (RenderableObject::meshLoadStage).
+    std::uint32_t step = 0;
 };
 
 // The scene harness's real render task, driven from the benchmark's thread as the tests drive it.
@@ -84,7 +93,8 @@ public:
     }
     // The update side asks for an object of a type of its own whose mesh is the file: it waits in
     // the mesh queue, far behind the camera.
-    RenderInterface::RenderableObject* request(const std::string& folder, const std::string& baseName) {
+    RenderInterface::RenderableObject* request(const std::string& folder, const std::string& baseName,
+                                               const std::string& fileName) {
         const std::string type = "Mesh_" + baseName;
         registerDynamicMeshDescription(registry(), nullptr, type);
         const gfx::Matrix behind = gfx::translationMatrix(0.0f, 0.0f, -900.0f);
@@ -92,7 +102,7 @@ public:
         renderInterface().objectsToAdd().remove(object);
         object->renderableClassName = DynamicMeshRenderable::kClassName;
         object->folder = folder;
-        object->fileName = baseName + ".x";
+        object->fileName = fileName;
         renderInterface().meshObjectsToLoad().push_back(object);
         return object;
     }
@@ -102,8 +112,11 @@ public:
         const double threadCpu = threadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         frame();
-        return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                processCpuMs() - cpu, threadCpuMs() - threadCpu};
+        FrameSample sample;
+        sample.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        sample.cpuMs = processCpuMs() - cpu;
+        sample.renderThreadCpuMs = threadCpuMs() - threadCpu;
+        return sample;
     }
 };
 
@@ -144,6 +157,26 @@ BareFloor runBareFloor(const std::string& file, double stillMs) {
     return floor;
 }
 
+// A folder of the run's own for requests: the shipped dynamic folder's atlas index and pages, the
+// pages of the detail in use ("large_tex/") made side by side texels when side is not 0.
+std::string requestFolder(const std::string& path, int side) {
+    std::filesystem::copy(kDynamicFolder, path, std::filesystem::copy_options::recursive);
+    if (side == 0) return path;
+    image::Image page(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) page.at(x, y) = 0xFF000000u | uint32_t(x * 255 / side) << 16 | uint32_t(y * 255 / side);
+    for (const char* name : {"atlas_texture0.dds", "atlas_normal_texture0.dds"})
+        if (!image::saveDdsFile(path + "large_tex/" + name, {page})) return "";
+    return path;
+}
+
+struct Request {
+    const char* label;
+    std::string folder, baseName, fileName;
+    std::size_t bytes = 0;
+    RenderInterface::RenderableObject* object = nullptr;
+};
+
 void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
     platform::setCurrentDirectory(ZODERUD_SOURCE_DIR);
     zoderud_link_scene_renderables();
@@ -154,13 +187,37 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             state.SkipWithError("the scene did not start");
             return;
         }
-        const std::string grids = scene.folder().path() + "grids/";
-        std::filesystem::copy(kDynamicFolder, grids, std::filesystem::copy_options::recursive);
+        const std::string root = scene.folder().path();
+        const std::string grids = requestFolder(root + "grids/", 0);
+        // A tenth of the sides for the smoke run.
+        const std::string pages2048 = requestFolder(root + "pages2048/", smoke ? 256 : 2048);
+        const std::string pages4096 = requestFolder(root + "pages4096/", smoke ? 512 : 4096);
+        const std::string spelled = requestFolder(root + "spelled/", 0);
+        if (pages2048.empty() || pages4096.empty()) {
+            state.SkipWithError("the atlas pages could not be written");
+            return;
+        }
+        for (int i = 0, files = smoke ? 600 : 60000; i < files; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "other%05d.txt", i);
+            std::FILE* file = std::fopen((spelled + name).c_str(), "w");
+            if (file) std::fclose(file);
+        }
         // 250 x 250 vertices of positions is 4.5 MB of text. The reader takes at most 65,535
         // vertices (16-bit indices): 255 x 255 with normals and coordinates, at 22 decimals, is
-        // 20 MB. A tenth of the side for the smoke run.
-        const std::size_t smallBytes = writeGridFile(grids + "grid_small.x", smoke ? 25 : 250, 6, false);
-        const std::size_t largeBytes = writeGridFile(grids + "grid_large.x", smoke ? 25 : 255, 22, true);
+        // 20 MB.
+        Request requests[] = {
+            {"4.5 MB grid", grids, "grid_small", "grid_small.x"},
+            {"20 MB grid", grids, "grid_large", "grid_large.x"},
+            {"pages of 2048", pages2048, "grid_pages2048", "grid_pages2048.x"},
+            {"pages of 4096", pages4096, "grid_pages4096", "grid_pages4096.x"},
+            {"spelled otherwise", spelled, "grid_spelled", "GRID_SPELLED.x"},
+        };
+        requests[0].bytes = writeGridFile(grids + "grid_small.x", smoke ? 25 : 250, 6, false);
+        requests[1].bytes = writeGridFile(grids + "grid_large.x", smoke ? 25 : 255, 22, true);
+        for (int r : {2, 3}) requests[r].bytes = writeGridFile(requests[r].folder + requests[r].fileName, 25, 6, true);
+        requests[4].bytes = writeGridFile(spelled + "grid_spelled.x", 25, 6, true);
+        constexpr int kRequests = int(std::size(requests));
 
         for (int i = 0; i < 30; ++i) scene.frame();
         std::vector<double> stillWall, stillThread;
@@ -172,17 +229,27 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             stillThread.push_back(sample.renderThreadCpuMs);
             stillCpu += sample.cpuMs / stillFrames;
         }
-        const FrameSample still{median(stillWall), stillCpu, median(stillThread)};
+        FrameSample still;
+        still.wallMs = median(stillWall);
+        still.cpuMs = stillCpu;
+        still.renderThreadCpuMs = median(stillThread);
         // What the machine does to frames that do the same work: the still frames' own largest.
-        const double stillWallSpread = *std::max_element(stillWall.begin(), stillWall.end()) / still.wallMs;
-        const double stillThreadSpread = *std::max_element(stillThread.begin(), stillThread.end()) / still.renderThreadCpuMs;
+        const double stillWallLargest = *std::max_element(stillWall.begin(), stillWall.end());
+        const double stillThreadLargest = *std::max_element(stillThread.begin(), stillThread.end());
 
-        RenderInterface::RenderableObject* requests[2] = {scene.request(grids, "grid_small"),
-                                                          scene.request(grids, "grid_large")};
+        for (Request& request : requests) request.object = scene.request(request.folder, request.baseName, request.fileName);
+        // The request a frame works on: loads run one at a time, in the order asked.
+        const auto working = [&]() -> int {
+            for (int r = 0; r < kRequests; ++r)
+                if (requests[r].object->meshLoadStage < 4) return r;
+            return -1;
+        };
         std::vector<FrameSample> loading;
         const auto timedFrame = [&] {
+            const int before = working();
             FrameSample sample = scene.timedFrame();
-            for (int r = 0; r < 2; ++r) sample.steps[r] = requests[r]->meshLoadStage;
+            sample.request = before;
+            sample.step = before < 0 ? 0 : requests[before].object->meshLoadStage;
             loading.push_back(sample);
         };
         const auto began = std::chrono::steady_clock::now();
@@ -191,64 +258,65 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         // A few frames after the last step: what the new assets leave behind.
         for (int i = 0; i < 10; ++i) timedFrame();
 
-        std::printf("files: %.2f MB and %.2f MB; still frame (median of %d): %.3f ms wall, %.3f ms CPU over all "
-                    "threads, %.3f ms CPU on the render thread\n",
-                    double(smallBytes) / 1e6, double(largeBytes) / 1e6, stillFrames, still.wallMs, still.cpuMs,
-                    still.renderThreadCpuMs);
-        std::printf("the largest still frame: %.2f times the median by wall, %.2f times by render-thread CPU\n",
-                    stillWallSpread, stillThreadSpread);
-        // The frames over the goal, with the requests' steps after each (0 waiting, 1 first worker,
-        // 2 on the device and second worker, 3 set up, 4 drawn).
+        std::printf("still frame (median of %d): %.3f ms wall, %.3f ms CPU over all threads, %.3f ms CPU on the "
+                    "render thread; the largest: %.3f ms wall, %.3f ms render-thread CPU\n",
+                    stillFrames, still.wallMs, still.cpuMs, still.renderThreadCpuMs, stillWallLargest,
+                    stillThreadLargest);
+        // Each request's frames: their count, median and largest cost, and those over the goal.
+        std::printf("each request's frames (wall / all threads' CPU / render thread's CPU, ms; median and largest):\n");
+        std::size_t overThread = 0, over16 = 0;
         FrameSample largest;
         std::vector<double> walls;
-        std::size_t overWall = 0, overThread = 0, over16 = 0;
+        for (int r = -1; r < kRequests; ++r) {
+            std::vector<double> wall, cpu, thread;
+            for (const FrameSample& f : loading) {
+                if (f.request != r) continue;
+                wall.push_back(f.wallMs);
+                cpu.push_back(f.cpuMs);
+                thread.push_back(f.renderThreadCpuMs);
+            }
+            if (wall.empty()) continue;
+            const auto most = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
+            std::printf("  %-18s %8.2f MB %5zu frames: median %.3f / %.3f / %.3f, largest %.3f / %.3f / %.3f\n",
+                        r < 0 ? "after the last" : requests[r].label, r < 0 ? 0.0 : double(requests[r].bytes) / 1e6,
+                        wall.size(), median(wall), median(cpu), median(thread), most(wall), most(cpu), most(thread));
+        }
+        std::vector<std::size_t> over;
         for (std::size_t i = 0; i < loading.size(); ++i) {
             const FrameSample& f = loading[i];
             walls.push_back(f.wallMs);
             largest.wallMs = std::max(largest.wallMs, f.wallMs);
             largest.cpuMs = std::max(largest.cpuMs, f.cpuMs);
             largest.renderThreadCpuMs = std::max(largest.renderThreadCpuMs, f.renderThreadCpuMs);
-            const bool slowWall = f.wallMs > 1.5 * still.wallMs, slowThread = f.renderThreadCpuMs > 1.5 * still.renderThreadCpuMs;
-            overWall += slowWall;
+            const bool slowThread = f.renderThreadCpuMs > stillThreadLargest, slowWall = f.wallMs > 16.0;
             overThread += slowThread;
-            over16 += f.wallMs > 16.0;
-            if (slowWall || slowThread)
-                std::printf("  frame %5zu: wall %.3f ms (%.2f times), CPU over all threads %.3f ms (%.2f times), "
-                            "render thread %.3f ms (%.2f times); steps %u and %u\n",
-                            i, f.wallMs, f.wallMs / still.wallMs, f.cpuMs, f.cpuMs / still.cpuMs, f.renderThreadCpuMs,
-                            f.renderThreadCpuMs / still.renderThreadCpuMs, f.steps[0], f.steps[1]);
+            over16 += slowWall;
+            if (slowThread || slowWall) over.push_back(i);
         }
-        // Each stretch of frames with the same steps: its frames' median and largest cost.
-        std::printf("by the requests' steps (frames, then wall / all threads' CPU / render thread's CPU as ratios to "
-                    "the still frame, median and largest):\n");
-        for (std::size_t first = 0; first < loading.size();) {
-            std::size_t end = first;
-            std::vector<double> wall, cpu, thread;
-            while (end < loading.size() && loading[end].steps[0] == loading[first].steps[0] &&
-                   loading[end].steps[1] == loading[first].steps[1]) {
-                wall.push_back(loading[end].wallMs / still.wallMs);
-                cpu.push_back(loading[end].cpuMs / still.cpuMs);
-                thread.push_back(loading[end].renderThreadCpuMs / still.renderThreadCpuMs);
-                ++end;
-            }
-            const auto most = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
-            std::printf("  steps %u and %u: %4zu frames, median %.2f / %.2f / %.2f, largest %.2f / %.2f / %.2f\n",
-                        loading[first].steps[0], loading[first].steps[1], end - first, median(wall), median(cpu),
-                        median(thread), most(wall), most(cpu), most(thread));
-            first = end;
+        // The frames over the goal, the costliest on the render thread first (at most 20), with the
+        // request's step after each (0 waiting, 1 first worker, 2 on the device and second worker,
+        // 3 set up, 4 drawn).
+        std::sort(over.begin(), over.end(), [&loading](std::size_t a, std::size_t b) {
+            return loading[a].renderThreadCpuMs > loading[b].renderThreadCpuMs;
+        });
+        for (std::size_t n = 0; n < over.size() && n < 20; ++n) {
+            const FrameSample& f = loading[over[n]];
+            std::printf("  frame %5zu (%s, step %u after it): wall %.3f ms, CPU over all threads %.3f ms, render "
+                        "thread %.3f ms (%.2f times the largest still frame's)\n",
+                        over[n], f.request < 0 ? "after the last" : requests[f.request].label, f.step, f.wallMs,
+                        f.cpuMs, f.renderThreadCpuMs, f.renderThreadCpuMs / stillThreadLargest);
         }
         std::sort(walls.begin(), walls.end());
         const double p99 = walls[walls.size() * 99 / 100];
-        const bool held = finished && overWall == 0 && overThread == 0 && over16 == 0;
+        const bool held = finished && overThread == 0 && over16 == 0;
         std::printf("%zu frames%s: median wall %.2f times the still frame, 99th percentile %.2f times; largest: %.3f ms "
-                    "wall (%.2f times), %.3f ms CPU over all threads (%.2f times; the worker's reading is in it), "
-                    "%.3f ms CPU on the render thread (%.2f times); over 1.5 times: %zu by wall, %zu by render-thread "
-                    "CPU; over 16 ms: %zu.\nGoal (none over 1.5 times by wall or render-thread CPU, none over 16 ms): "
-                    "%s\n",
+                    "wall, %.3f ms CPU over all threads (the worker's reading is in it), %.3f ms CPU on the render "
+                    "thread (%.2f times the largest still frame's %.3f ms); over it: %zu; over 16 ms wall: %zu.\n"
+                    "Goal (no frame of a request over the largest still frame's render-thread CPU, none over 16 ms "
+                    "wall): %s\n",
                     loading.size(), finished ? "" : " (the loads never finished)", walls[walls.size() / 2] / still.wallMs,
-                    p99 / still.wallMs, largest.wallMs, largest.wallMs / still.wallMs, largest.cpuMs,
-                    largest.cpuMs / still.cpuMs, largest.renderThreadCpuMs,
-                    largest.renderThreadCpuMs / still.renderThreadCpuMs, overWall, overThread, over16,
+                    p99 / still.wallMs, largest.wallMs, largest.cpuMs, largest.renderThreadCpuMs,
+                    largest.renderThreadCpuMs / stillThreadLargest, stillThreadLargest, overThread, over16,
                     held ? "held" : "not met");
         const FrameRatios program{walls[walls.size() / 2] / still.wallMs, p99 / still.wallMs, largest.wallMs / still.wallMs};
         const BareFloor floor = smoke ? BareFloor{} : runBareFloor(grids + "grid_large.x", still.wallMs);
@@ -276,12 +344,11 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         }
         if (!finished) state.SkipWithError("the mesh requests never finished");
         countFrameCost(state, "still", FrameCost{still.wallMs, still.cpuMs});
-        state.counters["largest_ratio_wall"] = largest.wallMs / still.wallMs;
-        state.counters["largest_ratio_cpu"] = largest.cpuMs / still.cpuMs;
-        state.counters["largest_ratio_render_thread"] = largest.renderThreadCpuMs / still.renderThreadCpuMs;
         state.counters["largest_ms"] = largest.wallMs;
-        state.counters["still_largest_ratio_wall"] = stillWallSpread;
-        state.counters["still_largest_ratio_render_thread"] = stillThreadSpread;
+        state.counters["largest_render_thread_ms"] = largest.renderThreadCpuMs;
+        state.counters["still_largest_render_thread_ms"] = stillThreadLargest;
+        state.counters["frames_over_still_largest"] = double(overThread);
+        state.counters["frames_over_16ms"] = double(over16);
         state.counters["frames"] = double(loading.size());
     }
 }

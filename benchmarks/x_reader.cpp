@@ -7,7 +7,8 @@
 // same run. Every case prints its wall and CPU time, both as ratios to the plain file, the
 // peak heap the load took per byte of its file, and at the largest size how much longer it took
 // than the same shape at a quarter of the size. Goals: at 5 MB within 2 times the plain file;
-// 4 times the size within 5 times the time. The animation shape also times one advance beside
+// 4 times the size within 5 times the time (by wall time, each printed held or not met). Every
+// read starts from a heap given back to the system, so that each pays for the pages it touches. The animation shape also times one advance beside
 // one of the same frames without the sets that animate nothing. Many small meshes in one frame
 // (an exporter's merged prop) are read up to the largest file taken.
 #include <benchmark/benchmark.h>
@@ -237,6 +238,12 @@ struct ReadCost {
     double peakPerFileByte = 0.0;
 };
 
+// Every read starts from the same heap: what earlier reads freed is given back to the system
+// first. Else a read whose heap stays under the allocator's trim threshold (a small file's) would
+// find its pages already there on every round after the first, while a larger one's are given
+// back at its end and taken again, page by page, on each round: growth that is the allocator's.
+void startFromAnEmptyHeap() { malloc_trim(0); }
+
 // Reads each file in turn, the shape first on even rounds, and gives each one's median wall
 // and mean CPU time per read.
 bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost& shapeCost, ReadCost& plainCost) {
@@ -248,6 +255,7 @@ bool readTurnAbout(const std::string& shape, const std::string& plain, ReadCost&
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (round + turn) % 2;
+            startFromAnEmptyHeap();
             const int64_t before = heapInUse.load();
             heapPeak = before;
             const double cpuStart = processCpuMs();
@@ -299,12 +307,18 @@ void readShape(benchmark::State& state, const char* name, std::string (*make)(st
                 plainCost.cost.cpuMs, ratio, cpuRatio, shapeCost.peakPerFileByte, plainCost.peakPerFileByte);
     auto& sizes = costBySize[name];
     sizes[kilobytes] = shapeCost.cost;
+    const auto verdict = [](bool held) { return held ? "held" : "not met"; };
+    if (kilobytes == 5000)
+        std::printf("; goal (at 5 MB within 2 times the plain file, wall / CPU): %s / %s", verdict(ratio <= 2.0),
+                    verdict(cpuRatio <= 2.0));
     if (const auto quarter = sizes.find(kilobytes / 4); quarter != sizes.end()) {
         const double growth = shapeCost.cost.wallMs / quarter->second.wallMs;
         const double cpuGrowth = shapeCost.cost.cpuMs / quarter->second.cpuMs;
         state.counters["x_quarter_size"] = growth;
         state.counters["cpu_x_quarter_size"] = cpuGrowth;
-        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f)", growth, cpuGrowth);
+        std::printf("; %.2f x the time at a quarter of the size (CPU %.2f); goal (within 5 times, wall / CPU): %s / "
+                    "%s",
+                    growth, cpuGrowth, verdict(growth <= 5.0), verdict(cpuGrowth <= 5.0));
     }
     std::printf("\n");
 }
@@ -355,6 +369,7 @@ struct Timed {
 void timeInRounds(std::vector<Timed>& kinds, int rounds) {
     for (int round = 0; round < rounds; ++round)
         for (Timed& kind : kinds) {
+            startFromAnEmptyHeap();
             const double cpuStart = processCpuMs();
             const auto start = std::chrono::steady_clock::now();
             kind.run();
@@ -419,12 +434,13 @@ void BM_PlainMesh(benchmark::State& state) {
     state.counters["floor_x_quarter_size"] = floorGrowth.wallMs;
     std::printf("BM_PlainMesh %.2f MB: %.1f ms (CPU %.1f), %.1f MB/s (CPU %.1f); tokenising alone %.1f ms (CPU %.1f), "
                 "%.1f MB/s (CPU %.1f): ratio %.2f (CPU %.2f); over %.2f MB: read %.2f x the time (CPU %.2f), "
-                "tokenising %.2f (CPU %.2f)\n",
+                "tokenising %.2f (CPU %.2f); goal (the read within 4.4 times, wall / CPU): %s / %s\n",
                 megabytes, readCost.wallMs, readCost.cpuMs, megabytes / readCost.wallMs * 1000.0,
                 megabytes / readCost.cpuMs * 1000.0, floorCost.wallMs, floorCost.cpuMs,
                 megabytes / floorCost.wallMs * 1000.0, megabytes / floorCost.cpuMs * 1000.0,
                 readCost.wallMs / floorCost.wallMs, readCost.cpuMs / floorCost.cpuMs, double(quarter.size()) / 1e6,
-                growth.wallMs, growth.cpuMs, floorGrowth.wallMs, floorGrowth.cpuMs);
+                growth.wallMs, growth.cpuMs, floorGrowth.wallMs, floorGrowth.cpuMs, growth.wallMs <= 4.4 ? "held" : "not met",
+                growth.cpuMs <= 4.4 ? "held" : "not met");
 }
 BENCHMARK(BM_PlainMesh)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

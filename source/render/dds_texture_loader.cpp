@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "app/log.h"
 #include "platform/file_io.h"
+#include "platform/gfx/upload_context.h"
 #include "platform/paths.h"
 #include "render/device_global.h"
+#include "render/loader_worker.h"
 
 DDSTextureLoader::DDSTextureLoader(const std::string& path, void* owner) : owner_(owner), path_(path) {}
 
@@ -87,30 +90,43 @@ void DDSTextureLoader::prepare() {
     height_ = image_.height;
     levels_ = uint32_t(image_.levels.size());
     gfx::safeRelease(staging_);
-    lockedLevels_.clear();
-    if (gfx::succeeded(deviceGlobal->createTexture(width_, height_, levels_, 0, format_, gfx::Pool::SystemMemory,
-                                                   &staging_))) {
-        for (uint32_t level = 0; level < levels_; ++level) {
-            gfx::LockedRect locked;
-            staging_->lockRect(level, locked, nullptr, 0);
-            lockedLevels_.push_back(locked);
-        }
-    }
+    gfx::safeRelease(next_);
+    filled_ = sendDone_ = false;
+    sent_ = {};
     state_ = Prepared;
 }
 
 void DDSTextureLoader::fillData() {
-    if (!staging_ || lockedLevels_.size() != image_.levels.size()) return;
-    for (std::size_t level = 0; level < image_.levels.size(); ++level) {
+    if (filled_ || image_.levels.empty() || !deviceGlobal || levels_ != image_.levels.size()) return;
+    // The device is the render thread's: a worker let go (its request given up) touches it no
+    // more, and a device loss, which lets it go first, releases what it made only after this.
+    const LoaderWorker::Claim claim;
+    if (!claim) return;
+    // Made here rather than at prepare: a large page's zeroed copy costs the render thread
+    // nothing on a worker.
+    if (gfx::failed(deviceGlobal->createTexture(width_, height_, levels_, 0, format_, gfx::Pool::SystemMemory,
+                                                &staging_)))
+        return;
+    for (uint32_t level = 0; level < levels_; ++level) {
+        gfx::LockedRect locked;
+        if (gfx::failed(staging_->lockRect(level, locked, nullptr, 0))) continue;
         const gfx::DdsLevel& source = image_.levels[level];
-        auto* destination = static_cast<uint8_t*>(lockedLevels_[level].bits);
-        const uint8_t* row = image_.levelData(uint32_t(level));
+        auto* destination = static_cast<uint8_t*>(locked.bits);
+        const uint8_t* row = image_.levelData(level);
         for (uint32_t r = 0; r < source.rows; ++r) {
             std::memcpy(destination, row, source.rowBytes);
-            destination += lockedLevels_[level].pitch;
+            destination += locked.pitch;
             row += source.rowBytes;
         }
+        staging_->unlockRect(level);
     }
+    filled_ = true;
+    // The copy holds every level now.
+    std::vector<uint8_t>().swap(bytes_);
+    image_ = gfx::DdsImage{};
+    next_ = gfx::copyTextureOffThread(*staging_, uint32_t(kWorkerSliceBytes),
+                                      [] { return LoaderWorker::cancelRequested(); });
+    sendDone_ = next_ != nullptr;
 }
 
 gfx::Result DDSTextureLoader::createDefaultTexture() {
@@ -125,29 +141,61 @@ gfx::Result DDSTextureLoader::createDefaultTexture() {
     return deviceGlobal->updateTexture(staging_, texture_);
 }
 
+bool DDSTextureLoader::sendRows(std::size_t budget) {
+    if (!filled_ || sendDone_ || !staging_ || !deviceGlobal) return false;
+    if (!next_) {
+        if (gfx::failed(deviceGlobal->createTexture(width_, height_, levels_, 0, format_, gfx::Pool::Default,
+                                                    &next_))) {
+            LOG_MESSAGE("Could not create the texture of \"%s\"", path_.c_str());
+            sendDone_ = true;
+            return false;
+        }
+        sent_ = {};
+        return true;
+    }
+    bool refused = false;
+    sendDone_ = gfx::copyNextRows(*staging_, *next_, sent_, budget, refused);
+    if (refused) {
+        LOG_MESSAGE("Could not fill the texture of \"%s\"", path_.c_str());
+        gfx::safeRelease(next_);
+        sendDone_ = true;
+    }
+    return !sendDone_;
+}
+
+bool DDSTextureLoader::sendSlice() { return state_ == Prepared && sendRows(kSliceBytes); }
+
 void DDSTextureLoader::finishLoad() {
-    if (staging_) {
-        for (uint32_t level = 0; level < lockedLevels_.size(); ++level) staging_->unlockRect(level);
-        lockedLevels_.clear();
-        createDefaultTexture();
+    fillData();
+    while (sendRows(std::numeric_limits<std::size_t>::max())) {
+    }
+    if (filled_ && next_) {
+        gfx::safeRelease(texture_);
+        texture_ = next_;
+        next_ = nullptr;
     }
     std::vector<uint8_t>().swap(bytes_);
     image_ = gfx::DdsImage{};
     state_ = Loaded;
 }
 
-void DDSTextureLoader::onLostDevice() { gfx::safeRelease(texture_); }
+void DDSTextureLoader::onLostDevice() {
+    gfx::safeRelease(texture_);
+    gfx::safeRelease(next_);
+    sendDone_ = false;
+    sent_ = {};
+}
 
 void DDSTextureLoader::onResetDevice() {
-    if (!staging_ || !lockedLevels_.empty()) return;
+    if (!staging_ || state_ != Loaded) return;
     staging_->addDirtyRect(nullptr);
     createDefaultTexture();
 }
 
 void DDSTextureLoader::unload() {
-    if (staging_)
-        for (uint32_t level = 0; level < lockedLevels_.size(); ++level) staging_->unlockRect(level);
-    lockedLevels_.clear();
     gfx::safeRelease(staging_);
     gfx::safeRelease(texture_);
+    gfx::safeRelease(next_);
+    filled_ = sendDone_ = false;
+    sent_ = {};
 }

@@ -18,6 +18,10 @@ public:
     virtual void prepare() = 0;
     // Worker or render thread: fill the staging objects; the state stays.
     virtual void fillData() = 0;
+    // Render thread, once a frame after fillData, before finishLoad: the next bounded part of the
+    // final object sent to the device; false once nothing is left, so that finishLoad is short.
+    // Most assets have nothing to send.
+    virtual bool sendSlice() { return false; }
     // Render thread: the final object; Loaded.
     virtual void finishLoad() = 0;
     // Render thread: release everything.

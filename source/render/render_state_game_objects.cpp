@@ -116,11 +116,11 @@ void RenderStateGame::advanceMeshRequests() {
         }
         case 2: {
             MeshLoad& step = load->second;
-            // The mesh goes to the device a slice a frame beside the texture worker; the file is
-            // finished in a frame after its last slice.
+            // The mesh goes to the device a slice a frame beside the texture worker, then what that
+            // worker left of the textures; the file is finished in a frame after the last slice.
             const bool sending = manager->uploadMeshSliceByName(step.className, step.folder, step.file);
-            if (!sending && step.worker && step.worker->isDone()) {
-                manager->finishMeshByName(step.className, step.folder, step.file);
+            if (!sending && step.worker && step.worker->isDone() &&
+                manager->finishMeshByName(step.className, step.folder, step.file)) {
                 step.worker.reset();
                 object->meshLoadStage = 3;
             }

@@ -94,6 +94,9 @@ public:
     std::function<void()> meshFillJob(const std::string& className, const std::string& folder,
                                       const std::string& fileName);
     bool prepareMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
+    // Once a frame after the fill's worker ended: a slice of what the class's prepared loaders
+    // have left to send to the device (LoadableAsset::sendSlice), and false; once none has any,
+    // finishes them, sets the file up, and true.
     bool finishMeshByName(const std::string& className, const std::string& folder, const std::string& fileName);
     // Render thread, each frame after prepareMeshByName: the next slice of the file's mesh on the
     // device (BaseRenderable::uploadMeshSlice); false once none of the class had one to send.

@@ -224,6 +224,12 @@ void RenderableManager::cancelMeshByName(const std::string& className, const std
 
 bool RenderableManager::finishMeshByName(const std::string& className, const std::string& folder,
                                          const std::string& fileName) {
+    // One slice of what a texture has left to send is this frame's step.
+    for (BaseRenderable* renderable : renderables_) {
+        if (renderable->className() != className) continue;
+        for (LoadableAsset* loadable : renderable->loadables)
+            if (loadable->getState() == LoadableAsset::Prepared && loadable->sendSlice()) return false;
+    }
     for (BaseRenderable* renderable : renderables_) {
         if (renderable->className() != className) continue;
         for (LoadableAsset* loadable : renderable->loadables) {

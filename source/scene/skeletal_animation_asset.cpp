@@ -89,6 +89,7 @@ void Skeletal3DAnimationAsset::writeBones(AnimationState& state, bool fromOutsid
 
 void Skeletal3DAnimationAsset::update(AnimationState& state, float seconds) {
     if (state.stopped) return;
+    bool stepRefused = false;
     if (!state.external && !std::isfinite(double(state.speed) * double(seconds))) {
         // A frame time or speed that is not a number would leave the fade and the tracks without
         // one for good: the pose stays the last good one.
@@ -99,8 +100,52 @@ void Skeletal3DAnimationAsset::update(AnimationState& state, float seconds) {
         refusedTimeLogged_ = true;
     } else if (!state.external) {
         fade(state, seconds);
+        const uint64_t trackStepsRefused = controller_->refusals(mesh::RefusedValue::TrackStep).count;
         controller_->advanceTime(double(state.speed) * double(seconds), state.callbackHandler);
+        stepRefused = controller_->refusals(mesh::RefusedValue::TrackStep).count != trackStepsRefused;
         if (root_) mesh::updateCombinedMatrices(*root_, gfx::identityMatrix());
     }
+    if (controller_->refusedValues() != 0) logRefusals(seconds, state.speed, stepRefused);
     writeBones(state, state.external);
+}
+
+void Skeletal3DAnimationAsset::logRefusals(float seconds, float speed, bool stepRefused) {
+    using mesh::RefusedValue;
+    for (std::size_t kind = 0; kind < mesh::kRefusedValueKinds; ++kind) {
+        const mesh::Refusals& refused = controller_->refusals(RefusedValue(kind));
+        if (refused.count == 0 || refusalLogged_[kind]) continue;
+        refusalLogged_[kind] = true;
+        const char* what = name().c_str();
+        switch (RefusedValue(kind)) {
+        case RefusedValue::Step:
+            LOG_MESSAGE("Animation %s: an advance of %g s is not a finite step; nothing moved", what, refused.value);
+            break;
+        case RefusedValue::TrackStep:
+            // This update's step, or one the controller was given by another caller.
+            if (stepRefused)
+                LOG_MESSAGE("Animation %s: track %u at %g s refused a step of %g s (a frame time of %g s at speed %g): "
+                            "it would end past %g s; the track stays where it was",
+                            what, refused.track, refused.from, refused.value, double(seconds), double(speed),
+                            mesh::AnimationController::kMaxTrackSeconds);
+            else
+                LOG_MESSAGE("Animation %s: track %u at %g s refused a step of %g s: it would end past %g s; the track "
+                            "stays where it was",
+                            what, refused.track, refused.from, refused.value,
+                            mesh::AnimationController::kMaxTrackSeconds);
+            break;
+        case RefusedValue::Weight:
+            LOG_MESSAGE("Animation %s: track %u refused a weight of %g (at most %g either way); it keeps its own", what,
+                        refused.track, refused.value, double(mesh::AnimationController::kMaxTrackWeight));
+            break;
+        case RefusedValue::Speed:
+            LOG_MESSAGE("Animation %s: track %u refused a speed of %g; it keeps its own", what, refused.track,
+                        refused.value);
+            break;
+        case RefusedValue::Position:
+            LOG_MESSAGE("Animation %s: track %u refused a position of %g s (at most %g s either way); it stays where "
+                        "it was",
+                        what, refused.track, refused.value, mesh::AnimationController::kMaxTrackSeconds);
+            break;
+        }
+    }
 }

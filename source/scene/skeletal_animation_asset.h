@@ -2,15 +2,16 @@
 // A skinned mesh's animation: its sets rewritten to raise "animHalf", "animApex" and "animEnd"
 // each time a track crosses them, and each update the frames posed (or bones taken from outside)
 // and the final bone matrices made.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/math_types.h"
+#include "platform/mesh/animation_controller.h"
 #include "render/animation_asset.h"
 
 namespace mesh {
-class AnimationController;
 class SkinInfo;
 struct XFrame;
 } // namespace mesh
@@ -35,6 +36,9 @@ public:
 
     // A frame time that, times the state's speed, is not a finite number is refused (logged once
     // per asset): the tracks, the fade and the bones stay as the last good update left them.
+    // Whatever the controller refused since (a step that would carry a track out of its range,
+    // a track's weight, speed or position) is logged too, once per asset for each kind, with the
+    // value.
     // The fade runs forwards only (a negative frame time leaves it where it was) and keeps its
     // progress, and so the two tracks' weights, between 0 and 1.
     void update(AnimationState& state, float seconds) override;
@@ -51,6 +55,9 @@ private:
     void rewriteAnimationSets();
     void fade(AnimationState& state, float seconds);
     void writeBones(AnimationState& state, bool fromOutside);
+    // Logs the first refusal of each kind the controller made, with the frame time and speed of
+    // this update when its own step was refused (stepRefused).
+    void logRefusals(float seconds, float speed, bool stepRefused);
 
     mesh::XFrame* root_;
     std::shared_ptr<mesh::AnimationController> controller_;
@@ -60,4 +67,5 @@ private:
     void* owner_;
     std::vector<std::unique_ptr<AnimationKeyEvent>> keyEvents_;
     bool refusedTimeLogged_ = false;
+    std::array<bool, mesh::kRefusedValueKinds> refusalLogged_{};
 };

@@ -163,9 +163,14 @@ bool SkinnedMeshRenderableAsset::setUpMeshContainer(mesh::XFrame& frame) {
     mesh::Mesh* blended = nullptr;
     // Blended before optimising: the bones' vertex numbers are the file's, and the blend data then
     // travels with each vertex however the optimiser orders them.
+    mesh::WeightOverflow overflow;
     if (gfx::succeeded(result))
         result = skin_->convertToBlendedMesh(*clone, mesh::Options::SystemMemory, deviceGlobal, &blended,
-                                             &maxInfluences_);
+                                             &maxInfluences_, &overflow);
+    if (overflow.vertices != 0)
+        LOG_MESSAGE("Skinned mesh %s: the bone weights of %u vertices sum past the largest float (the first, vertex "
+                    "%u, has a weight of %g); they were scaled to sum to one",
+                    name().c_str(), overflow.vertices, overflow.firstVertex, double(overflow.firstLargestWeight));
     if (gfx::succeeded(result))
         result = blended->optimize(mesh::Optimize::AttributeSort | mesh::Optimize::VertexCache | mesh::Options::Managed,
                                    &mesh_);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "gfx_fixture.h"
+#include "platform/gfx/upload_context.h"
 
 namespace {
 
@@ -244,6 +245,74 @@ TEST_F(GfxTextureTest, ASystemMemoryTextureFilledOnAWorkerUpdatesADefaultOne) {
     EXPECT_EQ(device_->updateTexture(staging, other), Result::InvalidCall);
     other->release();
     texture->release();
+    staging->release();
+}
+
+// A default-pool copy of a system-memory texture made and filled on a worker through the upload
+// context, and the same copy sent by the drawing thread a row of the first level at most a call:
+// every level as written.
+TEST_F(GfxTextureTest, ADefaultPoolCopyMadeOnAWorkerOrSentInPartsHoldsEveryLevel) {
+    gfx::Texture* staging = nullptr;
+    ASSERT_EQ(device_->createTexture(8, 8, 0, 0, gfx::Format::A8R8G8B8, gfx::Pool::SystemMemory, &staging), Result::Ok);
+    ASSERT_EQ(staging->levelCount(), 4u);
+    // Level l, row r: 0xFF0l0r00, so that a row or level sent to the wrong place shows.
+    const auto colour = [](uint32_t level, uint32_t row) { return 0xFF000000u | level << 16 | row << 8; };
+    for (uint32_t level = 0; level < 4; ++level) {
+        gfx::LockedRect locked;
+        ASSERT_EQ(staging->lockRect(level, locked, nullptr, 0), Result::Ok);
+        for (uint32_t row = 0; row < staging->levelHeight(level); ++row)
+            for (uint32_t x = 0; x < staging->levelWidth(level); ++x) {
+                const uint32_t value = colour(level, row);
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + x * 4, &value, 4);
+            }
+        staging->unlockRect(level);
+    }
+    const uint32_t rowBytes = 8 * 4;
+    const auto expectEveryLevel = [&](gfx::Texture* copy) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->pool(), gfx::Pool::Default);
+        for (uint32_t level = 0; level < 4; ++level) {
+            gfx::Surface* surface = nullptr;
+            copy->getSurfaceLevel(level, &surface);
+            const std::vector<uint32_t> pixels = readTarget(surface);
+            surface->release();
+            const uint32_t width = copy->levelWidth(level);
+            ASSERT_EQ(pixels.size(), std::size_t(width) * copy->levelHeight(level));
+            for (uint32_t row = 0; row < copy->levelHeight(level); ++row)
+                EXPECT_EQ(pixels[row * width + width - 1], colour(level, row)) << "level " << level << ", row " << row;
+        }
+    };
+    EXPECT_EQ(gfx::copyTextureOffThread(*staging, rowBytes, [] { return false; }), nullptr)
+        << "the drawing thread took the upload context";
+    ASSERT_EQ(device_->createUploadContext(), Result::Ok);
+    gfx::Texture* fromWorker = nullptr;
+    gfx::Texture* stopped = nullptr;
+    std::thread([&] {
+        fromWorker = gfx::copyTextureOffThread(*staging, rowBytes, [] { return false; });
+        int slices = 0;
+        stopped = gfx::copyTextureOffThread(*staging, rowBytes, [&slices] { return ++slices > 2; });
+    }).join();
+    EXPECT_EQ(stopped, nullptr) << "a copy given up half sent is kept";
+    // 8 + 4 + 2 + 1 rows, and the two the stopped copy sent.
+    EXPECT_EQ(device_->textureBytesUploadedOffThread(), uint64_t(4 * (64 + 16 + 4 + 1) + 2 * rowBytes));
+    expectEveryLevel(fromWorker);
+    fromWorker->release();
+
+    gfx::Texture* sent = nullptr;
+    ASSERT_EQ(device_->createTexture(8, 8, 4, 0, gfx::Format::A8R8G8B8, gfx::Pool::Default, &sent), Result::Ok);
+    gfx::TextureCopyCursor cursor;
+    int calls = 0;
+    bool whole = false, refused = false;
+    while (!whole && !refused && calls < 100) {
+        whole = gfx::copyNextRows(*staging, *sent, cursor, rowBytes, refused);
+        ++calls;
+    }
+    EXPECT_FALSE(refused);
+    // At most a row of the first level a call: its 8 rows, the next level's 4 rows two a call, and
+    // each of the last two levels whole.
+    EXPECT_EQ(calls, 8 + 2 + 1 + 1);
+    expectEveryLevel(sent);
+    sent->release();
     staging->release();
 }
 

@@ -21,8 +21,11 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/graphics_system.h"
+#include "platform/image/dds_writer.h"
+#include "platform/image/image.h"
 #include "platform/mesh/mesh.h"
 #include "platform/paths.h"
+#include "render/dds_texture_loader.h"
 #include "render/loader_worker.h"
 #include "render/device_global.h"
 #include "render/render_state_manager.h"
@@ -151,6 +154,7 @@ protected:
         expectNoLoadLeft();
     }
     void sendLargeMesh(bool onWorker);
+    void sendLargePages(bool onWorker);
     // Whether something is drawn at a world point (the background is the clear colour).
     ::testing::AssertionResult drawnAt(const gfx::Vector3& point, std::uint32_t clear) {
         const auto [x, y] = project(point);
@@ -681,6 +685,77 @@ TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceOnItsWorkerAndNoFrameSendsAnyO
 TEST_F(MeshFileRequests, ALargeMeshGoesToTheDeviceABoundedSliceAFrameWithoutAnUploadContext) {
     NoUploadContext sliced;
     sendLargeMesh(false);
+}
+
+// A folder's two atlas pages of 4096 texels a side (64 MB each) reach the device while the scene
+// is drawn: whole on the fill's worker through the upload context, or else a bounded slice a
+// frame once that worker has filled their copies; the file is set up only once both are whole.
+void MeshFileRequests::sendLargePages(bool onWorker) {
+    constexpr int kPageSide = 4096;
+    constexpr std::uint64_t kPagesBytes = 2ull * kPageSide * kPageSide * 4;
+    startEmpty({DynamicMeshRenderable::kClassName});
+    ASSERT_FALSE(HasFatalFailure());
+    lightAndCamera();
+    settle();
+    const std::uint32_t clear = pixel(0, 0);
+    const auto uploaded = [] { return deviceGlobal->statistics().textureBytesUploaded; };
+    // What a frame of the scene sends to the device by itself.
+    std::uint64_t stillBytes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t before = uploaded();
+        frame();
+        stillBytes = std::max(stillBytes, uploaded() - before);
+    }
+    const std::uint64_t offThread = deviceGlobal->textureBytesUploadedOffThread();
+    const std::string pages = folder().path() + "pages/";
+    RenderInterface::RenderableObject* grid = requestGrid(pages);
+    ASSERT_NE(grid, nullptr);
+    // The detail in use ("High") reads large_tex/.
+    const image::Image page(kPageSide, kPageSide, 0xFF3070C0u);
+    for (const char* name : {"atlas_texture0.dds", "atlas_normal_texture0.dds"})
+        ASSERT_TRUE(image::saveDdsFile(pages + "large_tex/" + name, {page}));
+    std::size_t slicedFrames = 0, largest = 0;
+    std::uint64_t sentOnFrames = 0;
+    for (int i = 0; i < 4000 && grid->meshLoadStage < 4; ++i) {
+        const std::uint64_t before = uploaded();
+        frame();
+        const std::size_t sent = std::size_t(uploaded() - before);
+        largest = std::max(largest, sent);
+        EXPECT_LE(sent, stillBytes + (onWorker ? 0 : DDSTextureLoader::kSliceBytes))
+            << "frame " << i << " at step " << grid->meshLoadStage;
+        slicedFrames += sent > stillBytes;
+        sentOnFrames += sent;
+        // The workers' steps take what they take: the next frame finds them ended.
+        letWorkersEnd();
+    }
+    ASSERT_EQ(grid->meshLoadStage, 4u) << "the request never finished";
+    std::printf("%llu bytes of pages went to the device in %zu frames, at most %zu in one (a still frame sends "
+                "%llu)\n",
+                static_cast<unsigned long long>(kPagesBytes), slicedFrames, largest,
+                static_cast<unsigned long long>(stillBytes));
+    if (onWorker)
+        EXPECT_EQ(deviceGlobal->textureBytesUploadedOffThread() - offThread, kPagesBytes) << "not all on the worker";
+    else
+        EXPECT_GE(slicedFrames, kPagesBytes / DDSTextureLoader::kSliceBytes)
+            << "the pages went up in fewer, larger pieces";
+    const DynamicMeshRenderable& renderable = *dynamics();
+    ASSERT_EQ(renderable.groups().size(), 2u) << "the folder's group, then the file's";
+    for (DDSTextureLoader* loader : {renderable.groups()[1]->colourLoader(), renderable.groups()[1]->normalLoader()}) {
+        ASSERT_NE(loader, nullptr);
+        ASSERT_NE(loader->texture(), nullptr);
+        EXPECT_EQ(loader->texture()->levelWidth(0), std::uint32_t(kPageSide));
+    }
+    settle();
+    EXPECT_TRUE(drawnAt({0.0f, 0.0f, 0.0f}, clear)) << "the grid is drawn with its pages";
+}
+
+TEST_F(MeshFileRequests, AtlasPagesOf4096TexelsGoToTheDeviceOnTheFillWorkerAndNoFrameSendsAnyOfThem) {
+    sendLargePages(true);
+}
+
+TEST_F(MeshFileRequests, AtlasPagesOf4096TexelsGoToTheDeviceABoundedSliceAFrameWithoutAnUploadContext) {
+    NoUploadContext sliced;
+    sendLargePages(false);
 }
 
 // A mesh given up while it goes to the device, by deleting its object or at a device loss, lets

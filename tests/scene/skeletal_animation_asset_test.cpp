@@ -306,4 +306,51 @@ TEST(SkeletalAnimation, AFrameTimeThatIsNotANumberIsRefusedOnceLoggedAndThePoseA
     EXPECT_FLOAT_EQ(state.fadeProgress, 1.0f);
 }
 
+// Finite values the controller refuses (the bones stay finite and the animation stays where it
+// was): each is logged once per asset, with the value, however many updates meet it.
+TEST(SkeletalAnimation, EachValueTheControllerRefusesIsLoggedOncePerAssetWithTheValue) {
+    const float most = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        float speed, seconds;
+        // Given to the controller itself before each update, as a caller of it may.
+        void (*give)(mesh::AnimationController&);
+        const char* logged; // in the line, beside "Animation SkinnedMesh_two_bone_strip.x"
+    };
+    const Case cases[] = {
+        {"frame time 1e30", 1.0f, 1e30f, nullptr, "a frame time of 1e+30 s at speed 1"},
+        {"speed 1e30", 1e30f, 0.5f, nullptr, "a frame time of 0.5 s at speed 1e+30"},
+        {"speed FLT_MAX", most, 0.5f, nullptr, "at speed 3.40282e+38"},
+        {"speed FLT_MAX, frame time negative", most, -0.5f, nullptr, "a frame time of -0.5 s at speed 3.40282e+38"},
+        {"track position 1e304", 1.0f, 0.5f, [](mesh::AnimationController& c) { c.setTrackPosition(0, 1e304); },
+         "refused a position of 1e+304 s"},
+        {"advance 1e304", 1.0f, 0.5f, [](mesh::AnimationController& c) { c.advanceTime(1e304, nullptr); },
+         "refused a step of 1e+304 s"},
+        {"track weight FLT_MAX", 1.0f, 0.5f,
+         [](mesh::AnimationController& c) { c.setTrackWeight(0, std::numeric_limits<float>::max()); },
+         "refused a weight of 3.40282e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Skinned strip("two_bone_strip.x");
+        mesh::AnimationController& controller = *strip.asset->controller();
+        AnimationState state;
+        state.speed = c.speed;
+        LogCapture log;
+        for (int update = 0; update < 3; ++update) {
+            if (c.give) c.give(controller);
+            strip.asset->update(state, c.seconds);
+        }
+        EXPECT_GT(controller.refusedValues(), 0u);
+        EXPECT_LE(std::fabs(controller.track(0).position), mesh::AnimationController::kMaxTrackSeconds);
+        for (const gfx::Matrix& bone : state.finalBones)
+            for (int i = 0; i < 16; ++i) ASSERT_TRUE(std::isfinite(bone.data()[i]));
+        std::size_t lines = 0;
+        for (const std::string& line : log.lines())
+            lines += line.find("Animation SkinnedMesh_two_bone_strip.x") != std::string::npos &&
+                     line.find(c.logged) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << "lines logged: " << log.lines().size();
+    }
+}
+
 } // namespace

@@ -72,6 +72,20 @@ Frame Root {
 }
 )";
 
+// kGhostBone's triangle with its first vertex weighted 3.4e38 by Arm and by Ghost: the two sum
+// past the largest float.
+std::string heavyWeights() {
+    std::string text = kGhostBone;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    };
+    replace("   2;\n   0,1;\n   1.0,1.0;", "   2;\n   0,1;\n   3.4e38,1.0;");
+    replace("   1;\n   2;\n   1.0;", "   1;\n   0;\n   3.4e38;");
+    return text;
+}
+
 // A frame whose child holds a triangle, and its sibling that holds a quad.
 const char* kTwoMeshes = R"(xof 0303txt 0032
 Frame Root {
@@ -248,6 +262,20 @@ TEST_F(SkinnedMeshAssetTest, ABoneNoFrameCarriesKeepsANullMatrixAndTheOtherItsFr
     EXPECT_FLOAT_EQ(bones[0]->m[3][1], 1.0f) << "Arm's combined matrix, placed by its frame";
     ASSERT_EQ(state.finalBones.size(), 2u);
     EXPECT_EQ(state.finalBones[1], gfx::Matrix{}) << "the frameless bone stays still";
+}
+
+TEST_F(SkinnedMeshAssetTest, WeightsThatSumPastTheLargestFloatAreLoggedAndTheVertexStillFollowsItsBones) {
+    folder_.write("heavy.x", heavyWeights());
+    LogCapture log;
+    SkinnedMeshRenderableAsset* tri = loaded(folder_.path(), "heavy");
+    ASSERT_FALSE(tri->absent());
+    EXPECT_EQ(tri->maxVertexInfluences(), 2u);
+    const auto naming = [](const std::string& line) {
+        return line.find("SkinnedMesh_heavy") != std::string::npos &&
+               line.find("sum past the largest float") != std::string::npos &&
+               line.find("vertex 0") != std::string::npos && line.find("3.4e+38") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(), naming), 1);
 }
 
 TEST_F(SkinnedMeshAssetTest, AFileWithoutAnimationIsSwappedInWithAnEmptyControllerThatStillPosesItsBones) {

@@ -41,7 +41,7 @@ Result Buffer::createStorage() {
 Result Buffer::fillStore(uint32_t maxBytes) {
     if (pool_ == Pool::SystemMemory || locked_) return Result::InvalidCall;
     if (storeFilled()) return Result::Ok;
-    if (!context_->alive || !context_->mayFillBuffers()) return Result::InvalidCall;
+    if (!context_->alive || !context_->mayFillStores()) return Result::InvalidCall;
     glGetError();
     if (!glName_) {
         glGenBuffers(1, &glName_);

@@ -2,8 +2,8 @@
 // What device objects share with the device that made them: whether its GL context still
 // exists (so objects outliving the device never touch GL), the default-pool census that
 // decides whether a reset may go ahead, the drawing thread, the context that lets a worker fill
-// buffer stores, and the GL objects released on other threads, which the device deletes on the
-// drawing thread.
+// buffer and texture stores, and the GL objects released on other threads, which the device
+// deletes on the drawing thread.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -40,12 +40,15 @@ struct ContextState {
     std::atomic<int> defaultPoolObjects{0};
     // Bytes of the vertex and index buffers that have a GL store.
     std::atomic<int64_t> bufferStoreBytes{0};
-    // Buffer bytes sent to GL by workers through the upload context (the statistics count the
-    // drawing thread's).
+    // Buffer and texture bytes sent to GL by workers through the upload context (the statistics
+    // count the drawing thread's).
     std::atomic<uint64_t> bufferBytesUploadedOffThread{0};
+    std::atomic<uint64_t> textureBytesUploadedOffThread{0};
     // The device's upload context, once made (null when there is none).
     std::atomic<UploadContext*> upload{nullptr};
     bool hasS3tc = false;
+    // glTexStorage2D (GL 4.2 or ARB_texture_storage).
+    bool hasTextureStorage = false;
     bool hasAnisotropy = false;
     float maxAnisotropy = 1.0f;
     int maxTextureSize = 1024;
@@ -59,8 +62,9 @@ struct ContextState {
     std::unordered_map<std::string, std::weak_ptr<LinkedProgram>> linkedPrograms;
 
     bool onDrawingThread() const { return std::this_thread::get_id() == drawingThread; }
-    // The drawing thread, or a worker holding the upload context: buffers may reach GL there.
-    bool mayFillBuffers() const;
+    // The drawing thread, or a worker holding the upload context: buffer and texture stores may
+    // be made and filled there.
+    bool mayFillStores() const;
 
     // Deletes now on the drawing thread, or queues the deletion for it.
     void deleteObject(GlObject kind, unsigned name);

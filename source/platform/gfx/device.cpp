@@ -147,6 +147,7 @@ Result Device::initialise(WindowHandle window, PresentParameters& parameters) {
     context_ = std::make_shared<ContextState>();
     context_->device = this;
     context_->hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc") && driverS3tcAllowed();
+    context_->hasTextureStorage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     context_->hasAnisotropy = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     if (context_->hasAnisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &context_->maxAnisotropy);
@@ -198,7 +199,7 @@ Result Device::createUploadContext() {
     if (uploadRefused_) return Result::NotAvailable;
     uploadRefused_ = true;
     if (!sharedUploadAllowed()) {
-        std::fprintf(stderr, "OpenGL upload context: not allowed; buffers go to GL on the drawing thread\n");
+        std::fprintf(stderr, "OpenGL upload context: not allowed; buffers and textures go to GL on the drawing thread\n");
         return Result::NotAvailable;
     }
     upload_ = UploadContext::create(window_, glContext_);

@@ -42,12 +42,15 @@ public:
     // Bytes of the vertex and index buffers that have a GL store, for tests that look for what a
     // load left behind.
     int64_t liveBufferStoreBytes() const { return context_->bufferStoreBytes; }
-    // Drawing thread: makes the context through which loader workers make and fill buffer stores
-    // (fillStoresOffThread), once per device. NotAvailable, reported on stderr, when the driver
-    // cannot share a context (or a test forbids it): buffers then reach GL on the drawing thread.
+    // Drawing thread: makes the context through which loader workers make and fill buffer and
+    // texture stores (fillStoresOffThread, copyTextureOffThread), once per device. NotAvailable,
+    // reported on stderr, when the driver cannot share a context (or a test forbids it): buffers
+    // and textures then reach GL on the drawing thread.
     Result createUploadContext();
-    // Buffer bytes workers sent to GL through it (the statistics count the drawing thread's).
+    // Buffer and texture bytes workers sent to GL through it (the statistics count the drawing
+    // thread's).
     uint64_t bufferBytesUploadedOffThread() const { return context_->bufferBytesUploadedOffThread; }
+    uint64_t textureBytesUploadedOffThread() const { return context_->textureBytesUploadedOffThread; }
     // Uploads, read-backs and state applications so far, for tests and benchmarks.
     const DeviceStatistics& statistics() const { return context_->statistics; }
     void resetStatistics() { context_->statistics = DeviceStatistics{}; }

@@ -70,7 +70,7 @@ Result BaseTexture::createStorage() {
     if (type_ == ResourceType::CubeTexture && width_ != height_) return Result::InvalidCall;
     if ((usage_ & Usage::RenderTarget) && (pool_ != Pool::Default || info_->isCompressed())) return Result::InvalidCall;
     if (pool_ != Pool::SystemMemory) {
-        if (!context_->alive || !context_->onDrawingThread()) return Result::InvalidCall;
+        if (!context_->alive || !context_->mayFillStores()) return Result::InvalidCall;
         if (width_ > uint32_t(context_->maxTextureSize) || height_ > uint32_t(context_->maxTextureSize))
             return Result::OutOfVideoMemory;
     }
@@ -95,6 +95,15 @@ Result BaseTexture::createStorage() {
     glTexParameteri(glTarget(), GL_TEXTURE_MAX_LEVEL, GLint(levels_ - 1));
     glTexParameteriv(glTarget(), GL_TEXTURE_SWIZZLE_RGBA, info_->swizzle);
     glGetError();
+    // A worker's store is immutable: Mesa makes a glTexImage2D store while it holds the share
+    // group's texture lock, which the drawing thread's next draw waits for (a page of 4096 by
+    // 4096 texels: 160 to 300 ms on llvmpipe, beside a bare drawing thread too), and makes a
+    // glTexStorage2D one without holding it.
+    if (pool_ == Pool::Default && !context_->onDrawingThread() && context_->hasTextureStorage) {
+        glTexStorage2D(glTarget(), GLsizei(levels_), decoded ? GLenum(GL_RGBA8) : info_->glInternal, GLsizei(width_),
+                       GLsizei(height_));
+        return glGetError() == GL_NO_ERROR ? Result::Ok : Result::OutOfVideoMemory;
+    }
     for (uint32_t face = 0; face < faceCount(); ++face) {
         for (uint32_t level = 0; level < levels_; ++level) {
             const GLsizei w = GLsizei(levelWidth(level)), h = GLsizei(levelHeight(level));
@@ -141,8 +150,48 @@ void BaseTexture::upload(uint32_t face, uint32_t level, const uint8_t* data) {
     } else {
         glTexSubImage2D(target, GLint(level), 0, 0, w, h, info_->glFormat, info_->glType, data);
     }
+    countUpload(levelBytes(*info_, uint32_t(w), uint32_t(h)));
+}
+
+void BaseTexture::countUpload(std::size_t bytes) {
+    if (!context_->onDrawingThread()) {
+        context_->textureBytesUploadedOffThread += bytes;
+        return;
+    }
     ++context_->statistics.textureUploads;
-    context_->statistics.textureBytesUploaded += levelBytes(*info_, uint32_t(w), uint32_t(h));
+    context_->statistics.textureBytesUploaded += bytes;
+}
+
+Result BaseTexture::writeRows(uint32_t face, uint32_t level, const uint8_t* levelData, uint32_t firstRow,
+                              uint32_t rows) {
+    if (!validLevel(face, level) || !levelData || keepsCpuCopy() || !glName_) return Result::InvalidCall;
+    if (!context_->alive || !context_->mayFillStores()) return Result::InvalidCall;
+    const uint32_t w = levelWidth(level), h = levelHeight(level);
+    const uint32_t total = rowCount(*info_, h);
+    if (firstRow >= total || rows == 0) return Result::InvalidCall;
+    rows = std::min(rows, total - firstRow);
+    // Texel rows: a row of blocks covers four, the last one what is left of the level.
+    const uint32_t texelsPerRow = info_->isCompressed() ? 4 : 1;
+    const uint32_t top = firstRow * texelsPerRow, height = std::min(h - top, rows * texelsPerRow);
+    const std::size_t pitch = rowPitch(*info_, w);
+    const uint8_t* first = levelData + std::size_t(firstRow) * pitch;
+    const GLenum target = faceTarget(type_, face);
+    glActiveTexture(GL_TEXTURE0 + kScratchTextureUnit);
+    glBindTexture(glTarget(), glName_);
+    if (storesDecoded(*info_, *context_)) {
+        std::vector<uint32_t> argb;
+        if (convertToArgb(*info_, first, w, height, argb))
+            glTexSubImage2D(target, GLint(level), 0, GLint(top), GLsizei(w), GLsizei(height), GL_BGRA,
+                            GL_UNSIGNED_BYTE, argb.data());
+    } else if (info_->isCompressed()) {
+        glCompressedTexSubImage2D(target, GLint(level), 0, GLint(top), GLsizei(w), GLsizei(height),
+                                  info_->glInternal, GLsizei(pitch * rows), first);
+    } else {
+        glTexSubImage2D(target, GLint(level), 0, GLint(top), GLsizei(w), GLsizei(height), info_->glFormat,
+                        info_->glType, first);
+    }
+    countUpload(pitch * rows);
+    return Result::Ok;
 }
 
 void BaseTexture::uploadRect(uint32_t face, uint32_t level, const uint8_t* levelData, const Rect& rect) {
@@ -168,8 +217,7 @@ void BaseTexture::uploadSubImage(uint32_t face, uint32_t level, const uint8_t* f
     glTexSubImage2D(faceTarget(type_, face), GLint(level), rect.left, rect.top, GLsizei(rw), GLsizei(rh),
                     info_->glFormat, info_->glType, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    ++context_->statistics.textureUploads;
-    context_->statistics.textureBytesUploaded += std::size_t(rw) * rh * info_->bytesPerPixel;
+    countUpload(std::size_t(rw) * rh * info_->bytesPerPixel);
 }
 
 void BaseTexture::flushUploads() {
@@ -344,6 +392,33 @@ Result Texture::getSurfaceLevel(uint32_t level, Surface** out) {
     *out = surfaceOf(0, level);
     addRef();
     return Result::Ok;
+}
+
+bool copyNextRows(const Texture& source, Texture& destination, TextureCopyCursor& cursor, std::size_t budget,
+                  bool& refused) {
+    refused = false;
+    const uint32_t levels = source.levelCount();
+    if (cursor.level >= levels) return true;
+    const std::vector<uint8_t>* data = source.cpuLevel(0, cursor.level);
+    if (!data || destination.levelCount() != levels || destination.format() != source.format() ||
+        destination.levelWidth(0) != source.levelWidth(0) || destination.levelHeight(0) != source.levelHeight(0)) {
+        refused = true;
+        return false;
+    }
+    const FormatInfo& info = source.info();
+    const std::size_t pitch = rowPitch(info, source.levelWidth(cursor.level));
+    const uint32_t total = rowCount(info, source.levelHeight(cursor.level));
+    const auto rows = uint32_t(std::min<std::size_t>(total - cursor.row, std::max<std::size_t>(1, budget / pitch)));
+    if (failed(destination.writeRows(0, cursor.level, data->data(), cursor.row, rows))) {
+        refused = true;
+        return false;
+    }
+    cursor.row += rows;
+    if (cursor.row >= total) {
+        ++cursor.level;
+        cursor.row = 0;
+    }
+    return cursor.level >= levels;
 }
 
 Result CubeTexture::create(const ContextLink& context, uint32_t edge, uint32_t levels, uint32_t usage, Format format,

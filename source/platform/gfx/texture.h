@@ -20,6 +20,7 @@ public:
     Format format() const { return format_; }
     Pool pool() const { return pool_; }
     uint32_t usage() const { return usage_; }
+    const ContextLink& context() const { return context_; }
     uint32_t levelWidth(uint32_t level) const;
     uint32_t levelHeight(uint32_t level) const;
 
@@ -32,6 +33,11 @@ public:
     const std::vector<uint8_t>* cpuLevel(uint32_t face, uint32_t level) const;
     // Replaces a whole level (tightly packed) and uploads it.
     Result writeLevel(uint32_t face, uint32_t level, const uint8_t* data);
+    // Sends rows [firstRow, firstRow + rows) of a tightly packed level (rows of blocks for a
+    // compressed format, gfx::rowCount of them in a level) to the GL store of a texture without
+    // a CPU copy, so that a large level reaches GL in bounded parts. On the drawing thread, or on
+    // a worker holding the device's upload context.
+    Result writeRows(uint32_t face, uint32_t level, const uint8_t* levelData, uint32_t firstRow, uint32_t rows);
     // A system-memory texture is dirty after unlocks that could write and after addDirtyRect;
     // updateTexture copies only a dirty source, then marks it clean.
     Result addDirtyRect(const Rect* rect);
@@ -75,6 +81,8 @@ private:
     void uploadRect(uint32_t face, uint32_t level, const uint8_t* levelData, const Rect& rect);
     // Uploads one rectangle of an uncompressed level from its first texel, rows rowLength texels apart.
     void uploadSubImage(uint32_t face, uint32_t level, const uint8_t* first, uint32_t rowLength, const Rect& rect);
+    // The drawing thread's uploads go to its statistics, a worker's to the off-thread count.
+    void countUpload(std::size_t bytes);
     bool keepsCpuCopy() const { return pool_ != Pool::Default; }
 
     ContextLink context_;
@@ -124,5 +132,17 @@ public:
 private:
     using BaseTexture::BaseTexture;
 };
+
+// How far the copy of a system-memory texture's levels into a default-pool one has come.
+struct TextureCopyCursor {
+    uint32_t level = 0;
+    uint32_t row = 0; // in gfx::rowCount units of the level
+};
+
+// Sends the next at most budget bytes (a row at least) of source's levels, from the cursor on, to
+// the GL store of destination (same size, format and levels, no CPU copy) and moves the cursor on.
+// Whether every level is sent; false with refused set when either texture cannot take part.
+bool copyNextRows(const Texture& source, Texture& destination, TextureCopyCursor& cursor, std::size_t budget,
+                  bool& refused);
 
 } // namespace gfx

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
+#include "platform/gfx/texture.h"
 
 namespace gfx {
 namespace {
@@ -19,7 +20,7 @@ thread_local const ContextState* heldFor = nullptr;
 std::unique_ptr<UploadContext> UploadContext::create(WindowHandle deviceWindow, void* deviceContext) {
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
-        std::fprintf(stderr, "OpenGL upload context: no window (%s); buffers go to GL on the drawing thread\n",
+        std::fprintf(stderr, "OpenGL upload context: no window (%s); buffers and textures go to GL on the drawing thread\n",
                      SDL_GetError());
         return nullptr;
     }
@@ -27,7 +28,7 @@ std::unique_ptr<UploadContext> UploadContext::create(WindowHandle deviceWindow, 
     SDL_GLContext context = SDL_GL_CreateContext(window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!context) {
-        std::fprintf(stderr, "OpenGL upload context: %s; buffers go to GL on the drawing thread\n", SDL_GetError());
+        std::fprintf(stderr, "OpenGL upload context: %s; buffers and textures go to GL on the drawing thread\n", SDL_GetError());
         SDL_GL_MakeCurrent(deviceWindow, static_cast<SDL_GLContext>(deviceContext));
         SDL_DestroyWindow(window);
         return nullptr;
@@ -63,7 +64,7 @@ void UploadContext::release() {
 
 bool holdsUploadContext(const ContextState* owner) { return owner && heldFor == owner; }
 
-bool ContextState::mayFillBuffers() const { return onDrawingThread() || holdsUploadContext(this); }
+bool ContextState::mayFillStores() const { return onDrawingThread() || holdsUploadContext(this); }
 
 bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, const std::function<bool()>& stop) {
     if (buffers.empty()) return true;
@@ -79,6 +80,26 @@ bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, 
     }
     upload->release();
     return whole;
+}
+
+Texture* copyTextureOffThread(const Texture& source, uint32_t sliceBytes, const std::function<bool()>& stop) {
+    const ContextLink& link = source.context();
+    UploadContext* upload = link->upload.load(std::memory_order_acquire);
+    if (source.pool() != Pool::SystemMemory || !upload || !link->alive || link->onDrawingThread() ||
+        !upload->acquire(link.get()))
+        return nullptr;
+    // Rows of any width arrive packed, as on the drawing thread's context.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Texture* copy = nullptr;
+    if (succeeded(Texture::create(link, source.levelWidth(0), source.levelHeight(0), source.levelCount(), 0,
+                                  source.format(), Pool::Default, &copy))) {
+        TextureCopyCursor cursor;
+        bool whole = false, refused = false;
+        while (!whole && !refused && !stop()) whole = copyNextRows(source, *copy, cursor, sliceBytes, refused);
+        if (!whole) safeRelease(copy);
+    }
+    upload->release();
+    return copy;
 }
 
 } // namespace gfx

@@ -1,7 +1,7 @@
 #pragma once
 // A GL context that shares the device's objects, made current on one worker thread at a time, so
-// that a loader worker makes and fills large buffer stores while the drawing thread draws: the
-// drawing thread then only binds them.
+// that a loader worker makes and fills large buffer and texture stores while the drawing thread
+// draws: the drawing thread then only binds them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 namespace gfx {
 
 class Buffer;
+class Texture;
 struct ContextState;
 
 class UploadContext {
@@ -49,5 +50,12 @@ bool holdsUploadContext(const ContextState* owner);
 // or when the device has no upload context, and false once stop() said so or GL refused a store;
 // the drawing thread's fillStore sends whatever is left.
 bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, const std::function<bool()>& stop);
+
+// Worker thread: a default-pool copy of every level of a system-memory texture, made and filled
+// through its device's upload context, at most sliceBytes per call of GL, asking stop() between
+// those; then waits for GL to finish it. Null (nothing left behind) on the drawing thread, with no
+// upload context, once stop() said so, or when GL refused the texture; the drawing thread then
+// makes the copy itself.
+Texture* copyTextureOffThread(const Texture& source, uint32_t sliceBytes, const std::function<bool()>& stop);
 
 } // namespace gfx

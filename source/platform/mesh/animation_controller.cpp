@@ -81,7 +81,7 @@ void AnimationController::setTrackEnable(uint32_t track, bool enabled) {
 
 void AnimationController::setTrackWeight(uint32_t track, float weight) {
     if (!(std::fabs(weight) <= kMaxTrackWeight)) {
-        ++refused_;
+        refuse(RefusedValue::Weight, double(weight), track);
         return;
     }
     tracks_.at(track).track.weight = weight;
@@ -89,7 +89,7 @@ void AnimationController::setTrackWeight(uint32_t track, float weight) {
 
 void AnimationController::setTrackSpeed(uint32_t track, float speed) {
     if (!std::isfinite(speed)) {
-        ++refused_;
+        refuse(RefusedValue::Speed, double(speed), track);
         return;
     }
     tracks_.at(track).track.speed = speed;
@@ -97,10 +97,19 @@ void AnimationController::setTrackSpeed(uint32_t track, float speed) {
 
 void AnimationController::setTrackPosition(uint32_t track, double seconds) {
     if (!positionInRange(seconds)) {
-        ++refused_;
+        refuse(RefusedValue::Position, seconds, track);
         return;
     }
     tracks_.at(track).track.position = seconds;
+}
+
+void AnimationController::refuse(RefusedValue kind, double value, uint32_t track, double from) {
+    ++refused_;
+    Refusals& refusals = refusals_[std::size_t(kind)];
+    ++refusals.count;
+    refusals.value = value;
+    refusals.track = track;
+    refusals.from = from;
 }
 
 void AnimationController::raiseCallbacks(uint32_t index, double fromSeconds, double stepSeconds,
@@ -140,7 +149,7 @@ void AnimationController::raiseCallbacks(uint32_t index, double fromSeconds, dou
 
 bool AnimationController::advanceTime(double seconds, AnimationCallbackHandler* handler) {
     if (!std::isfinite(seconds)) {
-        ++refused_;
+        refuse(RefusedValue::Step, seconds, 0);
         return false;
     }
     time_ += seconds;
@@ -152,7 +161,7 @@ bool AnimationController::advanceTime(double seconds, AnimationCallbackHandler* 
         const double step = seconds * double(track.speed);
         const double from = track.position;
         if (!positionInRange(from + step)) {
-            ++refused_;
+            refuse(RefusedValue::TrackStep, step, i, from);
             continue;
         }
         track.position = from + step;

@@ -2,6 +2,8 @@
 // Plays animation sets onto frame matrices: tracks (each a set with its own position, enable flag,
 // weight and speed) blended by weight, looping over each set's period, raising the sets' callback
 // keys as a track's position crosses them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -34,6 +36,21 @@ struct AnimationTrack {
     float weight = 1.0f;
     float speed = 1.0f;
     double position = 0.0; // seconds
+};
+
+// What a controller refused, by the call that gave it: a step of advanceTime that is not a
+// finite number, a track's step that would carry it past kMaxTrackSeconds, and a track's weight,
+// speed or position.
+enum class RefusedValue : uint8_t { Step, TrackStep, Weight, Speed, Position };
+inline constexpr std::size_t kRefusedValueKinds = 5;
+
+// How many values of one kind were refused, and the last of them: the value, the track it was
+// for (the track's step and the position it stood at for a TrackStep).
+struct Refusals {
+    uint64_t count = 0;
+    double value = 0.0;
+    uint32_t track = 0;
+    double from = 0.0;
 };
 
 class AnimationController {
@@ -92,6 +109,8 @@ public:
     bool advanceTime(double seconds, AnimationCallbackHandler* handler);
     // How many steps, weights, speeds and positions were refused: not finite numbers, or out of range.
     uint64_t refusedValues() const { return refused_; }
+    // The refusals of one kind, for whoever plays the controller to report.
+    const Refusals& refusals(RefusedValue kind) const { return refusals_[std::size_t(kind)]; }
 
 private:
     struct Output {
@@ -115,6 +134,7 @@ private:
     void raiseCallbacks(uint32_t index, double fromSeconds, double stepSeconds, AnimationCallbackHandler& handler);
     void findOutputs(TrackSlot& slot);
     void writeOutputs();
+    void refuse(RefusedValue kind, double value, uint32_t track, double from = 0.0);
 
     std::vector<std::shared_ptr<AnimationSet>> sets_;
     std::vector<TrackSlot> tracks_ = std::vector<TrackSlot>(kMinimumTracks);
@@ -129,6 +149,7 @@ private:
     std::vector<uint32_t> blended_;
     double time_ = 0.0;
     uint64_t refused_ = 0;
+    std::array<Refusals, kRefusedValueKinds> refusals_{};
 };
 
 } // namespace mesh

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/mesh/mesh.h"
 
@@ -28,7 +30,7 @@ std::vector<gfx::VertexElement> SkinInfo::blendedDeclaration(const std::vector<g
 }
 
 gfx::Result SkinInfo::convertToBlendedMesh(const Mesh& source, uint32_t options, gfx::Device* device, Mesh** out,
-                                           uint32_t* maxInfluences) const {
+                                           uint32_t* maxInfluences, WeightOverflow* overflow) const {
     if (!out) return gfx::Result::InvalidCall;
     const std::vector<gfx::VertexElement> layout = blendedDeclaration(source.declaration());
     Mesh* blended = nullptr;
@@ -57,12 +59,19 @@ gfx::Result SkinInfo::convertToBlendedMesh(const Mesh& source, uint32_t options,
         if (list.size() > kMaxInfluences) list.resize(kMaxInfluences);
         if (list.empty()) list.push_back({0, 1.0f});
         most = std::max(most, uint32_t(list.size()));
-        float total = 0.0f;
-        for (const Influence& influence : list) total += influence.weight;
+        // Summed in doubles: four finite floats cannot overflow one.
+        double total = 0.0;
+        for (const Influence& influence : list) total += double(influence.weight);
+        if (total > double(std::numeric_limits<float>::max()) && overflow) {
+            if (overflow->vertices++ == 0) {
+                overflow->firstVertex = v;
+                overflow->firstLargestWeight = list.front().weight;
+            }
+        }
         std::array<float, kMaxInfluences> weights{};
         std::array<uint8_t, kMaxInfluences> indices{};
         for (size_t i = 0; i < list.size(); ++i) {
-            weights[i] = list[i].weight / total;
+            weights[i] = float(double(list[i].weight) / total);
             indices[i] = uint8_t(list[i].bone);
         }
         uint8_t* vertex = vertices + size_t(v) * blended->numBytesPerVertex();

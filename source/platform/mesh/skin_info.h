@@ -18,6 +18,14 @@ namespace mesh {
 
 class Mesh;
 
+// The vertices whose strongest weights sum past the largest float: they are scaled to sum to one
+// all the same (the sum was once taken in floats, and such a vertex then had no weight at all).
+struct WeightOverflow {
+    uint32_t vertices = 0;
+    uint32_t firstVertex = 0;
+    float firstLargestWeight = 0.0f;
+};
+
 class SkinInfo {
 public:
     static constexpr uint32_t kMaxInfluences = 4;
@@ -37,9 +45,10 @@ public:
 
     // source in the blended layout: each vertex keeps its strongest four influences, scaled to sum
     // to one; a vertex no bone moves follows bone 0 whole. maxInfluences (when given) is the most
-    // influences any vertex kept. The source's vertex numbers are the bones' vertex numbers.
+    // influences any vertex kept, overflow (when given) the vertices whose weights sum past the
+    // float range. The source's vertex numbers are the bones' vertex numbers.
     gfx::Result convertToBlendedMesh(const Mesh& source, uint32_t options, gfx::Device* device, Mesh** out,
-                                     uint32_t* maxInfluences = nullptr) const;
+                                     uint32_t* maxInfluences = nullptr, WeightOverflow* overflow = nullptr) const;
 
 private:
     std::vector<XBone> bones_;

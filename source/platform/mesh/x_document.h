@@ -2,6 +2,7 @@
 // What a ".x" text file holds, as read and checked, before the engine's meshes and frames are made
 // from it: materials, frames in file order with their parents, meshes, and animation sets.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct XDocument {
     std::vector<XFrameData> frames;
     // Meshes outside every frame.
     std::vector<uint32_t> topLevelMeshes;
-    std::vector<XAnimationSetData> animationSets;
+    // A deque: a file of hundreds of thousands of sets grows it without moving every set read
+    // so far again (touching twice their memory each time).
+    std::deque<XAnimationSetData> animationSets;
     // 0 when the file gives none.
     double ticksPerSecond = 0.0;
 };

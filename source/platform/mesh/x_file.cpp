@@ -496,7 +496,7 @@ gfx::Matrix transformOf(const XDocument& document, const Tree& tree, std::size_t
 
 gfx::Result buildFrames(ReadFile& file, const std::string& source, uint32_t options, gfx::Device* device,
                         std::unique_ptr<XFrame>& root, std::string* error, AnimationController* animation) {
-    const XDocument& document = file.document;
+    XDocument& document = file.document;
     XMemoryBudget& budget = file.budget;
     const Tree tree = treeOf(document);
     const auto materials = std::make_shared<const std::vector<XMaterial>>(document.materials);

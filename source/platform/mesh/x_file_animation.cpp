@@ -8,21 +8,24 @@
 
 namespace mesh {
 
-void readAnimationSets(const XDocument& document, XFrame& root, AnimationController& controller) {
+void readAnimationSets(XDocument& document, XFrame& root, AnimationController& controller) {
     if (document.animationSets.empty()) return;
     const std::unordered_map<std::string, XFrame*> frames = frameIndex(root);
     std::unordered_set<std::string> registered;
-    for (const XAnimationSetData& set : document.animationSets) {
+    // Each set leaves the document once the controller has it, so that the memory the file's sets
+    // take as read is used again for them as the controller holds them.
+    for (; !document.animationSets.empty(); document.animationSets.pop_front()) {
+        XAnimationSetData& set = document.animationSets.front();
         std::vector<FrameAnimation> channels;
-        for (const FrameAnimation& animation : set.animations) {
+        for (FrameAnimation& animation : set.animations) {
             const auto found = frames.find(animation.frameName);
             if (found == frames.end()) continue;
             if (registered.insert(animation.frameName).second)
                 controller.registerOutput(animation.frameName, &found->second->transform);
-            channels.push_back(animation);
+            channels.push_back(std::move(animation));
         }
-        controller.registerAnimationSet(
-            std::make_shared<AnimationSet>(set.name, document.ticksPerSecond, set.lastKeyTime, std::move(channels)));
+        controller.registerAnimationSet(std::make_shared<AnimationSet>(std::move(set.name), document.ticksPerSecond,
+                                                                       set.lastKeyTime, std::move(channels)));
     }
 }
 

@@ -8,7 +8,7 @@ struct XFrame;
 
 // Every animation set of the file as a set of the controller, in file order, each animated frame
 // of root registered once as an output; animations of frames root lacks are left out. Frames are
-// found through a name index made once.
-void readAnimationSets(const XDocument& document, XFrame& root, AnimationController& controller);
+// found through a name index made once. The sets leave the document.
+void readAnimationSets(XDocument& document, XFrame& root, AnimationController& controller);
 
 } // namespace mesh

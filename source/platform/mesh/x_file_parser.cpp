@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-#include <unordered_map>
 
 #include "platform/gfx/math_matrix.h"
+#include "platform/mesh/name_index.h"
 #include "platform/mesh/x_text_scanner.h"
 
 namespace mesh {
@@ -170,7 +170,7 @@ private:
         });
         doc_.materials.push_back(std::move(material));
         // A name given twice is found as its first material, as references look them up.
-        if (!name.empty()) materialsByName_.emplace(name, uint32_t(doc_.materials.size() - 1));
+        if (!name.empty()) materialsByName_.insert(name, uint32_t(doc_.materials.size() - 1));
     }
 
     void readMesh() {
@@ -292,9 +292,9 @@ private:
             [&](std::string_view name) {
                 room();
                 charge(2 * sizeof(uint32_t));
-                const auto found = materialsByName_.find(std::string(name));
-                if (found == materialsByName_.end()) s_.fail("no material \"" + std::string(name) + "\"");
-                mesh.materials.push_back(found->second);
+                const uint32_t found = materialsByName_.find(name);
+                if (found == NameIndex::kNone) s_.fail("no material \"" + std::string(name) + "\"");
+                mesh.materials.push_back(found);
             });
         for (uint32_t material : mesh.faceMaterials)
             if (material >= mesh.materials.size())
@@ -459,7 +459,7 @@ private:
     XDocument& doc_;
     XMemoryBudget& budget_;
     // Each material name read so far and the first material of that name.
-    std::unordered_map<std::string, uint32_t> materialsByName_;
+    NameIndex materialsByName_;
     // The frames open around the place being read, innermost last.
     std::vector<uint32_t> open_;
 };

@@ -602,4 +602,31 @@ TEST(Skin, AVertexKeepsItsStrongestFourInfluencesScaledToOneAndAnUnmovedOneFollo
     gfx::safeRelease(source);
 }
 
+// Weights that sum past the largest float once gave the vertex weights of 0 (the sum overflowed
+// before the division), so no bone moved it.
+TEST(Skin, WeightsThatSumPastTheLargestFloatAreStillScaledToOneAndReported) {
+    mesh::Mesh* source = nullptr;
+    ASSERT_EQ(mesh::Mesh::create(1, 3, mesh::Options::SystemMemory,
+                                 {{0, 0, gfx::DeclType::Float3, 0, gfx::DeclUsage::Position, 0}}, nullptr, &source),
+              gfx::Result::Ok);
+    const float most = std::numeric_limits<float>::max();
+    const std::vector<mesh::XBone> bones{{"a", {}, {1}, {most}}, {"b", {}, {1}, {most}}, {"c", {}, {2}, {1.0f}}};
+    const mesh::SkinInfo skin(bones);
+    mesh::Mesh* blended = nullptr;
+    mesh::WeightOverflow overflow;
+    ASSERT_EQ(skin.convertToBlendedMesh(*source, mesh::Options::SystemMemory, nullptr, &blended, nullptr, &overflow),
+              gfx::Result::Ok);
+    EXPECT_EQ(overflow.vertices, 1u);
+    EXPECT_EQ(overflow.firstVertex, 1u);
+    EXPECT_EQ(overflow.firstLargestWeight, most);
+    const auto blends = blendsOf(*blended);
+    ASSERT_EQ(blends.size(), 3u);
+    EXPECT_FLOAT_EQ(blends[1].second.weights[0], 0.5f);
+    EXPECT_FLOAT_EQ(blends[1].second.weights[1], 0.5f);
+    EXPECT_EQ(blends[2].second.bones[0], 2);
+    EXPECT_FLOAT_EQ(blends[2].second.weights[0], 1.0f);
+    gfx::safeRelease(blended);
+    gfx::safeRelease(source);
+}
+
 } // namespace
