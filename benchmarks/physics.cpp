@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -354,7 +355,11 @@ StepTime lesser(const StepTime& a, const StepTime& b) {
     return {std::min(a.wallMs, b.wallMs), std::min(a.cpuMs, b.cpuMs)};
 }
 
-constexpr int pileLength = 600;
+// Steps of a pile, and frames of the spinning dolls: a few when ZODERUD_BENCH_SMOKE is set (CI
+// runs every benchmark once, under the sanitizers).
+bool smoke() { return std::getenv("ZODERUD_BENCH_SMOKE") != nullptr; }
+int pileLength() { return smoke() ? 3 : 600; }
+int spinningFrames() { return smoke() ? 3 : 120; }
 
 // The median and the worst of a pile's steps: the dolls fall onto one another and lie piled.
 struct PileSteps {
@@ -364,7 +369,7 @@ struct PileSteps {
 
 PileSteps pileSteps(int dolls, Stepping stepping) {
     RagDollScene scene(dolls, stepping);
-    const std::vector<StepTime> times = eachStep(scene, pileLength);
+    const std::vector<StepTime> times = eachStep(scene, pileLength());
     return {median(times), worstOf(times)};
 }
 
@@ -387,7 +392,7 @@ PileSteps reportPile(benchmark::State& state, int dolls) {
                 dolls, o.median.wallMs, o.median.cpuMs, o.worst.wallMs, o.worst.cpuMs, b.median.wallMs,
                 b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
                 o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
-                pileLength);
+                pileLength());
     return o;
 }
 
@@ -402,13 +407,13 @@ void BM_RagDollsSpinning(benchmark::State& state) {
     for (auto _ : state) {
         const PileSteps pile = reportPile(state, dolls);
         RagDollScene scene(dolls, Stepping::Managed);
-        for (int i = 0; i < pileLength; ++i) scene.step();
+        for (int i = 0; i < pileLength(); ++i) scene.step();
         scene.spin(1000.0f);
-        const StepTime worst = worstOf(eachStep(scene, 120));
+        const StepTime worst = worstOf(eachStep(scene, spinningFrames()));
         state.counters["spinning_worst_ms"] = worst.wallMs;
         std::printf("%d rag dolls spinning at 1,000 rad/s (goal: at most 4 times the pile's median): worst frame "
-                    "%.3f ms of 120 (CPU %.3f), %.2f times the pile's median frame (CPU %.2f)\n",
-                    dolls, worst.wallMs, worst.cpuMs, worst.wallMs / pile.median.wallMs,
+                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f)\n",
+                    dolls, worst.wallMs, spinningFrames(), worst.cpuMs, worst.wallMs / pile.median.wallMs,
                     worst.cpuMs / pile.median.cpuMs);
     }
 }

@@ -62,6 +62,11 @@ void BoundedDynamicsWorld::putToRest(btRigidBody* body) {
     getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, getDispatcher());
 }
 
+void BoundedDynamicsWorld::removeRigidBody(btRigidBody* body) {
+    releasePredictiveContacts();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 void BoundedDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     keepVelocitiesInRange();
     btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);

@@ -8,12 +8,13 @@ class BoundedDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    // The fastest a limb turns, in radians a second: a little over the fastest a doll's fingers,
-    // thumbs and feet spin after the impact of a fall (20 to 30; at a bound of 30 a doll landing
-    // spinning on a slope was not at rest 10 seconds later). A faster limb turns further in a step
-    // than its joints hold and asks for the step to be split finer: one spun at 1,000 radians a
-    // second kept every step of a world of dolls split as finely as it can be for seconds.
-    static constexpr btScalar mostLimbTurnRate = 40.0f;
+    // The fastest a limb turns, in radians a second: a little over the fastest any limb of a doll
+    // dropped from 1 to 400 units, spinning or not, turned (fingers and thumbs, about 130). Lower
+    // bounds changed how dolls landing spinning on a slope tumbled, and some were not at rest 10
+    // seconds later. A faster limb turns further in a step than its joints hold and asks for the
+    // step to be split finer: one spun at 1,000 radians a second kept every step of a world of
+    // dolls split as finely as it can be for seconds.
+    static constexpr btScalar mostLimbTurnRate = 150.0f;
     // The fastest any body turns, in radians a second (Bullet turns a body at most a quarter turn
     // a step in any case).
     static constexpr btScalar mostTurnRate = 1e4f;
@@ -36,6 +37,11 @@ public:
     // anything (for a body past the world's box, where the broadphase holds every body at its
     // edge, piled on the others there).
     void putToRest(btRigidBody* body);
+
+    // Also drops the contacts Bullet predicted at the last step for the bodies it sweeps: they stay
+    // in the dispatcher until the next step, and one naming a body removed since is read there
+    // (a rag doll destroyed after a fast step left its bodies, freed, in them).
+    void removeRigidBody(btRigidBody* body) override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
