@@ -13,7 +13,7 @@ public:
     // bounds changed how dolls landing spinning on a slope tumbled, and some were not at rest 10
     // seconds later. A faster limb turns further in a step than its joints hold and asks for the
     // step to be split finer: one spun at 1,000 radians a second kept every step of a world of
-    // dolls split as finely as it can be for seconds.
+    // dolls split as finely as it can be for seconds, where now it asks for 25 parts at most.
     static constexpr btScalar mostLimbTurnRate = 150.0f;
     // The fastest any body turns, in radians a second (Bullet turns a body at most a quarter turn
     // a step in any case).

@@ -128,8 +128,9 @@ void NewPhysicsManager::step(float dt) {
     world_->keepVelocitiesInRange();
     // A rag doll about to land fast, or whose bodies spin fast, is stepped in finer steps: its
     // small bodies would otherwise move or turn further in one step than their joints and
-    // contacts can hold them. Their world bounds how fast a limb turns, so that a spinning doll asks
-    // for a few parts at most, and the frame runs at most mostTicks Bullet steps in all.
+    // contacts can hold them. The frame runs at most mostTicks Bullet steps in all, and the world
+    // bounds how fast a limb turns: neither a doll spun however fast nor a slow frame makes the
+    // frames that follow slower.
     int subSteps = 1;
     const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
