@@ -1,5 +1,8 @@
 // A physics step of the world layer: 500 boxes dropped in layers while all of them are awake and
-// once all sleep, and a falling rag doll, each beside an empty world's step. The same boxes in a
+// once all sleep, a falling rag doll, piles of 20 and 50 rag dolls, and 50 rag dolls spinning at
+// 1,000 radians a second, each beside an empty world's step. The rag dolls' baseline is the same
+// dolls (bodies, joints, damping) made by the manager and stepped as plain Bullet steps them: its
+// world's own stepSimulation with Bullet's default solver and none of the manager's bounds. The same boxes in a
 // plain Bullet world built without the manager are the baseline, measured in the same run, turn
 // about with ours; each case prints our step's ratio to it. Figures are milliseconds per step of
 // wall time, with the CPU time of the whole process (all its threads) beside them: the median of
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "humanoid_skeleton.h"
 #include "world/dynamic_body.h"
 #include "world/new_physics_manager.h"
+#include "world/new_physics_rag_doll.h"
 
 namespace {
 
@@ -243,44 +248,180 @@ void BM_BoxesAsleepStep(benchmark::State& state) {
     state.counters["steps_to_sleep"] = managedSteps;
 }
 
-// A humanoid rag doll of 35 capsules and 34 joints, dropped standing.
-struct RagDollScene {
-    RagDollScene() : skeleton(humanoidSkeleton(1.0f)) { world.physics().createRagDoll(&skeleton); }
-    void step() { world.step(); }
-    Skeleton skeleton;
-    ManagedWorld world;
+// How a world of rag dolls is stepped: by the manager, or as plain Bullet steps the same bodies.
+enum class Stepping { Managed, PlainBullet };
+
+// Rag dolls of 35 capsules and 34 joints each, standing one above another 14 units apart from
+// y 1 up, dropped together.
+class RagDollScene {
+public:
+    RagDollScene(int count, Stepping stepping) : stepping_(stepping) {
+        skeletons_.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            skeletons_.push_back(humanoidSkeleton(1.0f + 14.0f * static_cast<float>(i)));
+            ragDolls_.push_back(world_.physics().createRagDoll(&skeletons_.back()));
+        }
+        if (stepping_ == Stepping::PlainBullet) makePlain();
+    }
+    void step() {
+        if (stepping_ == Stepping::Managed) {
+            world_.step();
+        } else {
+            world_.world().stepSimulation(frame, 5, frame);
+        }
+    }
+    // Every body of every doll spinning about a tilted axis at that rate.
+    void spin(float radiansPerSecond) {
+        const btVector3 axis = btVector3(1.5f, 2.0f, 2.5f).normalized() * radiansPerSecond;
+        for (NewPhysicsRagDoll* ragDoll : ragDolls_)
+            for (int i = 0; i < ragDoll->bodies().size(); ++i) {
+                ragDoll->bodies()[i]->activate(true);
+                ragDoll->bodies()[i]->setAngularVelocity(axis);
+            }
+    }
+    btDiscreteDynamicsWorld& world() { return world_.world(); }
+
+private:
+    // Bullet's own solver settings, and no joint solved more often than the contacts; the manager's
+    // bounds on the limbs (which plain Bullet does not have) taken off.
+    void makePlain() {
+        world().getSolverInfo() = btContactSolverInfo();
+        auto& bounded = static_cast<BoundedDynamicsWorld&>(world());
+        bounded.setSpeedRange(BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
+            for (int i = 0; i < ragDoll->bodies().size(); ++i) bounded.removeLimb(ragDoll->bodies()[i]);
+            for (int j = 0; j < ragDoll->joints().size(); ++j) ragDoll->joints()[j]->setOverrideNumSolverIterations(-1);
+        }
+    }
+
+    Stepping stepping_;
+    std::vector<Skeleton> skeletons_;
+    std::vector<NewPhysicsRagDoll*> ragDolls_;
+    ManagedWorld world_;
 };
 
-// How many steps the rag doll falls and tumbles before it sleeps (at most a minute's: thin finger
-// capsules sunk into the ground can keep it awake).
+// How many steps one rag doll falls and tumbles before it sleeps (at most a minute's).
 int ragDollFallingSteps() {
-    RagDollScene scene;
+    RagDollScene scene(1, Stepping::Managed);
     int steps = 0;
     while (steps < stepLimit) {
         scene.step();
-        if (sleepingBodies(scene.world.world()) > 0) break;
+        if (sleepingBodies(scene.world()) > 0) break;
         ++steps;
     }
     return steps;
 }
 
-// Steps from the drop until the rag doll sleeps, a new drop every round; each step includes
-// posing the skeleton. Every timed step is one of an awake rag doll.
+// Steps from the drop until the rag doll sleeps, a new drop every round, ours and plain Bullet's in
+// turn; each of ours includes posing the skeleton. Every timed step is one of an awake rag doll.
 void BM_RagDollStep(benchmark::State& state) {
     const int fallingSteps = ragDollFallingSteps();
     for (auto _ : state) {
-        std::vector<StepTime> ours;
+        std::vector<StepTime> ours, bullet;
         for (int round = 0; round < rounds; ++round) {
-            RagDollScene scene;
-            ours.push_back(timeSteps(scene, fallingSteps));
+            RagDollScene managed(1, Stepping::Managed);
+            ours.push_back(timeSteps(managed, fallingSteps));
+            RagDollScene plain(1, Stepping::PlainBullet);
+            bullet.push_back(timeSteps(plain, fallingSteps));
         }
-        report(state, "rag doll", median(ours), nullptr, emptyWorldStep());
+        const StepTime oursMedian = median(ours), bulletMedian = median(bullet);
+        report(state, "rag doll falling (goal: ratio at most 1.5)", oursMedian, &bulletMedian, emptyWorldStep());
     }
     state.counters["steps_per_drop"] = fallingSteps;
+}
+
+// The wall and CPU time of each step, in milliseconds.
+template <class Scene>
+std::vector<StepTime> eachStep(Scene& scene, int count) {
+    std::vector<StepTime> times;
+    for (int i = 0; i < count; ++i) {
+        const double wall = wallNowMs(), cpu = cpuNowMs();
+        scene.step();
+        times.push_back({wallNowMs() - wall, cpuNowMs() - cpu});
+    }
+    return times;
+}
+
+StepTime worstOf(const std::vector<StepTime>& times) {
+    StepTime worst;
+    for (const StepTime& time : times) {
+        worst.wallMs = std::max(worst.wallMs, time.wallMs);
+        worst.cpuMs = std::max(worst.cpuMs, time.cpuMs);
+    }
+    return worst;
+}
+
+StepTime lesser(const StepTime& a, const StepTime& b) {
+    return {std::min(a.wallMs, b.wallMs), std::min(a.cpuMs, b.cpuMs)};
+}
+
+// Steps of a pile, and frames of the spinning dolls: a few when ZODERUD_BENCH_SMOKE is set (CI
+// runs every benchmark once, under the sanitizers).
+bool smoke() { return std::getenv("ZODERUD_BENCH_SMOKE") != nullptr; }
+int pileLength() { return smoke() ? 3 : 600; }
+int spinningFrames() { return smoke() ? 3 : 120; }
+
+// The median and the worst of a pile's steps: the dolls fall onto one another and lie piled.
+struct PileSteps {
+    StepTime median;
+    StepTime worst;
+};
+
+PileSteps pileSteps(int dolls, Stepping stepping) {
+    RagDollScene scene(dolls, stepping);
+    const std::vector<StepTime> times = eachStep(scene, pileLength());
+    return {median(times), worstOf(times)};
+}
+
+// A pile of that many dolls, ours and plain Bullet's in turn, twice; the better of the two runs
+// of each (a shared machine only ever slows a run).
+PileSteps reportPile(benchmark::State& state, int dolls) {
+    const PileSteps ours = pileSteps(dolls, Stepping::Managed);
+    const PileSteps bullet = pileSteps(dolls, Stepping::PlainBullet);
+    const PileSteps oursAgain = pileSteps(dolls, Stepping::Managed);
+    const PileSteps bulletAgain = pileSteps(dolls, Stepping::PlainBullet);
+    const PileSteps o{lesser(ours.median, oursAgain.median), lesser(ours.worst, oursAgain.worst)};
+    const PileSteps b{lesser(bullet.median, bulletAgain.median), lesser(bullet.worst, bulletAgain.worst)};
+    state.counters["median_ms"] = o.median.wallMs;
+    state.counters["worst_ms"] = o.worst.wallMs;
+    state.counters["bullet_median_ms"] = b.median.wallMs;
+    state.counters["bullet_worst_ms"] = b.worst.wallMs;
+    std::printf("pile of %d rag dolls (goal: ratios at most 2): median %.3f ms per step (CPU %.3f), worst %.3f ms "
+                "(CPU %.3f); plain Bullet median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); ratio median %.2f "
+                "(CPU %.2f), worst %.2f (CPU %.2f); %d steps\n",
+                dolls, o.median.wallMs, o.median.cpuMs, o.worst.wallMs, o.worst.cpuMs, b.median.wallMs,
+                b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
+                o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
+                pileLength());
+    return o;
+}
+
+void BM_RagDollPile(benchmark::State& state) {
+    for (auto _ : state) reportPile(state, static_cast<int>(state.range(0)));
+}
+
+// 50 dolls dropped and piled for 600 steps, then every body of every doll set spinning at 1,000
+// radians a second: no frame of the next two seconds may take more than 4 times the pile's median.
+void BM_RagDollsSpinning(benchmark::State& state) {
+    constexpr int dolls = 50;
+    for (auto _ : state) {
+        const PileSteps pile = reportPile(state, dolls);
+        RagDollScene scene(dolls, Stepping::Managed);
+        for (int i = 0; i < pileLength(); ++i) scene.step();
+        scene.spin(1000.0f);
+        const StepTime worst = worstOf(eachStep(scene, spinningFrames()));
+        state.counters["spinning_worst_ms"] = worst.wallMs;
+        std::printf("%d rag dolls spinning at 1,000 rad/s (goal: at most 4 times the pile's median): worst frame "
+                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f)\n",
+                    dolls, worst.wallMs, spinningFrames(), worst.cpuMs, worst.wallMs / pile.median.wallMs,
+                    worst.cpuMs / pile.median.cpuMs);
+    }
 }
 
 BENCHMARK(BM_BoxesAwakeStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxesAsleepStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RagDollStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RagDollPile)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RagDollsSpinning)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -86,7 +86,8 @@ bool NewPhysicsManager::init() {
     collisionConfiguration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
     solver_ = new btSequentialImpulseConstraintSolver();
-    world_ = new btDiscreteDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
+    world_ = new BoundedDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
+    world_->setSpeedRange(BoundedDynamicsWorld::mostSpeed(worldExtent, fixedStep), BoundedDynamicsWorld::mostTurnRate);
     plainSolver_ = world_->getSolverInfo();
 
     groundShape_ = new btBoxShape(btVector3(200.0f, groundDepth * 0.5f, 200.0f));
@@ -122,9 +123,14 @@ void NewPhysicsManager::step(float dt) {
     // Bullet counts a frame's fixed steps in an int, which a frame of years overflows; past the
     // fifth step the rest of a frame is dropped in any case.
     const btScalar frameTime = std::min(dt, maxFrameTime);
+    // Before the step as well as in each of its Bullet steps: a frame too short for a fixed step
+    // still moves the bodies' drawn poses by their velocities.
+    world_->keepVelocitiesInRange();
     // A rag doll about to land fast, or whose bodies spin fast, is stepped in finer steps: its
     // small bodies would otherwise move or turn further in one step than their joints and
-    // contacts can hold them.
+    // contacts can hold them. The frame runs at most mostTicks Bullet steps in all, and the world
+    // bounds how fast a limb turns: neither a doll spun however fast nor a slow frame makes the
+    // frames that follow slower.
     int subSteps = 1;
     const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
@@ -132,7 +138,8 @@ void NewPhysicsManager::step(float dt) {
         subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
     }
     solveForRagDolls(subSteps);
-    world_->stepSimulation(frameTime, maxFixedSteps * subSteps, fixedStep / subSteps);
+    world_->stepSimulation(frameTime, std::min(maxFixedSteps * subSteps, mostTicks), fixedStep / subSteps);
+    reportBounds();
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
 
@@ -152,6 +159,36 @@ void NewPhysicsManager::solveForRagDolls(int subSteps) {
     // taken back per part, a doll landing in 32 parts a frame sprang apart at hundreds of times
     // its error a second, and off a slope at 10 units a second.
     solver.m_erp = plainSolver_.m_erp / static_cast<btScalar>(subSteps);
+}
+
+void NewPhysicsManager::reportBounds() {
+    int bodies = 0;
+    int ragDolls = 0;
+    btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+        btRigidBody* body = moving[i];
+        if (body->getActivationState() == DISABLE_SIMULATION || withinWorld(body->getCenterOfMassPosition())) continue;
+        const auto ragDoll = std::find(ragDolls_.begin(), ragDolls_.end(), body->getUserPointer());
+        if (ragDoll == ragDolls_.end()) {
+            world_->putToRest(body);
+            ++bodies;
+            continue;
+        }
+        // The whole doll: its joints would drag the rest after the one put to rest.
+        for (int b = 0; b < (*ragDoll)->bodies().size(); ++b) world_->putToRest((*ragDoll)->bodies()[b]);
+        ++ragDolls;
+    }
+    if (bodies + ragDolls > 0) {
+        LOG_MESSAGE("Past the physics world's box (%g from its middle along an axis), %d bodies and %d rag dolls "
+                    "were put to rest",
+                    static_cast<double>(worldExtent), bodies, ragDolls);
+    }
+    if (const int corrected = world_->takeVelocitiesCorrected()) {
+        LOG_MESSAGE("The velocities of %d bodies were beyond the physics world's range (%g a second, %g radians a "
+                    "second) or not finite, and were brought within it",
+                    corrected, static_cast<double>(BoundedDynamicsWorld::mostSpeed(worldExtent, fixedStep)),
+                    static_cast<double>(BoundedDynamicsWorld::mostTurnRate));
+    }
 }
 
 void NewPhysicsManager::destroyAll() {

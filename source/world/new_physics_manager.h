@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "world/bounded_dynamics_world.h"
 #include "world/new_physics_interface.h"
 
 class ThreadResourcePool;
@@ -18,6 +19,10 @@ public:
     // The fixed step of the simulation, and the most of them one step call runs.
     static constexpr btScalar fixedStep = 1.0f / 60.0f;
     static constexpr int maxFixedSteps = 5;
+    // The most Bullet steps one step call runs, however finely a rag doll splits the fixed steps:
+    // a frame split finer runs fewer fixed steps, the rest of its time dropped, so that a frame's
+    // physics costs at most this many of them and a slow frame cannot make the next one slower.
+    static constexpr int mostTicks = 32;
     // A longer frame counts as this long: its steps past the fifth are dropped in any case.
     static constexpr btScalar maxFrameTime = 1.0f;
     static constexpr btScalar launchSpeed = 40.0f;
@@ -78,6 +83,9 @@ private:
     // Sets the solver for the coming step, split in that many parts: while the world holds a rag
     // doll, as its joints and landings need; else as Bullet makes it.
     void solveForRagDolls(int subSteps);
+    // Puts to rest each body past the world's box (with the whole rag doll it belongs to), and
+    // says once a step what was put to rest and how many velocities were brought within range.
+    void reportBounds();
     // Whether `bodies` more objects fit in the broadphase; counts one refusal of that kind when not.
     bool roomFor(int bodies, int& refused);
     // One log line for the refusals counted since the last one, if any.
@@ -88,7 +96,7 @@ private:
     btDefaultCollisionConfiguration* collisionConfiguration_ = nullptr;
     btCollisionDispatcher* dispatcher_ = nullptr;
     btSequentialImpulseConstraintSolver* solver_ = nullptr;
-    btDiscreteDynamicsWorld* world_ = nullptr;
+    BoundedDynamicsWorld* world_ = nullptr;
     // The solver's settings as Bullet makes them, which a world without rag dolls keeps.
     btContactSolverInfo plainSolver_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;

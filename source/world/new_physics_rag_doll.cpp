@@ -6,6 +6,7 @@
 
 #include "app/log.h"
 #include "scene/skeleton.h"
+#include "world/bounded_dynamics_world.h"
 #include "world/dynamic_body.h"
 #include "world/physics_transform.h"
 #include "world/rag_doll_tables.h"
@@ -128,7 +129,7 @@ btTransform translation(btScalar y) {
 
 } // namespace
 
-NewPhysicsRagDoll::NewPhysicsRagDoll(btDiscreteDynamicsWorld* world, Skeleton* skeleton, std::uint32_t ownerValue)
+NewPhysicsRagDoll::NewPhysicsRagDoll(BoundedDynamicsWorld* world, Skeleton* skeleton, std::uint32_t ownerValue)
     : skeleton_(skeleton), ownerValue_(ownerValue), world_(world) {
     const int bones = static_cast<int>(skeleton_->boneMatrices.size());
     for (int bone = 0; bone < bones; ++bone) {
@@ -157,6 +158,7 @@ NewPhysicsRagDoll::~NewPhysicsRagDoll() {
         delete joints_[i];
     }
     for (int i = 0; i < bodies_.size(); ++i) {
+        world_->removeLimb(bodies_[i]);
         world_->removeRigidBody(bodies_[i]);
         delete bodies_[i]->getMotionState();
         delete bodies_[i];
@@ -317,6 +319,7 @@ void NewPhysicsRagDoll::addBody(int bone) {
     if (shape->getRadius() >= leastRollingRadius) body->setRollingFriction(rollingFriction);
     // Swept (when subStepsNeeded arms it) as a ball a little thinner than itself.
     body->setCcdSweptSphereRadius(shape->getRadius() * ccdSweptRadius);
+    world_->addLimb(body);
 }
 
 bool NewPhysicsRagDoll::jointFrames(int bone, int partner, const btMatrix3x3& rotation, btTransform& inBone,

@@ -7,14 +7,15 @@
 #include <cstdint>
 #include <string>
 
+class BoundedDynamicsWorld;
 struct Skeleton;
 
 class NewPhysicsRagDoll {
 public:
     // One capsule body per bone of the skeleton (the bone count is the number of bone matrices),
-    // posed as the skeleton is now, and the joints of the named bones, all added to the world.
-    // The skeleton must outlive the rag doll; neither it nor the world is owned.
-    NewPhysicsRagDoll(btDiscreteDynamicsWorld* world, Skeleton* skeleton, std::uint32_t ownerValue);
+    // posed as the skeleton is now, and the joints of the named bones, all added to the world, the
+    // bodies as its limbs. The skeleton must outlive the rag doll; neither it nor the world is owned.
+    NewPhysicsRagDoll(BoundedDynamicsWorld* world, Skeleton* skeleton, std::uint32_t ownerValue);
     // Takes the joints and bodies out of the world and deletes them with the shapes.
     ~NewPhysicsRagDoll();
     NewPhysicsRagDoll(const NewPhysicsRagDoll&) = delete;
@@ -77,7 +78,7 @@ private:
 
     Skeleton* skeleton_;
     std::uint32_t ownerValue_;
-    btDiscreteDynamicsWorld* world_;
+    BoundedDynamicsWorld* world_;
     btAlignedObjectArray<btCapsuleShape*> shapes_;
     btAlignedObjectArray<btRigidBody*> bodies_;
     btAlignedObjectArray<btTypedConstraint*> joints_;

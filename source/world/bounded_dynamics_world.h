@@ -1,0 +1,55 @@
+#pragma once
+// The physics manager's Bullet world: each fixed step keeps every body's velocity within the
+// world's range and bounds how fast the limbs given to it (a rag doll's bodies) turn, so that no
+// body can make the steps that follow finer, slower or not finite.
+#include <btBulletDynamicsCommon.h>
+
+class BoundedDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // The fastest a limb turns, in radians a second: a little over the fastest any limb of a doll
+    // dropped from 1 to 400 units, spinning or not, turned (fingers and thumbs, about 130). Lower
+    // bounds changed how dolls landing spinning on a slope tumbled, and some were not at rest 10
+    // seconds later. A faster limb turns further in a step than its joints hold and asks for the
+    // step to be split finer: one spun at 1,000 radians a second kept every step of a world of
+    // dolls split as finely as it can be for seconds, where now it asks for 25 parts at most.
+    static constexpr btScalar mostLimbTurnRate = 150.0f;
+    // The fastest any body turns, in radians a second (Bullet turns a body at most a quarter turn
+    // a step in any case).
+    static constexpr btScalar mostTurnRate = 1e4f;
+    // The fastest any body moves: across the world's box in a fixed step. Squared in the solver,
+    // far faster speeds overflow a float, and every body touching one turns to numbers that are
+    // not finite.
+    static btScalar mostSpeed(btScalar worldExtent, btScalar fixedStep) { return 2.0f * worldExtent / fixedStep; }
+
+    // Sets the range of every body's velocity; until then it is not bounded.
+    void setSpeedRange(btScalar mostSpeed, btScalar mostTurnRate);
+    // A limb turns no faster than mostLimbTurnRate from the next step on.
+    void addLimb(btRigidBody* limb);
+    void removeLimb(btRigidBody* limb);
+    // Brings every body's velocity within the range now: a speed beyond it to the most, one that
+    // is not finite to rest. Each fixed step does so too, before it moves anything.
+    void keepVelocitiesInRange();
+    // How many bodies had their velocities brought within the range since the last call.
+    int takeVelocitiesCorrected();
+    // Stops the body where it is for good: no velocity, no simulation and no collision with
+    // anything (for a body past the world's box, where the broadphase holds every body at its
+    // edge, piled on the others there).
+    void putToRest(btRigidBody* body);
+
+    // Also drops the contacts Bullet predicted at the last step for the bodies it sweeps: they stay
+    // in the dispatcher until the next step, and one naming a body removed since is read there
+    // (a rag doll destroyed after a fast step left its bodies, freed, in them).
+    void removeRigidBody(btRigidBody* body) override;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void integrateTransforms(btScalar timeStep) override;
+
+private:
+    btScalar mostSpeed_ = BT_LARGE_FLOAT;
+    btScalar mostTurnRate_ = BT_LARGE_FLOAT;
+    int velocitiesCorrected_ = 0;
+    btAlignedObjectArray<btRigidBody*> limbs_;
+};
