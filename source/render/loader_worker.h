@@ -4,7 +4,9 @@
 // nothing it works on is freed under it. A job whose work is given up is asked to stop: it looks
 // between its steps and returns at the first look after the request. A job that holds what it
 // works on may instead be let go: it runs on alone, and nobody waits for it (a file read that
-// never returns included).
+// never returns included). A worker keeps the default scheduling policy: under SCHED_IDLE a frame
+// on llvmpipe would no longer wait for a rasteriser thread woken onto the worker's core, but a
+// machine busy on every core would leave the worker no time at all.
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -3,6 +3,8 @@
 // on an element for a moment, follows it, and goes when the pointer leaves. The box stays inside
 // the window, and the text inside the box: it wraps at maxTextWidth, and a word wider than that
 // (a long file name) is broken where it reaches it; a text taller than the window ends in "...".
+// Moving from one element to another while the box shows only changes its text, at once, without
+// a delay of its own.
 #include <cstdint>
 #include <string>
 #include <string_view>

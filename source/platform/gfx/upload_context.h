@@ -1,7 +1,9 @@
 #pragma once
 // A GL context that shares the device's objects, made current on one worker thread at a time, so
 // that a loader worker makes and fills large buffer and texture stores while the drawing thread
-// draws: the drawing thread then only binds them.
+// draws: the drawing thread then only binds them. Vertex arrays, which contexts do not share,
+// stay the drawing thread's. The game render state has the device make it when a scene starts
+// loading.
 #include <cstdint>
 #include <functional>
 #include <memory>
