@@ -534,10 +534,11 @@ void SoakChecks::checkSalePrice(std::vector<std::string>& failures) {
 void SoakChecks::checkLastSavedOnDisk(std::vector<std::string>& failures) {
     const GameStateMainMenu& menu = session_.menu();
     // A character loaded in the step (from the load dialog) comes after the writes that gave up
-    // the one before; else the step's last write is the last save (the wizard's end among them:
-    // its character is the last saved once its file is written).
+    // the one before, whether it opens on its sheet or, its creation stopped before its class, in
+    // the wizard; else the step's last write is the last save (the wizard's end among them: its
+    // character is the last saved once its file is written).
     const bool opened = menu.character && menu.characterGeneration != before_.generation && before_.loading &&
-                        !menu.creation && !menu.character->filePath.empty();
+                        !menu.character->filePath.empty();
     if (opened) lastSavedReckoned_ = menu.character->filePath;
     else if (!writtenInStep_.empty()) lastSavedReckoned_ = writtenInStep_.back();
     // The file is read after each save or load, once no write is left to end.

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::uint64_t ciSeeds[] = {20261212, 1, 77, 4242};
+constexpr std::uint64_t ciSeeds[] = {2, 1, 77, 4242};
 // About two minutes in all under the sanitizers.
 constexpr int ciSteps = 16000;
 // Each fixed seed is played twice for these steps, to see it replay.
