@@ -143,6 +143,18 @@ std::size_t countDrawnCharacters(std::string_view text) {
     return count;
 }
 
+std::size_t endOfDrawnCharacters(std::string_view text, std::size_t count) {
+    MarkupScanner scanner(text);
+    MarkupToken token;
+    std::size_t seen = 0;
+    std::size_t end = 0;
+    while (seen < count && scanner.next(token)) {
+        end = token.end;
+        if (token.kind == MarkupToken::Kind::Character) ++seen;
+    }
+    return end;
+}
+
 namespace {
 
 bool isMarkupCharacter(char c) {

@@ -63,6 +63,8 @@ std::string openSpansAt(std::string_view text, std::size_t index);
 
 // How many characters of the text are drawn as glyphs (markup excluded).
 std::size_t countDrawnCharacters(std::string_view text);
+// The raw index just past the first count drawn characters, the markup before them included.
+std::size_t endOfDrawnCharacters(std::string_view text, std::size_t count);
 
 // The text as a UI string that shows each of its characters and no markup: every character that
 // could open, close or break markup gets the literal mark before it.

@@ -21,19 +21,6 @@ constexpr float framePadding = 8.0f;
 // More of a text than a window of lines could ever show is not laid out.
 constexpr std::size_t laidOutLimit = 16384;
 
-// The raw index just past the first count drawn characters, the markup before them included.
-std::size_t rawIndexOfCharacter(const std::string& text, std::size_t count) {
-    MarkupScanner scanner(text);
-    MarkupToken token;
-    std::size_t seen = 0;
-    std::size_t end = 0;
-    while (seen < count && scanner.next(token)) {
-        end = token.end;
-        if (token.kind == MarkupToken::Kind::Character) ++seen;
-    }
-    return end;
-}
-
 } // namespace
 
 GameUIFloatingToolTip::GameUIFloatingToolTip(UIContext* owner, const Theme* theme, const std::string& name,
@@ -87,7 +74,7 @@ std::string GameUIFloatingToolTip::breakLongWords(std::string_view source) const
             if (allFit && ahead.size() == inked) break;
             // At least one character a piece, however narrow the tip.
             const std::size_t cut =
-                allFit ? ahead.size() : rawIndexOfCharacter(ahead, std::max<std::size_t>(fits.fitCount, 1));
+                allFit ? ahead.size() : endOfDrawnCharacters(ahead, std::max<std::size_t>(fits.fitCount, 1));
             if (cut == 0 || cut >= inked) break;
             broken.append(words.substr(0, cut));
             broken += '\n';

@@ -13,19 +13,6 @@ float widthOf(const RenderInterface* renderInterface, const std::string& fontKey
     return measureUIText(renderInterface, fontKey, text, true, unboundedWidth).width;
 }
 
-// The raw index just past the first count drawn characters, the markup before them included.
-std::size_t endOfCharacters(const std::string& text, std::size_t count) {
-    MarkupScanner scanner(text);
-    MarkupToken token;
-    std::size_t seen = 0;
-    std::size_t end = 0;
-    while (seen < count && scanner.next(token)) {
-        end = token.end;
-        if (token.kind == MarkupToken::Kind::Character) ++seen;
-    }
-    return end;
-}
-
 } // namespace
 
 std::string cutWithEllipsis(const RenderInterface* renderInterface, const std::string& fontKey,
@@ -35,7 +22,7 @@ std::string cutWithEllipsis(const RenderInterface* renderInterface, const std::s
     std::size_t count = room > 0.0f ? measureUIText(renderInterface, fontKey, text, true, room).fitCount : 0;
     // Kerning across the cut can make the result a little wider than its parts: one fewer until it fits.
     for (;; --count) {
-        std::string cut = text.substr(0, endOfCharacters(text, count)) + ellipsis;
+        std::string cut = text.substr(0, endOfDrawnCharacters(text, count)) + ellipsis;
         if (count == 0 || widthOf(renderInterface, fontKey, cut) <= width) return cut;
     }
 }
