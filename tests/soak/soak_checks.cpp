@@ -18,6 +18,7 @@
 #include "soak/soak_player.h"
 #include "tracker/bravui_dice_roller_window.h"
 #include "tracker/sheet/bravui_confirm_sale_price_window.h"
+#include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/sheet/purse_boxes.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -28,6 +29,7 @@
 #include "ui/game_ui_confirmation_dialog.h"
 #include "ui/game_ui_editable_text_line_box.h"
 #include "ui/game_ui_info_popup_dialog.h"
+#include "ui/game_ui_label.h"
 #include "ui/game_ui_layout_rectangle.h"
 #include "ui/game_ui_tool_tip_interface.h"
 #include "ui/game_ui_load_file_dialog.h"
@@ -92,6 +94,31 @@ void packingOf(const EquipmentList& items, const std::string& in, std::vector<st
     }
 }
 
+// Notes where each item of list lies (held by holder, depth holders down) and returns how many
+// levels lie below the list's items: the soak's own walk of the tree, not the rules' reckoning.
+int placeAll(const EquipmentList& list, const void* holder, int depth,
+             std::map<const void*, SoakChecks::Placed>& out) {
+    int height = 0;
+    for (const auto& item : list) {
+        const int below = item->contents.empty() ? 0 : 1 + placeAll(item->contents, item.get(), depth + 1, out);
+        out[item.get()] = SoakChecks::Placed{holder, depth, below};
+        height = std::max(height, below);
+    }
+    return height;
+}
+
+// The holder of the item that lies in list, or of which list is the contents; whether found.
+bool holderOf(const EquipmentList& list, const void* holder, const void* item, const void*& found) {
+    for (const auto& entry : list) {
+        if (entry.get() == item) {
+            found = holder;
+            return true;
+        }
+        if (holderOf(entry->contents, entry.get(), item, found)) return true;
+    }
+    return false;
+}
+
 std::string packingOf(const CharacterSheet& character) {
     std::vector<std::string> places;
     packingOf(character.inventory.items, "", places);
@@ -142,6 +169,8 @@ std::string SoakChecks::Coverage::text() const {
            " on the sheet), Just Quit " + std::to_string(justQuits) +
            ", quits unasked " + std::to_string(quitsUnasked) + ", level-ups " + std::to_string(levelUps) + ", buys " +
            std::to_string(buys) + ", sales " + std::to_string(sales) + ", packings " + std::to_string(packings) +
+           " (" + std::to_string(packedToTheBound) + " to the deepest level, " + std::to_string(packsRefusedTooDeep) +
+           " refused as too deep)" +
            ", payments " + std::to_string(payments) + ", files compared " + std::to_string(filesCompared) +
            ", saves overlapped by " + overlaps + ", failed writes " + std::to_string(failedWrites) + " (" + faults +
            "); windows left " + std::to_string(windowsLeft.size()) + " [" + joined(windowsLeft) + "]" +
@@ -221,6 +250,10 @@ void SoakChecks::beforeStep() {
     before_.items = itemsHeld(character->inventory.items);
     before_.payments = character->wealth.history.size();
     before_.packing = packingOf(*character);
+    before_.placed.clear();
+    if (dynamic_cast<const BRAVUIPackingWindow*>(menu.windowManager->activeWindow)) {
+        placeAll(character->inventory.items, nullptr, 0, before_.placed);
+    }
     // Only what an answer may change needs the file's bytes.
     if (before_.asked || before_.fileFault != SoakSession::FileFault::none || !before_.lockedFolder.empty()) {
         before_.fileBytes = fileBytes(before_.path);
@@ -290,6 +323,7 @@ std::vector<std::string> SoakChecks::afterStep(const std::string& done) {
     checkDigits(failures);
     checkHitPointsGained(failures);
     checkSalePrice(failures);
+    checkPacking(failures);
     checkSheet(failures);
     checkShown(failures);
     checkSaved(failures);
@@ -932,5 +966,50 @@ void SoakChecks::checkLeftWindow(std::vector<std::string>& failures) const {
     });
     if (open) {
         failures.push_back("pressing '" + left.control + "' of the window \"" + left.windowName + "\" left it open");
+    }
+}
+
+void SoakChecks::checkPacking(std::vector<std::string>& failures) {
+    const SoakPlayer::Packed& packed = player_.packed();
+    const GameStateMainMenu& menu = session_.menu();
+    if (!packed.window || !packed.item || !menu.character || menu.characterGeneration != before_.generation) return;
+    const auto item = before_.placed.find(packed.item);
+    const auto place = before_.placed.find(packed.place);
+    if (item == before_.placed.end() || (packed.place && place == before_.placed.end())) return;
+    // A place inside the item itself is refused for another reason; the window never lists one.
+    for (const void* holder = packed.place; holder; holder = before_.placed.at(holder).holder) {
+        if (holder == packed.item) return;
+    }
+    // Levels 0 (the top) to one less than the bound: what the file keeps.
+    const int placeDepth = packed.place ? place->second.depth + 1 : 0;
+    const int deepest = placeDepth + item->second.height;
+    const bool fits = deepest < BRAVCharacterEquipment::maximumNestingDepth;
+    const void* holder = nullptr;
+    if (!holderOf(menu.character->inventory.items, nullptr, packed.item, holder)) return;
+    const auto& windows = menu.windowManager->windows;
+    const bool open = std::find(windows.begin(), windows.end(), packed.window) != windows.end();
+    const std::string message =
+        open ? static_cast<const BRAVUIPackingWindow*>(packed.window)->messageLabel->text : std::string();
+    const std::string what = "packing an item with " + std::to_string(item->second.height) +
+                             " levels of contents where it would lie " + std::to_string(placeDepth) +
+                             " holders down (its deepest level " + std::to_string(deepest) +
+                             "; the file keeps levels 0 to " +
+                             std::to_string(BRAVCharacterEquipment::maximumNestingDepth - 1) + ")";
+    if (fits) {
+        // A Pick pressed as the window closed after an earlier one reaches nothing.
+        if (holder != packed.place && open) {
+            failures.push_back(what + " was refused: " + (message.empty() ? "no message" : "\"" + message + "\""));
+        }
+        if (holder == packed.place && deepest == BRAVCharacterEquipment::maximumNestingDepth - 1) {
+            ++coverage_.packedToTheBound;
+        }
+        return;
+    }
+    if (holder != item->second.holder) {
+        failures.push_back(what + " was allowed");
+    } else if (message != BRAVUIPackingWindow::tooDeepMessage) {
+        failures.push_back(what + " was refused, but the window shows \"" + message + "\"" + (open ? "" : " (it closed)"));
+    } else {
+        ++coverage_.packsRefusedTooDeep;
     }
 }

@@ -63,6 +63,10 @@ public:
         int buys = 0;
         int sales = 0;
         int packings = 0;
+        // The picks of a place in the packing window judged against the depth bound: those that
+        // left the item on the deepest level the file keeps, and those refused as past it.
+        int packedToTheBound = 0;
+        int packsRefusedTooDeep = 0;
         int payments = 0;
         int filesCompared = 0;
         // The steps taken while a write was held, by what they did (overlapKinds). A close's
@@ -80,6 +84,14 @@ public:
         std::string text() const;
     };
     const Coverage& coverage() const { return coverage_; }
+
+    // Where an item of an inventory lies: its holder (null at the top level), how many holders it
+    // has, and how many levels of contents lie below it.
+    struct Placed {
+        const void* holder = nullptr;
+        int depth = 0;
+        int height = 0;
+    };
 
     // The answer the save question gave, seen on its own signal.
     void onAnswer(UIEvent::Data& event);
@@ -120,6 +132,10 @@ private:
     void checkDigits(std::vector<std::string>& failures) const;
     void checkHitPointsGained(std::vector<std::string>& failures) const;
     void checkSalePrice(std::vector<std::string>& failures);
+    // A place picked in the packing window takes the item when every level of it would lie
+    // within the depth the character file keeps, and is refused with the window's message
+    // otherwise; reckoned from the tree as it stood before the step.
+    void checkPacking(std::vector<std::string>& failures);
     // The settings file on disk names the character last saved or loaded, as reckoned from the
     // files written and the characters opened, not from the settings under test.
     void checkLastSavedOnDisk(std::vector<std::string>& failures);
@@ -149,6 +165,8 @@ private:
         std::size_t items = 0;
         std::size_t payments = 0;
         std::string packing;
+        // While a packing window is open: each item of the inventory by where it lies.
+        std::map<const void*, Placed> placed;
         bool writing = false;
         int writesEnded = 0;
         SoakSession::FileFault fileFault = SoakSession::FileFault::none;

@@ -7,7 +7,9 @@
 #include "platform/input/key_codes.h"
 #include "rules/character_sheet.h"
 #include "tracker/bravui_create_attributes.h"
+#include "tracker/rows/bravui_container_list_item.h"
 #include "tracker/sheet/bravui_equipment_buy_window.h"
+#include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/ui_attribute_entry_line.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
@@ -22,8 +24,10 @@
 #include "ui/game_ui_info_popup_dialog.h"
 #include "ui/game_ui_combo_box.h"
 #include "ui/game_ui_editable_text_line_box.h"
+#include "ui/game_ui_image_push_button.h"
 #include "ui/game_ui_load_file_dialog.h"
 #include "ui/game_ui_push_button.h"
+#include "ui/game_ui_scroll_bar.h"
 #include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_standard_element_list.h"
 #include "ui/game_ui_toggle_button.h"
@@ -117,6 +121,7 @@ std::string SoakPlayer::step() {
     left_ = Left{};
     entered_ = Entered{};
     filled_ = Filled{};
+    packed_ = Packed{};
     handedOff_ = HandedOff{};
     struct Action {
         double weight;
@@ -171,6 +176,12 @@ std::string SoakPlayer::click(GameUIBaseElement& element) {
         const GameUIBaseElement* active = session_.menu().windowManager->activeWindow;
         if (window != &element && (!active || active == window) && (isClosingControl(element.name) || !otherWay)) {
             left_ = Left{window, window->name, SoakSession::kindOf(*window), element.name};
+        }
+    }
+    // A place's Pick in the packing window: the checks judge the pack against the depth bound.
+    if (auto* row = dynamic_cast<BRAVUIContainerListItem*>(element.parent); row && row->pickButton == &element) {
+        if (auto* window = dynamic_cast<BRAVUIPackingWindow*>(SoakSession::windowOf(&element))) {
+            packed_ = Packed{window, window->item, row->item};
         }
     }
     UIHarness& harness = session_.harness();
@@ -467,6 +478,32 @@ std::string SoakPlayer::moveLoadDialog() {
     return dialog->okButton ? click(*dialog->okButton) : pressKey();
 }
 
+std::string SoakPlayer::packDeepest(BRAVUIPackingWindow& window) {
+    BRAVUIContainerListItem* deepest = nullptr;
+    for (GameUIBaseListItem* item : window.list->items) {
+        auto* row = dynamic_cast<BRAVUIContainerListItem*>(item);
+        if (row && (!deepest || row->nestingDepth > deepest->nestingDepth)) deepest = row;
+    }
+    if (!deepest) return pressKey();
+    // Sometimes the place on the level above the deepest, the lowest that takes an item.
+    const auto& rows = window.list->items;
+    const auto at = std::find(rows.begin(), rows.end(), deepest);
+    if (at != rows.begin() && chance(0.4)) {
+        auto* above = dynamic_cast<BRAVUIContainerListItem*>(*(at - 1));
+        if (above && above->nestingDepth + 1 == deepest->nestingDepth) deepest = above;
+    }
+    // A row out of view has no buttons: the list's down arrow brings it into view, a row a click.
+    const std::string done = "scroll the places";
+    GameUIScrollBar* bar = window.list->scrollBar;
+    for (std::size_t i = 0; i < window.list->items.size() && !deepest->pickButton && bar && bar->incrementButton; ++i) {
+        click(*bar->incrementButton);
+    }
+    if (!deepest->pickButton) return done + " (the deepest place never came into view)";
+    // The pick may close the window, rows and all.
+    const std::string where = " to a place " + std::to_string(deepest->nestingDepth) + " rows in, and ";
+    return done + where + click(*deepest->pickButton);
+}
+
 std::string SoakPlayer::moveSheet() {
     GameStateMainMenu& menu = session_.menu();
     BRAVUITabbedFullCharacterSheet* sheet = menu.characterSheet;
@@ -474,6 +511,9 @@ std::string SoakPlayer::moveSheet() {
     // A window of the sheet is open: pick in its lists, press its buttons, fill its boxes as it
     // asks, or press what ends it.
     if (GameUIBaseElement* active = menu.windowManager->activeWindow) {
+        if (auto* packing = dynamic_cast<BRAVUIPackingWindow*>(active); packing && chance(0.5)) {
+            return packDeepest(*packing);
+        }
         // A level-up's spell picker, mostly by its own moves.
         if (auto* picker = dynamic_cast<BRAVUIArcaneSpellPicker*>(active); picker && chance(0.8)) {
             return moveSpellPicker(*picker);
@@ -535,12 +575,17 @@ std::string SoakPlayer::moveSheet() {
         return done;
     }
     if (which < 7) {
-        // A row of the tab shown: what the inventory's buttons act on.
+        // A row of the tab shown: what the inventory's buttons act on; on the inventory now and
+        // then packed at once, so that packing meets the containers a character holds.
+        const bool pack = sheet->shownTab == BRAVUITabbedFullCharacterSheet::InventoryTab && chance(0.3);
         std::vector<GameUIBaseElement*> rows;
         for (GameUIBaseElement* element : session_.elements()) {
             if (isRow(element) && SoakSession::windowOf(element) == sheet) rows.push_back(element);
         }
-        if (!rows.empty()) return click(*rows[below(rows.size())]);
+        if (!rows.empty()) {
+            const std::string done = click(*rows[below(rows.size())]);
+            return pack ? done + ", then " + clickNamed("packButton") : done;
+        }
     }
     // The sheet's own actions, each on its tab: level-ups, experience, hit points, buys, sales,
     // packing, payments. One whose tab is not shown shows that tab.

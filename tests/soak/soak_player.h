@@ -9,7 +9,9 @@
 
 #include "soak/soak_session.h"
 
+class BRAVCharacterEquipment;
 class BRAVUIArcaneSpellPicker;
+class BRAVUIPackingWindow;
 
 class SoakPlayer {
 public:
@@ -57,6 +59,14 @@ public:
         std::string held;
     };
     const Filled& filled() const { return filled_; }
+    // The place the last step pressed "Pick" on in the packing window: the item packed and the
+    // container (null: the top level), as the window held them when pressed.
+    struct Packed {
+        const GameUIBaseElement* window = nullptr;
+        const BRAVCharacterEquipment* item = nullptr;
+        const BRAVCharacterEquipment* place = nullptr;
+    };
+    const Packed& packed() const { return packed_; }
     int pastes() const { return pastes_; }
     // The texts typed in the poll that clicked a tab.
     int handOffs() const { return handOffs_; }
@@ -94,6 +104,9 @@ private:
     // row and Drop, Roll Random, Next Step; so picks stay pending over several steps.
     std::string moveSpellPicker(BRAVUIArcaneSpellPicker& picker);
     std::string moveLoadDialog();
+    // Scrolls the packing window's list by its arrow to the deepest place listed and presses its
+    // Pick: the move that meets the depth bound when the character's containers reach it.
+    std::string packDeepest(BRAVUIPackingWindow& window);
     std::string moveSheet();
     std::string answerQuestion();
     // A button that ends the active window: close, cancel, OK, done.
@@ -116,6 +129,7 @@ private:
     Entered entered_;
     HandedOff handedOff_;
     Filled filled_;
+    Packed packed_;
     int pastes_ = 0;
     int handOffs_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "rules/character_class.h"
+#include "rules/character_equipment.h"
 #include "rules/character_sheet.h"
 #include "rules/class_template_catalogue.h"
 #include "rules/rules_catalogues.h"
@@ -67,7 +68,17 @@ void SoakSession::writeShelf() const {
         }
         return character;
     };
-    ofClass("Aldra Venn", "fighter")->save(shelf_.path() + "hero.xml");
+    // The fighter carries backpacks packed one in another as deep as the file keeps them, so that
+    // packing meets the depth bound: the deepest takes nothing more, the one above it a last item.
+    auto hero = ofClass("Aldra Venn", "fighter");
+    BRAVCharacterEquipment* holder = nullptr;
+    for (int depth = 0; depth < BRAVCharacterEquipment::maximumNestingDepth; ++depth) {
+        auto sack = std::make_unique<BRAVCharacterEquipment>(nullptr, rules->equipment.findEquipment("backpack"));
+        BRAVCharacterEquipment* next = sack.get();
+        hero->inventory.attachEquipment(std::move(sack), holder);
+        holder = next;
+    }
+    hero->save(shelf_.path() + "hero.xml");
     // A mage with its first spell and the experience of its next level: every level of the
     // class brings an arcane spell slot, so a level-up opens the spell picker.
     auto mage = ofClass("Brenna Hale", "mage");
