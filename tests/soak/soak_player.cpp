@@ -493,11 +493,16 @@ std::string SoakPlayer::packDeepest(BRAVUIPackingWindow& window) {
         if (above && above->nestingDepth + 1 == deepest->nestingDepth) deepest = above;
     }
     // A row out of view has no buttons: the list's down arrow brings it into view, a row a click.
+    // A pick of the step before may close the window during any of those clicks' frames, rows and
+    // all.
     const std::string done = "scroll the places";
+    const auto open = [&] { return session_.menu().windowManager->activeWindow == &window; };
     GameUIScrollBar* bar = window.list->scrollBar;
-    for (std::size_t i = 0; i < window.list->items.size() && !deepest->pickButton && bar && bar->incrementButton; ++i) {
+    for (std::size_t i = 0; open() && i < window.list->items.size() && !deepest->pickButton && bar && bar->incrementButton;
+         ++i) {
         click(*bar->incrementButton);
     }
+    if (!open()) return done + " (the window closed)";
     if (!deepest->pickButton) return done + " (the deepest place never came into view)";
     // The pick may close the window, rows and all.
     const std::string where = " to a place " + std::to_string(deepest->nestingDepth) + " rows in, and ";
