@@ -458,12 +458,17 @@ void BRAVUICoreStatsTab::update() {
         changePortraitClickedPending = 0;
         portrait->openFileDialog();
     }
-    refreshButtonStates();
-    stepLevelUp();
-    stepHitPoints();
+    // A score left by a click is the character's before that click's level-up or window acts on
+    // the character: the lines, updated after the tab, would report it a frame too late.
+    for (UIAttributeEntryLine* line : attributeLines) {
+        if (line) line->validateNow();
+    }
     if (attributeEditedPending) {
         attributeEditedPending = 0;
         applyAttributeLines();
     }
+    refreshButtonStates();
+    stepLevelUp();
+    stepHitPoints();
     stepAddExperience();
 }

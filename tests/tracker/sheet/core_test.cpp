@@ -8,6 +8,7 @@
 
 #include "render/text_markup.h"
 #include "tracker/sheet/bravui_core_stats_tab.h"
+#include "tracker/sheet/bravui_level_up_change_report_window.h"
 #include "tracker/sheet/bravui_move_speed_display.h"
 #include "tracker/sheet/bravui_saving_throw_display.h"
 #include "tracker/ui_attribute_entry_line.h"
@@ -16,6 +17,7 @@
 #include "ui/game_ui_floating_tool_tip.h"
 #include "ui/game_ui_label.h"
 #include "ui/game_ui_push_button.h"
+#include "ui/game_ui_scrollable_text_box.h"
 #include "ui/game_ui_toggle_button.h"
 #include "ui/text_entry.h"
 #include "ui/text_measure.h"
@@ -270,6 +272,41 @@ TEST_F(CoreTabTest, TheBoxShowsTheScoreTheCharacterHolds) {
         EXPECT_EQ(ui.find<UIAttributeEntryLine>("dexterity")->valueBox->text, std::to_string(c.score));
         EXPECT_EQ(character->attributes[CharacterSheet::Strength].current, 14);
     }
+}
+
+// A score left by pressing Level Up is the character's before the level is gained: a Constitution
+// typed too low, raised to the lowest score as the box is left, counts in the level's hit points.
+TEST_F(CoreTabTest, AScoreLeftByPressingLevelUpCountsInTheLevelGained) {
+    // Level 4 gives 10 hit points and the Constitution's modifier, with no dice.
+    CharacterClassLevel& fourth = fixtureClass->levels[4];
+    fourth.hitDiceType = "d8";
+    fourth.additionalHitDice = 0;
+    fourth.hitPointBonus = 10;
+    fourth.receiveConBonus = 1;
+    character->experience = 5000;
+    openSheet();
+    ASSERT_TRUE(levelUpEnabled());
+    auto* constitution = ui.find<UIAttributeEntryLine>("constitution");
+    ASSERT_NE(constitution, nullptr);
+    ui.clickElement(*constitution->valueBox);
+    ui.step();
+    ASSERT_TRUE(constitution->valueBox->active);
+    for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyRight);
+    for (int i = 0; i < 2; ++i) ui.tapKey(textentry::keyBack);
+    ui.typeQuickly("0");
+
+    ui.clickElement(*ui.find<GameUIPushButton>("levelUpButton"));
+    ui.step();
+    EXPECT_EQ(character->level, 4u);
+    EXPECT_EQ(character->attributes[CharacterSheet::Constitution].current, 3);
+    const std::int32_t gained = 10 + character->getModifier(3);
+    EXPECT_EQ(character->maximumHitPoints, 15 + gained);
+    auto* core = dynamic_cast<BRAVUICoreStatsTab*>(sheet->tabs[BRAVUITabbedFullCharacterSheet::CoreTab].get());
+    ASSERT_NE(core, nullptr);
+    ASSERT_NE(core->levelUpFlow.reportWindow, nullptr);
+    EXPECT_EQ(core->levelUpFlow.reportWindow->changesBox->text.str().rfind("Gained " + std::to_string(gained) + " hit points.\n", 0),
+              0u)
+        << core->levelUpFlow.reportWindow->changesBox->text.str();
 }
 
 TEST_F(CoreTabTest, TitlesAndGroupsKeepTheirNamesAndTextsAsWritten) {
