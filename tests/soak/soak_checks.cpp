@@ -1,6 +1,7 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/sheet/purse_boxes.h"
+#include "tracker/ui_attribute_entry_line.h"
 #include "tracker/wizard/brav_sub_state_character_creation.h"
 #include "tracker/wizard/bravui_create_bio_information.h"
 #include "ui/game_ui_base_list_item.h"
@@ -275,6 +277,22 @@ void SoakChecks::beforeStep() {
     if (focus && menu.characterSheet && SoakSession::windowOf(const_cast<GameUIBaseElement*>(focus)) == menu.characterSheet) {
         for (const auto& [box, place] : sheetTextBoxes) {
             if (focus->name == box && boxText(focus)) before_.shown[place] = *boxText(focus);
+        }
+        // A score too low to be one (a 1 or a 2 may be the first digit of one still typed) waits
+        // for its edit to end, as New or Load leaving it does: it becomes the lowest score.
+        if (const auto* line = dynamic_cast<const UIAttributeEntryLine*>(focus->parent);
+            line && focus == line->valueBox && line->hasNumericValue() && line->value() < UIAttributeEntryLine::lowestTypedScore) {
+            for (const AttributeValue& attribute : character->attributes) {
+                const bool named = std::equal(attribute.name.begin(), attribute.name.end(), line->name.begin(),
+                                              line->name.end(), [](char a, char b) {
+                                                  return std::tolower(static_cast<unsigned char>(a)) ==
+                                                         std::tolower(static_cast<unsigned char>(b));
+                                              });
+                if (!named) continue;
+                const std::string lowest = std::to_string(UIAttributeEntryLine::lowestTypedScore);
+                before_.shown["ability " + attribute.name] = lowest;
+                before_.shown["ability " + attribute.name + " natural"] = lowest;
+            }
         }
         // A count box left empty is a count of 0: New or Load leaving it commits that.
         for (const auto& [box, place] : {std::pair{"ageTextBox", "age"}, std::pair{"weightTextBox", "weight"}}) {
