@@ -3,22 +3,26 @@
 // 4.5 MB (62,500 vertices) and of 20 MB (65,025) with the shipped 128 by 128 atlas pages; a small
 // grid in a folder whose two atlas pages are 2048 texels a side (16 MB each), another with pages of
 // 4096 (64 MB each); and a small grid asked for as "GRID_SPELLED.x" where the disk has
-// "grid_spelled.x", among 60,000 other files. All are requested at once; the objects stand out of
-// view, so every frame draws the same lit crate while the files load on the loader worker and reach
-// the device. One run: the still frame's cost (median wall, and CPU per frame over all threads and
-// on the render thread alone, of 200 frames taken first, and the largest of those as the machine's
-// own spread), then every frame of each request as ratios to it (wall, all threads' CPU: the
-// worker's parsing beside the frame is in the latter, render thread's CPU) and the largest of each.
+// "grid_spelled.x", among 60,000 other files. Each is requested once the one before has ended; the
+// objects stand out of view, so every frame draws the same lit crate while the files load on the
+// loader worker and reach the device. One run: the still frame's cost (median wall, and CPU per
+// frame over all threads and on the render thread alone, of 200 frames taken first), then every
+// frame of each request as ratios to it (wall, all threads' CPU: the worker's parsing beside the
+// frame is in the latter, render thread's CPU) and the largest of each. After each request as many
+// still frames are taken as it had frames, so the largest still frame, the machine's own spread, is
+// taken from as many frames as the requests', beside the same assets and over the same minutes.
 // Goal: no frame of any request takes more render-thread CPU than the largest still frame, and none
 // more than 16 ms of wall time (render-thread CPU rather than wall: on a shared machine a still
 // frame's wall time alone varies several times, and llvmpipe's threads share the cores). Then the
 // floor, in the same run: the bare program parse_beside_frames, whose still frame is made to cost
-// the program's, takes its frames beside a plain thread reading and tokenising the large file, at
-// the default policy (the loader worker's) and under SCHED_IDLE; its median, 99th percentile and
-// largest are printed beside the program's, and whether the program's are within the bare
-// program's under the same policy. SCHED_IDLE shows what a worker that gave up its core to any
-// thread woken beside it would buy on llvmpipe, whose rasteriser threads a frame waits for; the
-// worker does not use it, since a machine busy on every core would then leave it no time at all.
+// the program's, takes as many still frames as the requests had frames, then as many beside a plain
+// thread reading and tokenising the large file, at the default policy (the loader worker's) and
+// under SCHED_IDLE; its median, 99th percentile and largest, and its largest frame's CPU on the
+// drawing thread against its largest still frame's, are printed beside the program's, and whether
+// the program's are within the bare program's under the same policy. SCHED_IDLE shows what a worker
+// that gave up its core to any thread woken beside it would buy on llvmpipe, whose rasteriser
+// threads a frame waits for; the worker does not use it, since a machine busy on every core would
+// then leave it no time at all.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -63,8 +67,8 @@ struct FrameSample {
     double wallMs = 0.0;
     double cpuMs = 0.0;
     double renderThreadCpuMs = 0.0;
-    // The request the frame worked on (the first whose load has begun and not ended), or -1.
-    int request = -1;
+    // The request the frame worked on.
+    int request = 0;
     // Its step after the frame (RenderableObject::meshLoadStage).
     std::uint32_t step = 0;
 };
@@ -120,9 +124,10 @@ public:
     }
 };
 
-// Frames' wall times as ratios to a still frame's.
+// Frames' wall times as ratios to a still frame's, and the largest render-thread CPU as a ratio to
+// the largest still frame's.
 struct FrameRatios {
-    double median = 0.0, p99 = 0.0, largest = 0.0;
+    double median = 0.0, p99 = 0.0, largest = 0.0, largestCpu = 0.0;
 };
 
 // The bare program's frames beside a thread reading the file, at the default policy and under
@@ -134,13 +139,13 @@ struct BareFloor {
     bool ran = false;
 };
 
-BareFloor runBareFloor(const std::string& file, double stillMs) {
+BareFloor runBareFloor(const std::string& file, double stillMs, std::size_t frames) {
     BareFloor floor;
     const std::string bare = platform::executableDirectory() + "/parse_beside_frames";
     if (!platform::isRegularFile(bare)) return floor;
     char target[32];
     std::snprintf(target, sizeof target, "%.3f", stillMs);
-    std::FILE* output = popen(("'" + bare + "' '" + file + "' " + target).c_str(), "r");
+    std::FILE* output = popen(("'" + bare + "' '" + file + "' " + target + " " + std::to_string(frames)).c_str(), "r");
     if (!output) return floor;
     char line[256];
     int kinds = 0;
@@ -148,7 +153,9 @@ BareFloor runBareFloor(const std::string& file, double stillMs) {
         char kind[16] = {};
         FrameRatios ratios;
         if (std::sscanf(line, "still %lf %d", &floor.stillMs, &floor.passes) == 2) continue;
-        if (std::sscanf(line, "%15s %lf %lf %lf", kind, &ratios.median, &ratios.p99, &ratios.largest) != 4) continue;
+        if (std::sscanf(line, "%15s %lf %lf %lf %lf", kind, &ratios.median, &ratios.p99, &ratios.largest,
+                        &ratios.largestCpu) != 5)
+            continue;
         const int policy = std::strcmp(kind, "idle") == 0 ? 1 : 0;
         floor.byPolicy[policy] = ratios;
         ++kinds;
@@ -220,54 +227,58 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
         constexpr int kRequests = int(std::size(requests));
 
         for (int i = 0; i < 30; ++i) scene.frame();
+        // Still frames: the first ones, then after each request as many as its own frames, before
+        // the next is made. The largest of all is the bound: taken from as many frames as the
+        // requests', beside the same assets and spread over the same minutes of the machine's load.
         std::vector<double> stillWall, stillThread;
         double stillCpu = 0.0;
         const int stillFrames = framesMeasured();
-        for (int i = 0; i < stillFrames; ++i) {
+        const auto stillFrame = [&] {
             const FrameSample sample = scene.timedFrame();
             stillWall.push_back(sample.wallMs);
             stillThread.push_back(sample.renderThreadCpuMs);
-            stillCpu += sample.cpuMs / stillFrames;
-        }
+            return sample;
+        };
+        for (int i = 0; i < stillFrames; ++i) stillCpu += stillFrame().cpuMs / stillFrames;
         FrameSample still;
         still.wallMs = median(stillWall);
         still.cpuMs = stillCpu;
         still.renderThreadCpuMs = median(stillThread);
+        const double firstThreadLargest = *std::max_element(stillThread.begin(), stillThread.end());
+
+        // Each request made once the one before has ended and its still frames are taken.
+        std::vector<FrameSample> loading;
+        const auto began = std::chrono::steady_clock::now();
+        bool finished = true;
+        for (int r = 0; r < kRequests && finished; ++r) {
+            Request& request = requests[r];
+            request.object = scene.request(request.folder, request.baseName, request.fileName);
+            std::size_t frames = 0;
+            while (scene.requestsLeft() && std::chrono::steady_clock::now() - began < std::chrono::minutes(5)) {
+                FrameSample sample = scene.timedFrame();
+                sample.request = r;
+                sample.step = request.object->meshLoadStage;
+                loading.push_back(sample);
+                ++frames;
+            }
+            finished = !scene.requestsLeft();
+            for (std::size_t i = 0; i < frames; ++i) stillFrame();
+        }
         // What the machine does to frames that do the same work: the still frames' own largest.
         const double stillWallLargest = *std::max_element(stillWall.begin(), stillWall.end());
         const double stillThreadLargest = *std::max_element(stillThread.begin(), stillThread.end());
 
-        for (Request& request : requests) request.object = scene.request(request.folder, request.baseName, request.fileName);
-        // The request a frame works on: loads run one at a time, in the order asked.
-        const auto working = [&]() -> int {
-            for (int r = 0; r < kRequests; ++r)
-                if (requests[r].object->meshLoadStage < 4) return r;
-            return -1;
-        };
-        std::vector<FrameSample> loading;
-        const auto timedFrame = [&] {
-            const int before = working();
-            FrameSample sample = scene.timedFrame();
-            sample.request = before;
-            sample.step = before < 0 ? 0 : requests[before].object->meshLoadStage;
-            loading.push_back(sample);
-        };
-        const auto began = std::chrono::steady_clock::now();
-        while (scene.requestsLeft() && std::chrono::steady_clock::now() - began < std::chrono::minutes(5)) timedFrame();
-        const bool finished = !scene.requestsLeft();
-        // A few frames after the last step: what the new assets leave behind.
-        for (int i = 0; i < 10; ++i) timedFrame();
-
-        std::printf("still frame (median of %d): %.3f ms wall, %.3f ms CPU over all threads, %.3f ms CPU on the "
-                    "render thread; the largest: %.3f ms wall, %.3f ms render-thread CPU\n",
-                    stillFrames, still.wallMs, still.cpuMs, still.renderThreadCpuMs, stillWallLargest,
-                    stillThreadLargest);
+        std::printf("still frame (median of the first %d): %.3f ms wall, %.3f ms CPU over all threads, %.3f ms CPU on "
+                    "the render thread; the largest of those: %.3f ms render-thread CPU; of all %zu still frames: "
+                    "%.3f ms wall, %.3f ms render-thread CPU\n",
+                    stillFrames, still.wallMs, still.cpuMs, still.renderThreadCpuMs, firstThreadLargest,
+                    stillThread.size(), stillWallLargest, stillThreadLargest);
         // Each request's frames: their count, median and largest cost, and those over the goal.
         std::printf("each request's frames (wall / all threads' CPU / render thread's CPU, ms; median and largest):\n");
         std::size_t overThread = 0, over16 = 0;
         FrameSample largest;
         std::vector<double> walls;
-        for (int r = -1; r < kRequests; ++r) {
+        for (int r = 0; r < kRequests; ++r) {
             std::vector<double> wall, cpu, thread;
             for (const FrameSample& f : loading) {
                 if (f.request != r) continue;
@@ -278,7 +289,7 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             if (wall.empty()) continue;
             const auto most = [](const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); };
             std::printf("  %-18s %8.2f MB %5zu frames: median %.3f / %.3f / %.3f, largest %.3f / %.3f / %.3f\n",
-                        r < 0 ? "after the last" : requests[r].label, r < 0 ? 0.0 : double(requests[r].bytes) / 1e6,
+                        requests[r].label, double(requests[r].bytes) / 1e6,
                         wall.size(), median(wall), median(cpu), median(thread), most(wall), most(cpu), most(thread));
         }
         std::vector<std::size_t> over;
@@ -303,7 +314,7 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
             const FrameSample& f = loading[over[n]];
             std::printf("  frame %5zu (%s, step %u after it): wall %.3f ms, CPU over all threads %.3f ms, render "
                         "thread %.3f ms (%.2f times the largest still frame's)\n",
-                        over[n], f.request < 0 ? "after the last" : requests[f.request].label, f.step, f.wallMs,
+                        over[n], requests[f.request].label, f.step, f.wallMs,
                         f.cpuMs, f.renderThreadCpuMs, f.renderThreadCpuMs / stillThreadLargest);
         }
         std::sort(walls.begin(), walls.end());
@@ -318,25 +329,29 @@ void BM_MeshRequestsBesideAStillScene(benchmark::State& state) {
                     p99 / still.wallMs, largest.wallMs, largest.cpuMs, largest.renderThreadCpuMs,
                     largest.renderThreadCpuMs / stillThreadLargest, stillThreadLargest, overThread, over16,
                     held ? "held" : "not met");
-        const FrameRatios program{walls[walls.size() / 2] / still.wallMs, p99 / still.wallMs, largest.wallMs / still.wallMs};
-        const BareFloor floor = smoke ? BareFloor{} : runBareFloor(grids + "grid_large.x", still.wallMs);
+        const FrameRatios program{walls[walls.size() / 2] / still.wallMs, p99 / still.wallMs, largest.wallMs / still.wallMs,
+                                  largest.renderThreadCpuMs / stillThreadLargest};
+        const BareFloor floor = smoke ? BareFloor{} : runBareFloor(grids + "grid_large.x", still.wallMs, loading.size());
         if (floor.ran) {
             std::printf("the floor, parse_beside_frames (a bare SDL2 and OpenGL 3.3 program, still frame %.3f ms of %d "
                         "full-window passes) beside a plain thread reading and tokenising grid_large.x; wall as ratios "
-                        "to its own still frame, median / 99th percentile / largest:\n",
+                        "to its own still frame, median / 99th percentile / largest, and the largest frame's "
+                        "render-thread CPU as a ratio to the largest still frame's:\n",
                         floor.stillMs, floor.passes);
             const char* policies[2] = {"at the default policy, as the loader worker", "under SCHED_IDLE"};
             for (int policy = 0; policy < 2; ++policy)
-                std::printf("  bare, the thread %-45s %.2f / %.2f / %.2f\n", policies[policy],
-                            floor.byPolicy[policy].median, floor.byPolicy[policy].p99, floor.byPolicy[policy].largest);
-            std::printf("  the program's mesh requests%35s %.2f / %.2f / %.2f\n", "", program.median, program.p99,
-                        program.largest);
+                std::printf("  bare, the thread %-45s %.2f / %.2f / %.2f, CPU %.2f\n", policies[policy],
+                            floor.byPolicy[policy].median, floor.byPolicy[policy].p99, floor.byPolicy[policy].largest,
+                            floor.byPolicy[policy].largestCpu);
+            std::printf("  the program's mesh requests%35s %.2f / %.2f / %.2f, CPU %.2f\n", "", program.median,
+                        program.p99, program.largest, program.largestCpu);
             const FrameRatios& same = floor.byPolicy[0];
             const auto within = [](double programs, double bares) { return programs <= bares ? "within" : "over"; };
             std::printf("the program's frames against the bare program's under the same policy: median %s, 99th "
-                        "percentile %s, largest %s\n",
+                        "percentile %s, largest %s, largest render-thread CPU %s\n",
                         within(program.median, same.median), within(program.p99, same.p99),
-                        within(program.largest, same.largest));
+                        within(program.largest, same.largest), within(program.largestCpu, same.largestCpu));
+            state.counters["bare_largest_ratio_render_thread"] = same.largestCpu;
             state.counters["bare_p99_ratio_wall"] = same.p99;
             state.counters["bare_largest_ratio_wall"] = same.largest;
         } else if (!smoke) {

@@ -3,13 +3,16 @@
 // engine), as a mesh request's worker reads the file beside the program's frames. Its frame draws
 // a full-window triangle as many times as it takes to cost the wall time its second argument asks
 // (the program's own still frame), so both wait alike for the same driver. It takes 200 still frames,
-// then 300 beside the thread, once with the thread at the default policy and once under
-// SCHED_IDLE, and prints one line per kind: "<kind> <median> <99th percentile> <largest>", the
-// frames' wall times as ratios to its own still frames' median, after a line "still <ms> <passes>".
+// then as many beside the thread as its third argument asks (300 without it), once with the
+// thread at the default policy and once under SCHED_IDLE, and prints one line per kind: "<kind>
+// <median> <99th percentile> <largest> <largest CPU>", the frames' wall times as ratios to its own
+// still frames' median and the largest frame's CPU on the drawing thread as a ratio to the largest
+// of as many still frames', after a line "still <ms> <passes>".
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +26,12 @@
 #include "../bare_gl.h"
 
 namespace {
+
+double threadCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1000.0 + double(time.tv_nsec) / 1.0e6;
+}
 
 double percentile99(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -66,6 +75,7 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const char* path = argv[1];
     const double targetMs = std::atof(argv[2]);
+    const int frames = argc > 3 ? std::max(1, std::atoi(argv[3])) : 300;
     const BareGlWindow opened = openBareGlWindow("parse beside frames");
     SDL_Window* window = opened.window;
     SDL_GLContext context = opened.context;
@@ -112,6 +122,19 @@ int main(int argc, char** argv) {
     }
     const double still = stillMedian(200);
     std::printf("still %.3f %d\n", still, passes);
+    // The drawing thread's CPU in a frame, beside its wall time.
+    double frameCpu = 0.0;
+    const auto cpuTimedFrame = [&] {
+        const double cpu = threadCpuMs();
+        const double wall = timedMs(frame);
+        frameCpu = threadCpuMs() - cpu;
+        return wall;
+    };
+    double stillCpuLargest = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        cpuTimedFrame();
+        stillCpuLargest = std::max(stillCpuLargest, frameCpu);
+    }
 
     const char* kinds[2] = {"default", "idle"};
     for (int kind = 0; kind < 2; ++kind) {
@@ -126,11 +149,15 @@ int main(int argc, char** argv) {
             if (sum < 0.0) std::printf(" ");
         });
         std::vector<double> walls;
-        for (int i = 0; i < 300; ++i) walls.push_back(timedMs(frame) / still);
+        double cpuLargest = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            walls.push_back(cpuTimedFrame() / still);
+            cpuLargest = std::max(cpuLargest, frameCpu);
+        }
         stop = true;
         reader.join();
-        std::printf("%s %.3f %.3f %.3f\n", kinds[kind], median(walls), percentile99(walls),
-                    *std::max_element(walls.begin(), walls.end()));
+        std::printf("%s %.3f %.3f %.3f %.3f\n", kinds[kind], median(walls), percentile99(walls),
+                    *std::max_element(walls.begin(), walls.end()), cpuLargest / stillCpuLargest);
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

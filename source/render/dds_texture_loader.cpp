@@ -15,17 +15,20 @@ DDSTextureLoader::DDSTextureLoader(const std::string& path, void* owner) : owner
 
 DDSTextureLoader::~DDSTextureLoader() { unload(); }
 
-bool DDSTextureLoader::readFile(const std::string& path, std::vector<uint8_t>& bytes, const uint8_t*& header,
+bool DDSTextureLoader::readFile(const std::string& path, std::string& bytes, const uint8_t*& header,
                                 const uint8_t*& data, std::size_t& dataSize) {
     bytes.clear();
     header = data = nullptr;
     dataSize = 0;
-    std::string contents;
-    if (!platform::readWholeFile(platform::resolvePath(path), contents)) return false;
-    if (contents.size() < gfx::kDdsDataOffset || std::memcmp(contents.data(), "DDS ", 4) != 0) return false;
-    bytes.assign(contents.begin(), contents.end());
-    header = bytes.data() + gfx::kDdsHeaderOffset;
-    data = bytes.data() + gfx::kDdsDataOffset;
+    // Read straight into bytes: a page of 4096 texels is 64 MB, which a copy would touch again.
+    if (!platform::readWholeFileInto(platform::resolvePath(path), bytes)) return false;
+    if (bytes.size() < gfx::kDdsDataOffset || std::memcmp(bytes.data(), "DDS ", 4) != 0) {
+        std::string().swap(bytes);
+        return false;
+    }
+    const auto* start = reinterpret_cast<const uint8_t*>(bytes.data());
+    header = start + gfx::kDdsHeaderOffset;
+    data = start + gfx::kDdsDataOffset;
     dataSize = bytes.size() - gfx::kDdsDataOffset;
     return true;
 }
@@ -71,9 +74,9 @@ void DDSTextureLoader::loadFile() {
         LOG_MESSAGE("Could not read DDS file \"%s\"", path_.c_str());
     } else {
         std::string error;
-        if (!gfx::parseDds(bytes_.data(), bytes_.size(), image_, error)) {
+        if (!gfx::parseDds(reinterpret_cast<const uint8_t*>(bytes_.data()), bytes_.size(), image_, error)) {
             LOG_MESSAGE("DDS file \"%s\" refused: %s", path_.c_str(), error.c_str());
-            std::vector<uint8_t>().swap(bytes_);
+            std::string().swap(bytes_);
             image_ = gfx::DdsImage{};
         }
     }
@@ -122,7 +125,7 @@ void DDSTextureLoader::fillData() {
     }
     filled_ = true;
     // The copy holds every level now.
-    std::vector<uint8_t>().swap(bytes_);
+    std::string().swap(bytes_);
     image_ = gfx::DdsImage{};
     next_ = gfx::copyTextureOffThread(*staging_, uint32_t(kWorkerSliceBytes),
                                       [] { return LoaderWorker::cancelRequested(); });
@@ -174,7 +177,7 @@ void DDSTextureLoader::finishLoad() {
         texture_ = next_;
         next_ = nullptr;
     }
-    std::vector<uint8_t>().swap(bytes_);
+    std::string().swap(bytes_);
     image_ = gfx::DdsImage{};
     state_ = Loaded;
 }

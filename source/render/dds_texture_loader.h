@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/gfx/dds_file.h"
 #include "platform/gfx/device.h"
@@ -60,7 +59,7 @@ public:
     void setPath(const std::string& path) { path_ = path; }
 
     // Reads a whole file that starts with "DDS "; header points after the magic, data at byte 128.
-    static bool readFile(const std::string& path, std::vector<uint8_t>& bytes, const uint8_t*& header,
+    static bool readFile(const std::string& path, std::string& bytes, const uint8_t*& header,
                          const uint8_t*& data, std::size_t& dataSize);
     static gfx::Format formatFromPixelFormat(uint32_t size, uint32_t flags, uint32_t fourCC, uint32_t bitCount,
                                              uint32_t redMask, uint32_t greenMask, uint32_t blueMask,
@@ -75,7 +74,7 @@ private:
 
     void* owner_;
     std::string path_;
-    std::vector<uint8_t> bytes_;
+    std::string bytes_;
     gfx::DdsImage image_;
     // Drawn from (render thread); the copy of the file it was made from, for resets.
     gfx::Texture* texture_ = nullptr;

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
@@ -14,6 +16,16 @@ namespace {
 
 // The device state whose upload context the calling thread holds.
 thread_local const ContextState* heldFor = nullptr;
+
+// What a worker rests after each slice of a texture, as a multiple of what the slice took. Mesa
+// holds its share group's texture lock through each slice, and the drawing thread takes that lock
+// at its draws; the lock is not fair, so a worker that sends the next slice as soon as one ends
+// takes it again before the drawing thread, woken by its release, runs: a frame that met the copy
+// then waited for the whole texture and woke once a slice for nothing (a page of 4096 texels: 20
+// to 40 ms, 2 to 7 ms of the drawing thread's CPU on llvmpipe). Resting lets the drawing thread
+// in between, so a draw waits for one slice at most, and the worker holds the lock a fifth of the
+// time at most.
+constexpr int kRestPerSlice = 4;
 
 } // namespace
 
@@ -95,7 +107,11 @@ Texture* copyTextureOffThread(const Texture& source, uint32_t sliceBytes, const 
                                   source.format(), Pool::Default, &copy))) {
         TextureCopyCursor cursor;
         bool whole = false, refused = false;
-        while (!whole && !refused && !stop()) whole = copyNextRows(source, *copy, cursor, sliceBytes, refused);
+        while (!whole && !refused && !stop()) {
+            const auto began = std::chrono::steady_clock::now();
+            whole = copyNextRows(source, *copy, cursor, sliceBytes, refused);
+            if (!whole) std::this_thread::sleep_for((std::chrono::steady_clock::now() - began) * kRestPerSlice);
+        }
         if (!whole) safeRelease(copy);
     }
     upload->release();

@@ -55,7 +55,8 @@ bool fillStoresOffThread(std::span<Buffer* const> buffers, uint32_t sliceBytes, 
 
 // Worker thread: a default-pool copy of every level of a system-memory texture, made and filled
 // through its device's upload context, at most sliceBytes per call of GL, asking stop() between
-// those; then waits for GL to finish it. Null (nothing left behind) on the drawing thread, with no
+// those and resting after each, so that a draw of the drawing thread waits for one at most; then
+// waits for GL to finish it. Null (nothing left behind) on the drawing thread, with no
 // upload context, once stop() said so, or when GL refused the texture; the drawing thread then
 // makes the copy itself.
 Texture* copyTextureOffThread(const Texture& source, uint32_t sliceBytes, const std::function<bool()>& stop);
