@@ -279,7 +279,8 @@ void SoakChecks::beforeStep() {
             if (focus->name == box && boxText(focus)) before_.shown[place] = *boxText(focus);
         }
         // A score too low to be one (a 1 or a 2 may be the first digit of one still typed) waits
-        // for its edit to end, as New or Load leaving it does: it becomes the lowest score.
+        // for its edit to end, as a click on New or Load does: it becomes the lowest score. A quit
+        // ends no edit.
         if (const auto* line = dynamic_cast<const UIAttributeEntryLine*>(focus->parent);
             line && focus == line->valueBox && line->hasNumericValue() && line->value() < UIAttributeEntryLine::lowestTypedScore) {
             for (const AttributeValue& attribute : character->attributes) {
@@ -290,8 +291,8 @@ void SoakChecks::beforeStep() {
                                               });
                 if (!named) continue;
                 const std::string lowest = std::to_string(UIAttributeEntryLine::lowestTypedScore);
-                before_.shown["ability " + attribute.name] = lowest;
-                before_.shown["ability " + attribute.name + " natural"] = lowest;
+                before_.scoreOnLeaving["ability " + attribute.name] = lowest;
+                before_.scoreOnLeaving["ability " + attribute.name + " natural"] = lowest;
             }
         }
         // A count box left empty is a count of 0: New or Load leaving it commits that.
@@ -708,6 +709,7 @@ void SoakChecks::checkGivenUp(std::vector<std::string>& failures) {
     // New and Load save the open character first: its file holds everything it showed.
     RecordText expected = expectedFile();
     for (const std::string& place : before_.leftEmpty) expected.set(place, "0");
+    for (const auto& [place, score] : before_.scoreOnLeaving) expected.set(place, score);
     if (before_.path.empty()) {
         if (before_.unsaved) failures.push_back("a character that was never saved was given up");
         return;

@@ -158,6 +158,8 @@ private:
         // Place in the record to the text a box showed.
         std::map<std::string, std::string> shown;
         std::vector<std::string> leftEmpty;
+        // Place in the record to the score an edit ended by a click (New, Load) gives it.
+        std::map<std::string, std::string> scoreOnLeaving;
         // The file's bytes, when it was there.
         std::optional<std::string> fileBytes;
         std::uint32_t level = 0;
