@@ -30,6 +30,7 @@ struct CharacterClassLevel;
 struct ClassAbility;
 class ClassTemplate;
 class EquipmentCatalogue;
+class LoadCorrections;
 class ProficiencyCatalogue;
 class SpellCatalogue;
 struct SpellRecord;
@@ -368,9 +369,10 @@ private:
     // The saved file's tree but its last section, "Loot" (the purse and its history), which
     // the write adds.
     void buildDocumentUpToLoot(tinyxml2::XMLDocument& document) const;
-    // Reads a loaded file's root into this just-constructed record and brings what it held into
-    // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
-    void readDocument(tinyxml2::XMLElement& root, const std::string& path);
+    // Reads the sections of a loaded file's root, its numbers already in their saved form and its
+    // history read, into this just-constructed record and brings what it held into range,
+    // reporting each kind of correction once.
+    void readDocument(tinyxml2::XMLElement& root, LoadCorrections& corrections);
     int addEquipment(const BRAVCharacterEquipment& item, int amount);
     std::vector<ProficiencyPickRecord>& proficiencyPicksOf(const std::string& listId);
     std::int32_t& proficiencySlotsOf(const std::string& listId);
