@@ -306,8 +306,10 @@ private:
                 // saved form, and counted in the bounds; kept while they would not refuse the file.
                 const bool isPayment = found == paymentShape_;
                 if (isPayment) startPayment();
-                Seen own;
-                walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                if (!isPayment || !readSavedPayment(*child)) {
+                    Seen own;
+                    walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                }
                 if (isPayment) countPayment(read_.bounds, description_, coins_);
             } else {
                 walk(*child, *found, childNumbers, itemDepth, seen);
@@ -321,6 +323,50 @@ private:
         *payment_ = {};
         description_ = nullptr;
         coins_ = {};
+    }
+
+    // A payment as a save writes it, read as the walk would read it, with nothing to note or bring
+    // to its saved form: its description alone (or no attribute) and one amount of no attribute
+    // holding the five coins in the save's order, each with its value alone, a number as a save
+    // prints it, and no other node anywhere. False, with nothing read, for any other payment,
+    // which the walk then reads; a long campaign's history is most of a file, each payment as
+    // the save wrote it.
+    bool readSavedPayment(const XMLElement& payment) {
+        // A declared entity in a value is noted.
+        if (!entities_.empty()) return false;
+        const XMLAttribute* description = payment.FirstAttribute();
+        if (description != nullptr &&
+            (description->Next() != nullptr || !sameName(description->Name(), "description"))) {
+            return false;
+        }
+        const XMLNode* only = payment.FirstChild();
+        const XMLElement* amount = only != nullptr && only->NextSibling() == nullptr ? only->ToElement() : nullptr;
+        if (amount == nullptr || amount->FirstAttribute() != nullptr || !sameName(amount->Name(), "Amount")) return false;
+        std::array<const char*, coinsLargestFirst.size()> values{};
+        const XMLNode* node = amount->FirstChild();
+        for (std::size_t coin = 0; coin < values.size(); ++coin, node = node->NextSibling()) {
+            const XMLElement* element = node != nullptr ? node->ToElement() : nullptr;
+            if (element == nullptr || element->FirstChild() != nullptr ||
+                !sameName(element->Name(), coinsLargestFirst[coin].name)) {
+                return false;
+            }
+            const XMLAttribute* value = element->FirstAttribute();
+            if (value == nullptr || value->Next() != nullptr || !sameName(value->Name(), "value") ||
+                !isPrintedNumber(value->Value())) {
+                return false;
+            }
+            values[coin] = value->Value();
+        }
+        if (node != nullptr) return false;
+        if (description != nullptr) {
+            payment_->description = description->Value();
+            description_ = description->Value();
+        }
+        for (std::size_t coin = 0; coin < values.size(); ++coin) {
+            payment_->amount.*coinsLargestFirst[coin].coin = readInt(values[coin]);
+            coins_.add(coin, values[coin]);
+        }
+        return true;
     }
 
     const Shape* const rootShape_ = &characterShape();

@@ -932,6 +932,84 @@ TEST(SavedFile, TheLoadsWalkCountsThePaymentsAsTheWholeTreeWalkDoes) {
     }
 }
 
+// A payment reads the same whatever its shape: as the save writes it, with nothing noted, and
+// in every shape near that one, each with what it holds beyond the save's form noted.
+TEST(SavedFile, APaymentReadsAsItsShapeGivesItWithWhatASaveDropsNoted) {
+    const auto coins = [](const char* platinum, const char* gold, const char* electrum, const char* silver,
+                          const char* copper) {
+        return std::string("<Platinum value=\"") + platinum + "\"/><Gold value=\"" + gold + "\"/><Electrum value=\"" +
+               electrum + "\"/><Silver value=\"" + silver + "\"/><Copper value=\"" + copper + "\"/>";
+    };
+    const std::string saved = coins("1", "-2", "3", "2147483647", "-2147483648");
+    Money savedAmount;
+    savedAmount.platinum = 1;
+    savedAmount.gold = -2;
+    savedAmount.electrum = 3;
+    savedAmount.silver = 2147483647;
+    savedAmount.copper = -2147483648;
+    Money goldOnly;
+    goldOnly.gold = 7;
+    const struct {
+        const char* name;
+        std::string payment;
+        std::string description;
+        Money amount;
+        const char* noted; // null: nothing is logged
+    } rows[] = {
+        {"AsSaved", R"(<Transaction description="Ale &amp; a bed">)" + std::string("<Amount>") + saved + "</Amount></Transaction>",
+         "Ale & a bed", savedAmount, nullptr},
+        {"NoDescription", "<Transaction><Amount>" + saved + "</Amount></Transaction>", "", savedAmount, nullptr},
+        {"CoinsInAnotherOrder",
+         R"(<Transaction description="d"><Amount><Copper value="-2147483648"/><Silver value="2147483647"/>)"
+         R"(<Electrum value="3"/><Gold value="-2"/><Platinum value="1"/></Amount></Transaction>)",
+         "d", savedAmount, nullptr},
+        {"ACoinMissing", R"(<Transaction description="d"><Amount><Gold value="7"/></Amount></Transaction>)", "d", goldOnly,
+         nullptr},
+        {"ACoinTwice", R"(<Transaction description="d"><Amount>)" + coins("0", "5", "0", "0", "0") +
+                           R"(<Gold value="7"/></Amount></Transaction>)",
+         "d", goldOnly, "element(s) repeating one that the record keeps once"},
+        {"ANumberWithItsSign", R"(<Transaction description="d"><Amount>)" + coins("0", "+7", "0", "0", "0") +
+                                   "</Amount></Transaction>",
+         "d", goldOnly, nullptr},
+        {"ANumberNotAsSaved", R"(<Transaction description="d"><Amount>)" + coins("0", "7.0", "0", "0", "0") +
+                                  "</Amount></Transaction>",
+         "d", goldOnly, "is not a plain whole number"},
+        {"AnOddAttributeOnACoin",
+         R"(<Transaction description="d"><Amount><Platinum value="0"/><Gold value="7" odd="1"/><Electrum value="0"/>)"
+         R"(<Silver value="0"/><Copper value="0"/></Amount></Transaction>)",
+         "d", goldOnly, "attribute(s) that the format does not name"},
+        {"AnOddAttributeOnThePayment",
+         R"(<Transaction odd="1" description="d"><Amount>)" + coins("0", "7", "0", "0", "0") + "</Amount></Transaction>",
+         "d", goldOnly, "attribute(s) that the format does not name"},
+        {"ACommentInTheAmount", R"(<Transaction description="d"><Amount><!-- c -->)" + coins("0", "7", "0", "0", "0") +
+                                    "</Amount></Transaction>",
+         "d", goldOnly, "comment(s)"},
+        {"TextInACoin",
+         R"(<Transaction description="d"><Amount><Platinum value="0"/><Gold value="7">x</Gold><Electrum value="0"/>)"
+         R"(<Silver value="0"/><Copper value="0"/></Amount></Transaction>)",
+         "d", goldOnly, "text(s) inside elements"},
+        {"TwoAmounts", R"(<Transaction description="d"><Amount>)" + coins("0", "5", "0", "0", "0") + "</Amount><Amount>" +
+                           coins("0", "7", "0", "0", "0") + "</Amount></Transaction>",
+         "d", goldOnly, "element(s) repeating one that the record keeps once"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        LogCapture capture;
+        auto sheet = newCharacter();
+        ASSERT_TRUE(sheet->load(folder.write(
+            "payment.xml", "<CharacterSheet><Loot><TransactionHistory>" + row.payment + "</TransactionHistory></Loot></CharacterSheet>")));
+        ASSERT_EQ(sheet->wealth.history.size(), 1u);
+        EXPECT_EQ(sheet->wealth.history[0].description, row.description);
+        EXPECT_EQ(sheet->wealth.history[0].amount, row.amount);
+        if (row.noted == nullptr) {
+            EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+        } else {
+            EXPECT_TRUE(capture.contains(row.noted));
+        }
+    }
+}
+
 // A history of bare payments, each "<Transaction/>" but the first, whose description is
 // `first`; and what its tree counts saved again.
 std::string bareHistory(std::size_t payments, const std::string& first) {
