@@ -1,8 +1,9 @@
 #pragma once
 // What a saved character's tree commits the program to before it is read: the most memory the
 // record built from it can take, and the most bytes its next save can write (a file the program
-// wrote counts at its own size, within a few kilobytes). Both are counted from the tree alone,
-// so a file can be refused before anything of it is read.
+// wrote counts at its own size, within a few kilobytes). Both are counted from the tree alone
+// (the history's payments as the load's walk reads them), so a file can be refused before the
+// record holds anything of it.
 #include <array>
 #include <cstddef>
 

@@ -258,7 +258,8 @@ public:
     static constexpr std::uint32_t maxExperience = 2147483647u;
     // A load takes at most this many times the file's size in memory (1 MiB at least): the
     // file's bytes, their parsed tree (counted from the bytes before the tree is built) and the
-    // record (counted from the tree before it is read). The program's own densest lines, an
+    // record (counted from the tree before it is read, the history's payments as the walk reads
+    // them, none kept past the bound). The program's own densest lines, an
     // item of a three-letter id written without indentation, take 17.6 times their bytes; a
     // hostile file of many tiny parts takes 20 to 35 times.
     static constexpr std::size_t loadMemoryPerFileByte = 18;
