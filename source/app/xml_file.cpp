@@ -148,12 +148,6 @@ ByteMix byteMixOf(std::string_view bytes) {
     return mix;
 }
 
-// anyConverts for a file of the given mix.
-bool anyConverts(const char* from, const char* to, ByteMix mix) {
-    if (mix.raw) return anyConverts(from, to);
-    return mix.references && std::memchr(from, '&', static_cast<std::size_t>(to - from)) != nullptr;
-}
-
 // Whether a text read from the file is already the program's text as it stands.
 bool isPlain(const char* text, bool references) {
     for (; *text; ++text) {
@@ -355,9 +349,37 @@ struct ByteCount {
     std::string_view crowdedName;
 };
 
+// anyConverts for spans of a file's bytes, asked in the order of the bytes. Without raw bytes
+// a span converts when it holds an "&": the first one at or after a span is found once and each
+// later span before it is told by a compare, rather than every span searched.
+class ConvertingSpans {
+public:
+    ConvertingSpans(std::string_view bytes, ByteMix mix)
+        : end_(bytes.data() + bytes.size()), mix_(mix), searchedFrom_(end_), reference_(end_) {}
+
+    bool any(const char* from, const char* to) {
+        if (mix_.raw) return anyConverts(from, to);
+        if (!mix_.references) return false;
+        if (from < searchedFrom_ || reference_ < from) {
+            searchedFrom_ = from;
+            const void* found = std::memchr(from, '&', static_cast<std::size_t>(end_ - from));
+            reference_ = found ? static_cast<const char*>(found) : end_;
+        }
+        return reference_ < to;
+    }
+
+private:
+    const char* const end_;
+    const ByteMix mix_;
+    // The first "&" at or after searchedFrom_, or end_.
+    const char* searchedFrom_;
+    const char* reference_;
+};
+
 ByteCount countBytes(std::string_view bytes, ByteMix mix) {
     ByteCount count;
-    const auto anyConverts = [mix](const char* from, const char* to) { return ::anyConverts(from, to, mix); };
+    ConvertingSpans spans(bytes, mix);
+    const auto anyConverts = [&spans](const char* from, const char* to) { return spans.any(from, to); };
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
     // Past the mark, or to the end when there is none (the parser stops there too).

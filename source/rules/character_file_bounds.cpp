@@ -40,6 +40,8 @@ constexpr std::size_t entryUpkeep = 32;
 constexpr std::size_t alwaysWritten = 8 * 1024;
 
 constexpr std::array<const char*, 5> coinNames = {"Platinum", "Gold", "Electrum", "Silver", "Copper"};
+// Where the history's payments stand: "CharacterSheet", "Loot", "TransactionHistory".
+constexpr std::size_t paymentDepth = 3;
 
 bool named(const XMLElement& element, const char* name) { return std::strcmp(element.Name(), name) == 0; }
 
@@ -130,8 +132,19 @@ std::size_t moneyBytes(std::size_t depth, const CoinLengths& lengths) {
     return bytes;
 }
 
+// A payment: its description and its amount of five coins.
+void addTransaction(CharacterFileBounds& result, std::size_t depth, std::string_view description,
+                    const CoinLengths& amount) {
+    result.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
+    result.savedBytes +=
+        elementBytes(depth, "Transaction", attributeBytes("description", writtenLength(description)), true) +
+        elementBytes(depth + 1, "Amount", 0, true) + moneyBytes(depth + 2, amount);
+}
+
 class Bounds {
 public:
+    explicit Bounds(TreePayments payments) : payments_(payments) {}
+
     void section(const XMLElement& element) {
         const std::size_t depth = 1;
         if (named(element, "Biographical")) {
@@ -185,7 +198,7 @@ public:
     void loot(const Wealth& wealth, std::size_t depth) {
         lootFrame(depth, coinLengthsOf(wealth.current));
         for (const Transaction& payment : wealth.history) {
-            transaction(depth + 2, payment.description, coinLengthsOf(payment.amount));
+            addTransaction(result_, depth + 2, payment.description, coinLengthsOf(payment.amount));
         }
     }
 
@@ -300,12 +313,13 @@ private:
         CoinLengths purse = noCoins;
         forChildren(element, "CurrentWealth", [&](const XMLElement& holder) { addCoinLengths(holder, purse); });
         lootFrame(depth, purse);
+        if (payments_ == TreePayments::apart) return;
         forChildren(element, "TransactionHistory", [&](const XMLElement& history) {
             forChildren(history, "Transaction", [&](const XMLElement& payment) {
                 CoinLengths amount = noCoins;
                 forChildren(payment, "Amount", [&](const XMLElement& holder) { addCoinLengths(holder, amount); });
                 const char* description = attributeValue(payment, "description");
-                transaction(depth + 2, description ? description : "", amount);
+                addTransaction(result_, depth + 2, description ? description : "", amount);
             });
         });
     }
@@ -313,15 +327,6 @@ private:
     void lootFrame(std::size_t depth, const CoinLengths& purse) {
         result_.savedBytes += elementBytes(depth, "Loot", 0, true) + elementBytes(depth + 1, "CurrentWealth", 0, true) +
                               moneyBytes(depth + 2, purse) + elementBytes(depth + 1, "TransactionHistory", 0, true);
-    }
-
-    // A payment: its description and its amount of five coins.
-    void transaction(std::size_t depth, std::string_view description, const CoinLengths& amount) {
-        ++result_.payments;
-        result_.recordBytes += 2 * sizeof(Transaction) + heapBytes(description);
-        result_.savedBytes +=
-            elementBytes(depth, "Transaction", attributeBytes("description", writtenLength(description)), true) +
-            elementBytes(depth + 1, "Amount", 0, true) + moneyBytes(depth + 2, amount);
     }
 
     // Every child of the section becomes a proficiency with all five attributes.
@@ -336,6 +341,7 @@ private:
         result_.savedBytes += elementBytes(depth, "Proficiency", attributes, false);
     }
 
+    const TreePayments payments_;
     CharacterFileBounds result_;
 };
 
@@ -354,8 +360,8 @@ std::size_t printedNumberLength(const char* text) {
 
 bool isPrintedNumber(const char* text) { return printedNumberLength(text) > 0; }
 
-CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot) {
-    Bounds bounds;
+CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* loot, TreePayments payments) {
+    Bounds bounds(payments);
     for (const XMLElement* section = root.FirstChildElement(); section; section = section->NextSiblingElement()) {
         bounds.section(*section);
     }
@@ -363,4 +369,12 @@ CharacterFileBounds characterFileBounds(const XMLElement& root, const Wealth* lo
     CharacterFileBounds result = bounds.result();
     result.savedBytes += alwaysWritten;
     return result;
+}
+
+void PaymentCoins::add(std::size_t coin, const char* text) {
+    lengths_[coin] = std::max(lengths_[coin], numberLength(text));
+}
+
+void countPayment(CharacterFileBounds& bounds, const char* description, const PaymentCoins& coins) {
+    addTransaction(bounds, paymentDepth, description ? description : "", coins.lengths());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rules/catalogue_reader.h"
+#include "rules/character_file_bounds.h"
 #include "rules/character_equipment.h"
 #include "rules/character_file_numbers.h"
 #include "rules/load_corrections.h"
@@ -161,8 +162,8 @@ private:
 
 class Walker {
 public:
-    Walker(const XMLElement& root, LoadCorrections& corrections, std::vector<Transaction>& history)
-        : corrections_(corrections), history_(history) {
+    Walker(const XMLElement& root, LoadCorrections& corrections, const HistoryRead& read)
+        : corrections_(corrections), read_(read) {
         entities_ = declaredEntities(*root.GetDocument());
     }
 
@@ -261,8 +262,10 @@ private:
                 drop("entity", std::string("\"") + a->Name() + "\" of " + place(element));
             // A payment's description, and a coin of its amount: the last of each coin in the
             // payment's amounts is the one it keeps. Neither has another attribute the format names.
-            if (&shape == paymentShape_) payment_->description = a->Value();
-            else if (shape.coin != nullptr && amount_ != nullptr) amount_->*shape.coin = readInt(a->Value());
+            if (&shape == paymentShape_) {
+                payment_->description = a->Value();
+                description_ = a->Value();
+            } else if (shape.coin != nullptr && amount_ != nullptr) amount_->*shape.coin = readInt(a->Value());
         }
         const bool atRoot = &shape == rootShape_;
         const bool isItem = &shape == wornItem_ || &shape == packedItem_;
@@ -287,6 +290,10 @@ private:
                 if (childNumbers) normaliseNumbers(*child, *childNumbers, corrections_);
                 continue;
             }
+            // A coin of a payment's amount counts in the bounds as the file wrote it.
+            if (&shape == amountShape_) {
+                coins_.add(static_cast<std::size_t>(found - coinShapes()), attributeValue(*child, "value"));
+            }
             if (childNumbers) normaliseElementNumbers(*child, childName, *childNumbers, corrections_);
             if (found->repeat != Repeat::Kept) {
                 const int level = found->repeat == Repeat::ByLevel ? readInt(attributeValue(*child, "level")) : INT_MIN;
@@ -296,14 +303,70 @@ private:
             amount_ = &shape == amountShape_ ? &payment_->amount : nullptr;
             if (found->record) {
                 // A payment is read into the history as its fields are met, each number in its
-                // saved form.
-                if (found == paymentShape_) payment_ = &history_.emplace_back();
-                Seen own;
-                walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                // saved form, and counted in the bounds; kept while they would not refuse the file.
+                const bool isPayment = found == paymentShape_;
+                if (isPayment) startPayment();
+                if (!isPayment || !readSavedPayment(*child)) {
+                    Seen own;
+                    walk(*child, *found, childNumbers, packed ? itemDepth + 1 : itemDepth, own);
+                }
+                if (isPayment) countPayment(read_.bounds, description_, coins_);
             } else {
                 walk(*child, *found, childNumbers, itemDepth, seen);
             }
         }
+    }
+
+    void startPayment() {
+        const bool kept = read_.bounds.recordBytes <= read_.recordLimit && read_.bounds.savedBytes <= read_.savedLimit;
+        payment_ = kept ? &read_.history.emplace_back() : &unkept_;
+        *payment_ = {};
+        description_ = nullptr;
+        coins_ = {};
+    }
+
+    // A payment as a save writes it, read as the walk would read it, with nothing to note or bring
+    // to its saved form: its description alone (or no attribute) and one amount of no attribute
+    // holding the five coins in the save's order, each with its value alone, a number as a save
+    // prints it, and no other node anywhere. False, with nothing read, for any other payment,
+    // which the walk then reads; a long campaign's history is most of a file, each payment as
+    // the save wrote it.
+    bool readSavedPayment(const XMLElement& payment) {
+        // A declared entity in a value is noted.
+        if (!entities_.empty()) return false;
+        const XMLAttribute* description = payment.FirstAttribute();
+        if (description != nullptr &&
+            (description->Next() != nullptr || !sameName(description->Name(), "description"))) {
+            return false;
+        }
+        const XMLNode* only = payment.FirstChild();
+        const XMLElement* amount = only != nullptr && only->NextSibling() == nullptr ? only->ToElement() : nullptr;
+        if (amount == nullptr || amount->FirstAttribute() != nullptr || !sameName(amount->Name(), "Amount")) return false;
+        std::array<const char*, coinsLargestFirst.size()> values{};
+        const XMLNode* node = amount->FirstChild();
+        for (std::size_t coin = 0; coin < values.size(); ++coin, node = node->NextSibling()) {
+            const XMLElement* element = node != nullptr ? node->ToElement() : nullptr;
+            if (element == nullptr || element->FirstChild() != nullptr ||
+                !sameName(element->Name(), coinsLargestFirst[coin].name)) {
+                return false;
+            }
+            const XMLAttribute* value = element->FirstAttribute();
+            if (value == nullptr || value->Next() != nullptr || !sameName(value->Name(), "value") ||
+                !isPrintedNumber(value->Value())) {
+                return false;
+            }
+            values[coin] = value->Value();
+        }
+        if (node != nullptr) return false;
+        if (description != nullptr) {
+            payment_->description = description->Value();
+            description_ = description->Value();
+        }
+        for (std::size_t coin = 0; coin < values.size(); ++coin) {
+            payment_->amount.*coinsLargestFirst[coin].coin = readInt(values[coin]);
+            coins_.add(coin, values[coin]);
+        }
+        return true;
     }
 
     const Shape* const rootShape_ = &characterShape();
@@ -313,19 +376,22 @@ private:
         childShape(*childShape(*childShape(*rootShape_, "Loot"), "TransactionHistory"), "Transaction");
     const Shape* const amountShape_ = childShape(*paymentShape_, "Amount");
     LoadCorrections& corrections_;
-    std::vector<Transaction>& history_;
-    // The payment the walk is in, and the amount whose coins it is at.
+    const HistoryRead& read_;
+    // The payment the walk is in (unkept_ once the bounds would refuse the file), the amount
+    // whose coins it is at, and the payment's description and coins as the file gave them.
     Transaction* payment_ = nullptr;
+    Transaction unkept_;
     Money* amount_ = nullptr;
+    const char* description_ = nullptr;
+    PaymentCoins coins_;
     std::set<std::string> entities_;
     std::map<std::string, Dropped> dropped_;
 };
 
 } // namespace
 
-void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections,
-                                           std::vector<Transaction>& history) {
-    Walker walker(root, corrections, history);
+void normaliseNumbersAndNoteWhatASaveDrops(XMLElement& root, LoadCorrections& corrections, const HistoryRead& read) {
+    Walker walker(root, corrections, read);
     walker.walkDocument(root);
     walker.report();
 }

@@ -30,6 +30,7 @@ struct CharacterClassLevel;
 struct ClassAbility;
 class ClassTemplate;
 class EquipmentCatalogue;
+class LoadCorrections;
 class ProficiencyCatalogue;
 class SpellCatalogue;
 struct SpellRecord;
@@ -257,7 +258,8 @@ public:
     static constexpr std::uint32_t maxExperience = 2147483647u;
     // A load takes at most this many times the file's size in memory (1 MiB at least): the
     // file's bytes, their parsed tree (counted from the bytes before the tree is built) and the
-    // record (counted from the tree before it is read). The program's own densest lines, an
+    // record (counted from the tree before it is read, the history's payments as the walk reads
+    // them, none kept past the bound). The program's own densest lines, an
     // item of a three-letter id written without indentation, take 17.6 times their bytes; a
     // hostile file of many tiny parts takes 20 to 35 times.
     static constexpr std::size_t loadMemoryPerFileByte = 18;
@@ -368,9 +370,10 @@ private:
     // The saved file's tree but its last section, "Loot" (the purse and its history), which
     // the write adds.
     void buildDocumentUpToLoot(tinyxml2::XMLDocument& document) const;
-    // Reads a loaded file's root into this just-constructed record and brings what it held into
-    // range, reporting each kind of correction once. Numbers in the tree are rewritten as read.
-    void readDocument(tinyxml2::XMLElement& root, const std::string& path);
+    // Reads the sections of a loaded file's root, its numbers already in their saved form and its
+    // history read, into this just-constructed record and brings what it held into range,
+    // reporting each kind of correction once.
+    void readDocument(tinyxml2::XMLElement& root, LoadCorrections& corrections);
     int addEquipment(const BRAVCharacterEquipment& item, int amount);
     std::vector<ProficiencyPickRecord>& proficiencyPicksOf(const std::string& listId);
     std::int32_t& proficiencySlotsOf(const std::string& listId);

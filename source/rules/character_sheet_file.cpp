@@ -1,10 +1,11 @@
 // The saved character: one XML document with the root "CharacterSheet". The load decides once
 // what the file means and the save writes exactly that, so a file saved again reads the same.
-// Before anything is read, what the tree commits the program to (character_file_bounds.h) refuses
-// a file whose next save or record would not fit (fileRefusal); the save asks the same of the text
-// it printed (character_file_write.cpp), so it writes nothing a load would refuse. Then one walk
-// brings every number to the form a save prints (character_file_numbers.h), notes what a save
-// leaves out and reads the history's payments; the sections are read and their values brought into
+// One walk brings every number to the form a save prints (character_file_numbers.h), notes what a
+// save leaves out, and reads and counts the history's payments; with the rest of what the tree
+// commits the program to (character_file_bounds.h), counted before it, a file whose next save or
+// record would not fit is then refused (fileRefusal), leaving the record as it was and its notes
+// unlogged. The save asks the same of the text it printed (character_file_write.cpp), so it
+// writes nothing a load would refuse. Then the sections are read and their values brought into
 // the rules' ranges. The last "CharacterClass" section decides class, subclass and abilities
 // together. What the catalogues lack (a class, subclass, ability or spell) is kept as it came,
 // after the known ones; only an unknown spell id that is no XML name, which could not be written
@@ -277,6 +278,15 @@ bool CharacterSheet::save(const std::string& path) {
 
 XmlMemoryBound CharacterSheet::loadMemoryBound() { return {loadMemoryPerFileByte}; }
 
+namespace {
+
+// The most memory a file of this cost may take with its tree and record.
+std::size_t loadMemoryLimit(const XmlLoadCost& cost) {
+    return std::max(CharacterSheet::loadMemoryPerFileByte * cost.fileBytes, XmlMemoryBound{}.floor);
+}
+
+} // namespace
+
 std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const CharacterFileBounds& bounds) {
     // A file can save larger than it is (every item gets its quantity, every payment its five
     // coins): a character that could not be saved again is refused, from what its tree holds,
@@ -287,7 +297,7 @@ std::string CharacterSheet::fileRefusal(const XmlLoadCost& cost, const Character
                std::to_string(fileSizeLimit) + " a character file may hold";
     }
     const std::size_t memory = cost.fileBytes + cost.treeBytes + bounds.recordBytes;
-    const std::size_t limit = std::max(loadMemoryPerFileByte * cost.fileBytes, XmlMemoryBound{}.floor);
+    const std::size_t limit = loadMemoryLimit(cost);
     if (memory > limit) {
         return "with its record it could take " + std::to_string(memory) + " bytes of memory, more than the " +
                std::to_string(limit) + " allowed for a file of its size";
@@ -313,25 +323,34 @@ bool CharacterSheet::loadFile(const std::string& path) {
         LOG_MESSAGE("%s is not a saved character", path.c_str());
         return false;
     }
-    const CharacterFileBounds bounds = characterFileBounds(*root);
+    // The history's payments are bounded as the walk reads them, so the file's bounds are known,
+    // and it is refused, only after the walk; until then what it notes is held. The history
+    // read stops growing once the bounds would refuse the file.
+    CharacterFileBounds bounds = characterFileBounds(*root, nullptr, TreePayments::apart);
+    const std::size_t held = cost.fileBytes + cost.treeBytes;
+    const std::size_t limit = loadMemoryLimit(cost);
+    LoadCorrections corrections(path, LoadCorrections::Logging::held);
+    const std::size_t paymentsBefore = wealth.history.size();
+    normaliseNumbersAndNoteWhatASaveDrops(*root, corrections,
+                                          {wealth.history, bounds, limit > held ? limit - held : 0, fileSizeLimit});
     const std::string refusal = fileRefusal(cost, bounds);
     if (!refusal.empty()) {
         LOG_MESSAGE("XML File at path %s could not be read: %s", path.c_str(), refusal.c_str());
+        // A refused file leaves the record as it was.
+        wealth.history.erase(wealth.history.begin() + static_cast<std::ptrdiff_t>(paymentsBefore),
+                             wealth.history.end());
+        wealth.history.shrink_to_fit();
         return false;
     }
-    // A long campaign's history is read into its place, not grown by copies.
-    wealth.history.reserve(bounds.payments);
-    readDocument(*root, path);
+    corrections.release();
+    readDocument(*root, corrections);
     bindToPath(path);
     if (characterClass != nullptr) rebuildActions();
     saved = true;
     return true;
 }
 
-void CharacterSheet::readDocument(XMLElement& root, const std::string& path) {
-    LoadCorrections corrections(path);
-    normaliseNumbersAndNoteWhatASaveDrops(root, corrections, wealth.history);
-
+void CharacterSheet::readDocument(XMLElement& root, LoadCorrections& corrections) {
     int classSections = 0;
     std::int32_t readLevel = 1;
     std::int32_t readExperience = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -12,7 +13,9 @@
 #include "catalogue_b.h"
 #include "coins.h"
 #include "rules/character_file_bounds.h"
+#include "rules/character_file_leftovers.h"
 #include "rules/class_lookups.h"
+#include "rules/load_corrections.h"
 #include "rules/xml_text.h"
 #include "saved_tree.h"
 #include "support/log_capture.h"
@@ -865,6 +868,189 @@ TEST(SavedFile, TheSaveCountsTheHistoryAsTheLoadCountsItsFile) {
     const CharacterFileBounds read = characterFileBounds(*document.RootElement());
     EXPECT_EQ(counted.savedBytes, read.savedBytes);
     EXPECT_EQ(counted.recordBytes, read.recordBytes);
+}
+
+// The load counts the history's payments in its walk of the tree, from the texts the file gave
+// before their numbers are brought to their saved form, exactly as the walk of the whole tree
+// counts them, and reads the payments it counts.
+TEST(SavedFile, TheLoadsWalkCountsThePaymentsAsTheWholeTreeWalkDoes) {
+    const struct {
+        const char* name;
+        const char* sections;
+        std::size_t payments;
+    } rows[] = {
+        {"AsSaved",
+         R"(<Loot><TransactionHistory><Transaction description="Ale"><Amount><Platinum value="0"/><Gold value="-12"/>)"
+         R"(<Electrum value="0"/><Silver value="2147483647"/><Copper value="-2147483648"/></Amount></Transaction>)"
+         R"(</TransactionHistory></Loot>)",
+         1},
+        {"NoDescriptionNoAmountNoCoins",
+         "<Loot><TransactionHistory><Transaction/><Transaction><Amount/></Transaction></TransactionHistory></Loot>", 2},
+        {"NumbersNotAsSaved",
+         R"(<Loot><TransactionHistory><Transaction description="x"><Amount><Gold value=" 7"/><Silver value="1e3"/>)"
+         R"(<Copper value="-0"/><Platinum value="99999999999"/><Electrum value="word"/></Amount></Transaction>)"
+         R"(</TransactionHistory></Loot>)",
+         1},
+        {"CoinsRepeatedInOneAmountAndInTwo",
+         R"(<Loot><TransactionHistory><Transaction description="x"><Amount><Gold value="123456"/><Gold value="5"/>)"
+         R"(</Amount><Amount><Gold value="+1"/><Copper value="12"/><Copper/></Amount></Transaction></TransactionHistory></Loot>)",
+         1},
+        {"DescriptionsToEscapeOrOfABlockOfTheirOwn",
+         R"(<Loot><TransactionHistory><Transaction description="Ale &amp; a bed at the &quot;Rat&quot;, caf&#233; &#9;"/>)"
+         R"(<Transaction description="a description long enough to take a block of its own"/></TransactionHistory></Loot>)",
+         2},
+        {"OddPartsAroundAndWhatIsNoPayment",
+         R"(<Loot odd="0"><TransactionHistory odd="1"><Transaction description="a" odd="2"><Odd/><Amount><Gold value="3" )"
+         R"(odd="4"/><Odd/></Amount></Transaction><Odd><Transaction description="no payment"/></Odd></TransactionHistory>)"
+         R"(<Transaction description="nor this"/><CurrentWealth><Gold value="08"/></CurrentWealth></Loot>)"
+         R"(<Odd><Loot><TransactionHistory><Transaction description="nor this"/></TransactionHistory></Loot></Odd>)",
+         1},
+        {"TwoLootsOfTwoHistories",
+         R"(<Loot><TransactionHistory><Transaction description="1"/></TransactionHistory><TransactionHistory>)"
+         R"(<Transaction description="2"/></TransactionHistory></Loot><Loot><TransactionHistory><Transaction )"
+         R"(description="3"><Amount><Silver value="-5"/></Amount></Transaction></TransactionHistory></Loot>)",
+         3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path =
+            folder.write("payments.xml", std::string("<CharacterSheet>") + row.sections + "</CharacterSheet>");
+        const auto whole = loadXmlDocument(path);
+        const auto walked = loadXmlDocument(path);
+        ASSERT_TRUE(whole && walked);
+        const CharacterFileBounds counted = characterFileBounds(*whole->RootElement());
+        CharacterFileBounds bounds = characterFileBounds(*walked->RootElement(), nullptr, TreePayments::apart);
+        EXPECT_LT(bounds.savedBytes, counted.savedBytes) << "the payments are left to the walk";
+        std::vector<Transaction> history;
+        LoadCorrections corrections(path);
+        const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+        normaliseNumbersAndNoteWhatASaveDrops(*walked->RootElement(), corrections, {history, bounds, unlimited, unlimited});
+        EXPECT_EQ(bounds.savedBytes, counted.savedBytes);
+        EXPECT_EQ(bounds.recordBytes, counted.recordBytes);
+        EXPECT_EQ(history.size(), row.payments);
+    }
+}
+
+// A payment reads the same whatever its shape: as the save writes it, with nothing noted, and
+// in every shape near that one, each with what it holds beyond the save's form noted.
+TEST(SavedFile, APaymentReadsAsItsShapeGivesItWithWhatASaveDropsNoted) {
+    const auto coins = [](const char* platinum, const char* gold, const char* electrum, const char* silver,
+                          const char* copper) {
+        return std::string("<Platinum value=\"") + platinum + "\"/><Gold value=\"" + gold + "\"/><Electrum value=\"" +
+               electrum + "\"/><Silver value=\"" + silver + "\"/><Copper value=\"" + copper + "\"/>";
+    };
+    const std::string saved = coins("1", "-2", "3", "2147483647", "-2147483648");
+    Money savedAmount;
+    savedAmount.platinum = 1;
+    savedAmount.gold = -2;
+    savedAmount.electrum = 3;
+    savedAmount.silver = 2147483647;
+    savedAmount.copper = -2147483648;
+    Money goldOnly;
+    goldOnly.gold = 7;
+    const struct {
+        const char* name;
+        std::string payment;
+        std::string description;
+        Money amount;
+        const char* noted; // null: nothing is logged
+    } rows[] = {
+        {"AsSaved", R"(<Transaction description="Ale &amp; a bed">)" + std::string("<Amount>") + saved + "</Amount></Transaction>",
+         "Ale & a bed", savedAmount, nullptr},
+        {"NoDescription", "<Transaction><Amount>" + saved + "</Amount></Transaction>", "", savedAmount, nullptr},
+        {"CoinsInAnotherOrder",
+         R"(<Transaction description="d"><Amount><Copper value="-2147483648"/><Silver value="2147483647"/>)"
+         R"(<Electrum value="3"/><Gold value="-2"/><Platinum value="1"/></Amount></Transaction>)",
+         "d", savedAmount, nullptr},
+        {"ACoinMissing", R"(<Transaction description="d"><Amount><Gold value="7"/></Amount></Transaction>)", "d", goldOnly,
+         nullptr},
+        {"ACoinTwice", R"(<Transaction description="d"><Amount>)" + coins("0", "5", "0", "0", "0") +
+                           R"(<Gold value="7"/></Amount></Transaction>)",
+         "d", goldOnly, "element(s) repeating one that the record keeps once"},
+        {"ANumberWithItsSign", R"(<Transaction description="d"><Amount>)" + coins("0", "+7", "0", "0", "0") +
+                                   "</Amount></Transaction>",
+         "d", goldOnly, nullptr},
+        {"ANumberNotAsSaved", R"(<Transaction description="d"><Amount>)" + coins("0", "7.0", "0", "0", "0") +
+                                  "</Amount></Transaction>",
+         "d", goldOnly, "is not a plain whole number"},
+        {"AnOddAttributeOnACoin",
+         R"(<Transaction description="d"><Amount><Platinum value="0"/><Gold value="7" odd="1"/><Electrum value="0"/>)"
+         R"(<Silver value="0"/><Copper value="0"/></Amount></Transaction>)",
+         "d", goldOnly, "attribute(s) that the format does not name"},
+        {"AnOddAttributeOnThePayment",
+         R"(<Transaction odd="1" description="d"><Amount>)" + coins("0", "7", "0", "0", "0") + "</Amount></Transaction>",
+         "d", goldOnly, "attribute(s) that the format does not name"},
+        {"ACommentInTheAmount", R"(<Transaction description="d"><Amount><!-- c -->)" + coins("0", "7", "0", "0", "0") +
+                                    "</Amount></Transaction>",
+         "d", goldOnly, "comment(s)"},
+        {"TextInACoin",
+         R"(<Transaction description="d"><Amount><Platinum value="0"/><Gold value="7">x</Gold><Electrum value="0"/>)"
+         R"(<Silver value="0"/><Copper value="0"/></Amount></Transaction>)",
+         "d", goldOnly, "text(s) inside elements"},
+        {"TwoAmounts", R"(<Transaction description="d"><Amount>)" + coins("0", "5", "0", "0", "0") + "</Amount><Amount>" +
+                           coins("0", "7", "0", "0", "0") + "</Amount></Transaction>",
+         "d", goldOnly, "element(s) repeating one that the record keeps once"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        LogCapture capture;
+        auto sheet = newCharacter();
+        ASSERT_TRUE(sheet->load(folder.write(
+            "payment.xml", "<CharacterSheet><Loot><TransactionHistory>" + row.payment + "</TransactionHistory></Loot></CharacterSheet>")));
+        ASSERT_EQ(sheet->wealth.history.size(), 1u);
+        EXPECT_EQ(sheet->wealth.history[0].description, row.description);
+        EXPECT_EQ(sheet->wealth.history[0].amount, row.amount);
+        if (row.noted == nullptr) {
+            EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();
+        } else {
+            EXPECT_TRUE(capture.contains(row.noted));
+        }
+    }
+}
+
+// A history of bare payments, each "<Transaction/>" but the first, whose description is
+// `first`; and what its tree counts saved again.
+std::string bareHistory(std::size_t payments, const std::string& first) {
+    std::string text = "<CharacterSheet><Loot><TransactionHistory>";
+    for (std::size_t i = 0; i < payments; ++i) text += i == 0 ? "<Transaction description=\"" + first + "\"/>" : "<Transaction/>";
+    return text + "</TransactionHistory></Loot></CharacterSheet>";
+}
+
+std::size_t savedBytesCounted(const std::string& text) {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) return 0;
+    return characterFileBounds(*document.RootElement()).savedBytes;
+}
+
+// The payments, counted as the load reads them, bound the file's saved size to the byte: a
+// history that could save to exactly the limit loads whole, one letter more and the file is
+// refused, the record left as it was and nothing of the file's other faults logged, only why.
+TEST(SavedFile, PaymentsAtTheSizeLimitLoadAndOneLetterMoreIsRefused) {
+    const std::size_t limit = CharacterSheet::fileSizeLimit;
+    const std::size_t frame = savedBytesCounted(bareHistory(0, ""));
+    const std::size_t perPayment = savedBytesCounted(bareHistory(1, "")) - frame;
+    const std::size_t payments = (limit - frame) / perPayment;
+    const std::string atLimit = bareHistory(payments, std::string((limit - frame) % perPayment, 'd'));
+    ASSERT_EQ(savedBytesCounted(atLimit), limit);
+    TempFolder folder;
+    auto loaded = newCharacter();
+    ASSERT_TRUE(loaded->load(folder.write("at.xml", atLimit)));
+    EXPECT_EQ(loaded->wealth.history.size(), payments);
+
+    // One letter more, and an attribute the format does not name, which a file read would log.
+    std::string over = bareHistory(payments, std::string((limit - frame) % perPayment + 1, 'd'));
+    over.insert(over.find("<TransactionHistory>") + std::strlen("<TransactionHistory"), R"( odd="1")");
+    ASSERT_EQ(savedBytesCounted(over), limit + 1);
+    LogCapture capture;
+    auto refused = newCharacter();
+    const std::string path = folder.write("over.xml", over);
+    EXPECT_FALSE(refused->load(path));
+    EXPECT_TRUE(capture.contains("XML File at path " + path + " could not be read: saved again it could take"));
+    EXPECT_EQ(capture.lines().size(), 1u) << (capture.lines().empty() ? "" : capture.lines().front());
+    EXPECT_TRUE(refused->wealth.history.empty());
+    EXPECT_EQ(refused->wealth.history.capacity(), 0u) << "nothing of the history is held";
 }
 
 // Counts of one spell level in two sections are two fields, each read and saved; the same level
