@@ -269,6 +269,13 @@ enum class Stepping { Managed, PlainBullet, Floor };
 // The Bullet steps each frame of a managed run took, which the floor runs again frame by frame.
 using TicksPerFrame = std::vector<int>;
 
+// The mean of the Bullet steps a frame of a managed run took.
+double meanTicks(const TicksPerFrame& ticks) {
+    double sum = 0.0;
+    for (const int t : ticks) sum += t;
+    return ticks.empty() ? 0.0 : sum / static_cast<double>(ticks.size());
+}
+
 // Rag dolls of 35 capsules and 34 joints each, standing one above another 14 units apart from
 // y 1 up, dropped together. A managed scene records the Bullet steps of each frame in `ticks`; a
 // floor scene takes them from there (one step a frame past its end).
@@ -366,8 +373,8 @@ void BM_RagDollStep(benchmark::State& state) {
     const int fallingSteps = ragDollFallingSteps();
     for (auto _ : state) {
         std::vector<StepTime> ours, bullet, floor;
+        TicksPerFrame ticks;
         for (int round = 0; round < rounds; ++round) {
-            TicksPerFrame ticks;
             RagDollScene managed(1, Stepping::Managed, &ticks);
             ours.push_back(timeSteps(managed, fallingSteps));
             RagDollScene plain(1, Stepping::PlainBullet);
@@ -378,6 +385,7 @@ void BM_RagDollStep(benchmark::State& state) {
         const StepTime oursMedian = median(ours), bulletMedian = median(bullet), floorMedian = median(floor);
         report(state, "rag doll falling (goal: ratio at most 1.5)", oursMedian, &bulletMedian, emptyWorldStep(),
                &floorMedian);
+        std::printf("  the falling doll's Bullet steps a frame (ours and the floor's): %.1f\n", meanTicks(ticks));
     }
     state.counters["steps_per_drop"] = fallingSteps;
 }
@@ -430,6 +438,7 @@ struct PileRun {
     PileSteps ours;
     PileSteps bullet;
     PileSteps floor;
+    double meanTicks = 0.0;
 };
 
 PileRun pileRun(int dolls) {
@@ -438,6 +447,7 @@ PileRun pileRun(int dolls) {
     run.ours = pileSteps(dolls, Stepping::Managed, &ticks);
     run.bullet = pileSteps(dolls, Stepping::PlainBullet);
     run.floor = pileSteps(dolls, Stepping::Floor, &ticks);
+    run.meanTicks = meanTicks(ticks);
     return run;
 }
 
@@ -466,10 +476,10 @@ PileSteps reportPile(benchmark::State& state, int dolls) {
                 b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
                 o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
                 pileLength());
-    std::printf("  floor of the pile of %d (plain Bullet, the dolls' solver, our Bullet steps): median %.3f ms (CPU "
-                "%.3f), worst %.3f ms (CPU %.3f); to plain Bullet median %.2f (CPU %.2f), worst %.2f (CPU %.2f); "
-                "ours to the floor median %.2f (CPU %.2f), worst %.2f (CPU %.2f)\n",
-                dolls, f.median.wallMs, f.median.cpuMs, f.worst.wallMs, f.worst.cpuMs,
+    std::printf("  floor of the pile of %d (plain Bullet, the dolls' solver, our Bullet steps: %.1f and %.1f a frame "
+                "in the two runs): median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); to plain Bullet median %.2f "
+                "(CPU %.2f), worst %.2f (CPU %.2f); ours to the floor median %.2f (CPU %.2f), worst %.2f (CPU %.2f)\n",
+                dolls, first.meanTicks, second.meanTicks, f.median.wallMs, f.median.cpuMs, f.worst.wallMs, f.worst.cpuMs,
                 f.median.wallMs / b.median.wallMs, f.median.cpuMs / b.median.cpuMs, f.worst.wallMs / b.worst.wallMs,
                 f.worst.cpuMs / b.worst.cpuMs, o.median.wallMs / f.median.wallMs, o.median.cpuMs / f.median.cpuMs,
                 o.worst.wallMs / f.worst.wallMs, o.worst.cpuMs / f.worst.cpuMs);
