@@ -2,11 +2,15 @@
 // once all sleep, a falling rag doll, piles of 20 and 50 rag dolls, and 50 rag dolls spinning at
 // 1,000 radians a second, each beside an empty world's step. The rag dolls' baseline is the same
 // dolls (bodies, joints, damping) made by the manager and stepped as plain Bullet steps them: its
-// world's own stepSimulation with Bullet's default solver and none of the manager's bounds. The same boxes in a
-// plain Bullet world built without the manager are the baseline, measured in the same run, turn
-// about with ours; each case prints our step's ratio to it. Figures are milliseconds per step of
-// wall time, with the CPU time of the whole process (all its threads) beside them: the median of
-// several rounds.
+// world's own stepSimulation with Bullet's default solver and none of the manager's bounds. Beside
+// it stands the floor: the same plain world run with the solver the dolls need (the manager's
+// iterations, error reduction and split-impulse threshold) for as many Bullet steps a frame as the
+// manager ran in the same frame of our run, each a plain stepSimulation of its share of the frame;
+// what the manager costs over the floor is its own bookkeeping, and what the floor costs over
+// plain Bullet is what the dolls' limits ask of Bullet. The same boxes in a plain Bullet world
+// built without the manager are the baseline, measured in the same run, turn about with ours; each
+// case prints our step's ratio to it. Figures are milliseconds per step of wall time, with the CPU
+// time of the whole process (all its threads) beside them: the median of several rounds.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -184,9 +188,10 @@ StepTime emptyWorldStep() {
     return timeSteps(world, emptySteps);
 }
 
-// Our figures beside plain Bullet's and the empty world's, as counters and as one printed line.
+// Our figures beside plain Bullet's, the floor's (where there is one) and the empty world's, as
+// counters and as one printed line.
 void report(benchmark::State& state, const char* what, const StepTime& ours, const StepTime* bullet,
-            const StepTime& empty) {
+            const StepTime& empty, const StepTime* floor = nullptr) {
     state.counters["ms"] = ours.wallMs;
     state.counters["cpu_ms"] = ours.cpuMs;
     state.counters["empty_world_us"] = empty.wallMs * 1e3;
@@ -198,6 +203,15 @@ void report(benchmark::State& state, const char* what, const StepTime& ours, con
         state.counters["ratio"] = ratio;
         std::printf("; plain Bullet %.3f ms (CPU %.3f ms); ratio %.2f (CPU %.2f)", bullet->wallMs, bullet->cpuMs,
                     ratio, cpuRatio);
+    }
+    if (floor) {
+        state.counters["floor_ms"] = floor->wallMs;
+        state.counters["floor_ratio"] = ours.wallMs / floor->wallMs;
+        std::printf("; floor %.3f ms (CPU %.3f ms), %.2f times plain Bullet (CPU %.2f); ours to the floor %.2f "
+                    "(CPU %.2f)",
+                    floor->wallMs, floor->cpuMs, bullet ? floor->wallMs / bullet->wallMs : 0.0,
+                    bullet ? floor->cpuMs / bullet->cpuMs : 0.0, ours.wallMs / floor->wallMs,
+                    ours.cpuMs / floor->cpuMs);
     }
     std::printf("; empty world %.2f us (CPU %.2f us); median of %d rounds\n", empty.wallMs * 1e3, empty.cpuMs * 1e3,
                 rounds);
@@ -248,26 +262,59 @@ void BM_BoxesAsleepStep(benchmark::State& state) {
     state.counters["steps_to_sleep"] = managedSteps;
 }
 
-// How a world of rag dolls is stepped: by the manager, or as plain Bullet steps the same bodies.
-enum class Stepping { Managed, PlainBullet };
+// How a world of rag dolls is stepped: by the manager, as plain Bullet steps the same bodies, or as
+// plain Bullet with the solver and the Bullet steps a frame of the manager's run (the floor).
+enum class Stepping { Managed, PlainBullet, Floor };
+
+// The Bullet steps each frame of a managed run took, which the floor runs again frame by frame.
+using TicksPerFrame = std::vector<int>;
+
+// The mean of the Bullet steps a frame of a managed run took.
+double meanTicks(const TicksPerFrame& ticks) {
+    double sum = 0.0;
+    for (const int t : ticks) sum += t;
+    return ticks.empty() ? 0.0 : sum / static_cast<double>(ticks.size());
+}
 
 // Rag dolls of 35 capsules and 34 joints each, standing one above another 14 units apart from
-// y 1 up, dropped together.
+// y 1 up, dropped together. A managed scene records the Bullet steps of each frame in `ticks`; a
+// floor scene takes them from there (one step a frame past its end).
 class RagDollScene {
 public:
-    RagDollScene(int count, Stepping stepping) : stepping_(stepping) {
+    RagDollScene(int count, Stepping stepping, TicksPerFrame* ticks = nullptr) : stepping_(stepping), ticks_(ticks) {
         skeletons_.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             skeletons_.push_back(humanoidSkeleton(1.0f + 14.0f * static_cast<float>(i)));
             ragDolls_.push_back(world_.physics().createRagDoll(&skeletons_.back()));
         }
-        if (stepping_ == Stepping::PlainBullet) makePlain();
+        if (stepping_ != Stepping::Managed) makePlain();
+        if (stepping_ == Stepping::Floor) {
+            btContactSolverInfo& solver = world().getSolverInfo();
+            solver.m_numIterations = NewPhysicsRagDoll::solverIterations;
+            solver.m_splitImpulsePenetrationThreshold = 0.0f;
+        }
+        if (stepping_ == Stepping::Managed && ticks_) {
+            ticks_->clear();
+            world().setInternalTickCallback(&RagDollScene::countTick, this, /*isPreTick=*/false);
+        }
     }
     void step() {
-        if (stepping_ == Stepping::Managed) {
+        switch (stepping_) {
+        case Stepping::Managed:
+            if (ticks_) ticks_->push_back(0);
             world_.step();
-        } else {
+            break;
+        case Stepping::PlainBullet:
             world_.world().stepSimulation(frame, 5, frame);
+            break;
+        case Stepping::Floor: {
+            const std::size_t at = frames_++;
+            const int parts = ticks_ && at < ticks_->size() ? std::max((*ticks_)[at], 1) : 1;
+            world().getSolverInfo().m_erp = btContactSolverInfo().m_erp / static_cast<btScalar>(parts);
+            // No fixed step: each call is one Bullet step of the time given.
+            for (int part = 0; part < parts; ++part) world().stepSimulation(frame / static_cast<btScalar>(parts), 0);
+            break;
+        }
         }
     }
     // Every body of every doll spinning about a tilted axis at that rate.
@@ -282,6 +329,11 @@ public:
     btDiscreteDynamicsWorld& world() { return world_.world(); }
 
 private:
+    static void countTick(btDynamicsWorld* world, btScalar) {
+        auto* scene = static_cast<RagDollScene*>(world->getWorldUserInfo());
+        if (!scene->ticks_->empty()) ++scene->ticks_->back();
+    }
+
     // Bullet's own solver settings, and no joint solved more often than the contacts; the manager's
     // bounds on the limbs (which plain Bullet does not have) taken off.
     void makePlain() {
@@ -295,6 +347,8 @@ private:
     }
 
     Stepping stepping_;
+    TicksPerFrame* ticks_;
+    std::size_t frames_ = 0;
     std::vector<Skeleton> skeletons_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;
     ManagedWorld world_;
@@ -312,20 +366,26 @@ int ragDollFallingSteps() {
     return steps;
 }
 
-// Steps from the drop until the rag doll sleeps, a new drop every round, ours and plain Bullet's in
-// turn; each of ours includes posing the skeleton. Every timed step is one of an awake rag doll.
+// Steps from the drop until the rag doll sleeps, a new drop every round, ours, plain Bullet's and
+// the floor's in turn; each of ours includes posing the skeleton. Every timed step is one of an
+// awake rag doll.
 void BM_RagDollStep(benchmark::State& state) {
     const int fallingSteps = ragDollFallingSteps();
     for (auto _ : state) {
-        std::vector<StepTime> ours, bullet;
+        std::vector<StepTime> ours, bullet, floor;
+        TicksPerFrame ticks;
         for (int round = 0; round < rounds; ++round) {
-            RagDollScene managed(1, Stepping::Managed);
+            RagDollScene managed(1, Stepping::Managed, &ticks);
             ours.push_back(timeSteps(managed, fallingSteps));
             RagDollScene plain(1, Stepping::PlainBullet);
             bullet.push_back(timeSteps(plain, fallingSteps));
+            RagDollScene floored(1, Stepping::Floor, &ticks);
+            floor.push_back(timeSteps(floored, fallingSteps));
         }
-        const StepTime oursMedian = median(ours), bulletMedian = median(bullet);
-        report(state, "rag doll falling (goal: ratio at most 1.5)", oursMedian, &bulletMedian, emptyWorldStep());
+        const StepTime oursMedian = median(ours), bulletMedian = median(bullet), floorMedian = median(floor);
+        report(state, "rag doll falling (goal: ratio at most 1.5)", oursMedian, &bulletMedian, emptyWorldStep(),
+               &floorMedian);
+        std::printf("  the falling doll's Bullet steps a frame (ours and the floor's): %.1f\n", meanTicks(ticks));
     }
     state.counters["steps_per_drop"] = fallingSteps;
 }
@@ -367,25 +427,48 @@ struct PileSteps {
     StepTime worst;
 };
 
-PileSteps pileSteps(int dolls, Stepping stepping) {
-    RagDollScene scene(dolls, stepping);
+PileSteps pileSteps(int dolls, Stepping stepping, TicksPerFrame* ticks = nullptr) {
+    RagDollScene scene(dolls, stepping, ticks);
     const std::vector<StepTime> times = eachStep(scene, pileLength());
     return {median(times), worstOf(times)};
 }
 
-// A pile of that many dolls, ours and plain Bullet's in turn, twice; the better of the two runs
-// of each (a shared machine only ever slows a run).
+// Ours, plain Bullet's and the floor's (over our run's Bullet steps) in turn.
+struct PileRun {
+    PileSteps ours;
+    PileSteps bullet;
+    PileSteps floor;
+    double meanTicks = 0.0;
+};
+
+PileRun pileRun(int dolls) {
+    TicksPerFrame ticks;
+    PileRun run;
+    run.ours = pileSteps(dolls, Stepping::Managed, &ticks);
+    run.bullet = pileSteps(dolls, Stepping::PlainBullet);
+    run.floor = pileSteps(dolls, Stepping::Floor, &ticks);
+    run.meanTicks = meanTicks(ticks);
+    return run;
+}
+
+PileSteps lesser(const PileSteps& a, const PileSteps& b) {
+    return {lesser(a.median, b.median), lesser(a.worst, b.worst)};
+}
+
+// A pile of that many dolls, ours, plain Bullet's and the floor's in turn, twice; the better of the
+// two runs of each (a shared machine only ever slows a run).
 PileSteps reportPile(benchmark::State& state, int dolls) {
-    const PileSteps ours = pileSteps(dolls, Stepping::Managed);
-    const PileSteps bullet = pileSteps(dolls, Stepping::PlainBullet);
-    const PileSteps oursAgain = pileSteps(dolls, Stepping::Managed);
-    const PileSteps bulletAgain = pileSteps(dolls, Stepping::PlainBullet);
-    const PileSteps o{lesser(ours.median, oursAgain.median), lesser(ours.worst, oursAgain.worst)};
-    const PileSteps b{lesser(bullet.median, bulletAgain.median), lesser(bullet.worst, bulletAgain.worst)};
+    const PileRun first = pileRun(dolls);
+    const PileRun second = pileRun(dolls);
+    const PileSteps o = lesser(first.ours, second.ours);
+    const PileSteps b = lesser(first.bullet, second.bullet);
+    const PileSteps f = lesser(first.floor, second.floor);
     state.counters["median_ms"] = o.median.wallMs;
     state.counters["worst_ms"] = o.worst.wallMs;
     state.counters["bullet_median_ms"] = b.median.wallMs;
     state.counters["bullet_worst_ms"] = b.worst.wallMs;
+    state.counters["floor_median_ms"] = f.median.wallMs;
+    state.counters["floor_worst_ms"] = f.worst.wallMs;
     std::printf("pile of %d rag dolls (goal: ratios at most 2): median %.3f ms per step (CPU %.3f), worst %.3f ms "
                 "(CPU %.3f); plain Bullet median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); ratio median %.2f "
                 "(CPU %.2f), worst %.2f (CPU %.2f); %d steps\n",
@@ -393,6 +476,13 @@ PileSteps reportPile(benchmark::State& state, int dolls) {
                 b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
                 o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
                 pileLength());
+    std::printf("  floor of the pile of %d (plain Bullet, the dolls' solver, our Bullet steps: %.1f and %.1f a frame "
+                "in the two runs): median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); to plain Bullet median %.2f "
+                "(CPU %.2f), worst %.2f (CPU %.2f); ours to the floor median %.2f (CPU %.2f), worst %.2f (CPU %.2f)\n",
+                dolls, first.meanTicks, second.meanTicks, f.median.wallMs, f.median.cpuMs, f.worst.wallMs, f.worst.cpuMs,
+                f.median.wallMs / b.median.wallMs, f.median.cpuMs / b.median.cpuMs, f.worst.wallMs / b.worst.wallMs,
+                f.worst.cpuMs / b.worst.cpuMs, o.median.wallMs / f.median.wallMs, o.median.cpuMs / f.median.cpuMs,
+                o.worst.wallMs / f.worst.wallMs, o.worst.cpuMs / f.worst.cpuMs);
     return o;
 }
 

@@ -60,19 +60,45 @@ constexpr btScalar leastBoneScale = 1e-4f;
 constexpr btScalar mostBoneScale = 1e4f;
 constexpr btScalar leastAxesVolume = 0.01f;
 
-// Whether the broadphase holds an object in the box that is not one of the rag doll's bodies.
-class OutsiderInBox : public btBroadphaseAabbCallback {
+// How fast the body closes on what the broadphase holds in the box outside its rag doll, in
+// units a second: on a fixed object at its own speed; on a moving body at the speed between the
+// two (their centres' speeds apart and both ends' turns), counted only where that brings the other
+// body within the body's box grown by what it covers in the time given. Dolls falling side by side
+// at one speed do not close on one another, and need no finer steps for it.
+class ClosingOutsider : public btBroadphaseAabbCallback {
 public:
-    explicit OutsiderInBox(const NewPhysicsRagDoll* ragDoll) : ragDoll_(ragDoll) {}
+    ClosingOutsider(const NewPhysicsRagDoll* ragDoll, const btRigidBody& body, btScalar reach, btScalar time)
+        : ragDoll_(ragDoll), body_(body), turn_(body.getAngularVelocity().length() * reach), time_(time) {
+        body.getAabb(low_, high_);
+    }
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserPointer() != ragDoll_) found = true;
-        return !found;
+        if (object->getUserPointer() == ragDoll_) return true;
+        const btRigidBody* other = btRigidBody::upcast(object);
+        if (!other || other->isStaticOrKinematicObject()) {
+            fastest = std::max(fastest, body_.getLinearVelocity().length() + turn_);
+            return true;
+        }
+        btVector3 centre;
+        btScalar radius = 0.0f;
+        other->getCollisionShape()->getBoundingSphere(centre, radius);
+        const btScalar closing = (body_.getLinearVelocity() - other->getLinearVelocity()).length() + turn_ +
+                                 other->getAngularVelocity().length() * radius;
+        const btScalar sweep = closing * time_;
+        const btVector3 margin(sweep, sweep, sweep);
+        if (closing > fastest && TestAabbAgainstAabb2(low_ - margin, high_ + margin, proxy->m_aabbMin, proxy->m_aabbMax))
+            fastest = closing;
+        return true;
     }
-    bool found = false;
+    btScalar fastest = 0.0f;
 
 private:
     const NewPhysicsRagDoll* ragDoll_;
+    const btRigidBody& body_;
+    btScalar turn_;
+    btScalar time_;
+    btVector3 low_;
+    btVector3 high_;
 };
 
 // Whether a body lies deeper than its own radius in something that is not of the rag doll.
@@ -188,11 +214,12 @@ int NewPhysicsRagDoll::subStepsNeeded(btScalar stepTime, btScalar reachTime) {
         body->getAabb(low, high);
         const btScalar sweep = speed * reachTime;
         const btVector3 margin(sweep, sweep, sweep);
-        OutsiderInBox outsider(this);
+        ClosingOutsider outsider(this, *body, reach, reachTime);
         world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
-        if (!outsider.found) continue;
-        approaching_[i] = travel;
-        parts = std::max(parts, partsFor(travel, landingTravel));
+        const btScalar closing = outsider.fastest * stepTime;
+        if (!(closing > landingTravel)) continue;
+        approaching_[i] = closing;
+        parts = std::max(parts, partsFor(closing, landingTravel));
     }
     // Swept only where the parts cannot hold a body's move under its own thickness: a sweep
     // stops a body short, against its joints, and when the doll's spinning bodies were swept

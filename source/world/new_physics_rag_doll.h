@@ -33,11 +33,12 @@ public:
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
     // How many equal parts a step of stepTime needs: enough that no body turns further than a
-    // tenth of a radian in one, and that no body moving towards something outside the doll within
-    // reachTime goes further than a limb can; 1 when none does, at most maxSubSteps. A body that
-    // would still move more than its thickness in a part towards something is swept through the
-    // part by Bullet's continuous collision (a fast doll otherwise passes through a thin wall);
-    // every other body is not.
+    // tenth of a radian in one, and that no body closing on something outside the doll within
+    // reachTime goes further towards it than a limb can (towards a moving body, by the speed
+    // between the two: dolls falling side by side need no parts for one another); 1 when none
+    // does, at most maxSubSteps. A body that would still move more than its thickness in a part
+    // towards something is swept through the part by Bullet's continuous collision (a fast doll
+    // otherwise passes through a thin wall); every other body is not.
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
     // The furthest a body moves in one part of a step near something it may hit: half the radius

@@ -1,6 +1,7 @@
 // What a rag doll is made from and where: poses that cannot make a body and dolls that would
 // start inside something are refused with the reason; a doll thrown fast stops at a wall; a body
-// of any speed asks for a bounded number of parts of a step.
+// of any speed asks for a bounded number of parts of a step, and dolls falling together ask none
+// for one another.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -210,6 +211,37 @@ TEST_F(RagDollMakingTest, ABodySpinningFarFromAnythingSplitsTheStepByItsTurn) {
     EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 1);
     ragDoll->bodies()[0]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.5f / step));
     EXPECT_EQ(ragDoll->subStepsNeeded(step, 1.0f), 5);
+}
+
+// Two dolls side by side high above the ground, 1.4 apart at the hands: falling together at one
+// speed neither closes on the other, and no step is split for it; with the neighbour at rest the
+// same doll closes on it at its whole speed and asks for the most parts. (Dolls falling side by
+// side once split every step of their fall as finely as it can be.)
+TEST_F(RagDollMakingTest, DollsFallingSideBySideSplitNoStepForOneAnother) {
+    Skeleton left = humanoidSkeleton(1000.0f);
+    Skeleton right = humanoidSkeleton(1000.0f);
+    for (gfx::Matrix& matrix : right.boneMatrices) matrix.m[3][0] += 10.0f;
+    NewPhysicsRagDoll* falling = physics().createRagDoll(&left);
+    NewPhysicsRagDoll* neighbour = physics().createRagDoll(&right);
+    ASSERT_NE(falling, nullptr);
+    ASSERT_NE(neighbour, nullptr);
+    const float step = NewPhysicsManager::fixedStep;
+    struct Case {
+        const char* what;
+        float neighbourSpeed;
+        int parts;
+    };
+    for (const Case& c : {Case{"falling together", 100.0f, 1}, Case{"the neighbour at rest", 0.0f,
+                                                                       NewPhysicsRagDoll::maxSubSteps}}) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < falling->bodies().size(); ++i) {
+            falling->bodies()[i]->setLinearVelocity(btVector3(0.0f, -100.0f, 0.0f));
+            falling->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            neighbour->bodies()[i]->setLinearVelocity(btVector3(0.0f, -c.neighbourSpeed, 0.0f));
+            neighbour->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+        EXPECT_EQ(falling->subStepsNeeded(step, 1.0f), c.parts);
+    }
 }
 
 } // namespace
