@@ -504,9 +504,13 @@ std::string SoakPlayer::packDeepest(BRAVUIPackingWindow& window) {
     }
     if (!open()) return done + " (the window closed)";
     if (!deepest->pickButton) return done + " (the deepest place never came into view)";
-    // The pick may close the window, rows and all.
+    // The pick may close the window, rows and all: the player waits for it to answer (the window
+    // acts on the pick, reports its close and is removed over the next frames), so that the next
+    // move never meets a window about to go.
     const std::string where = " to a place " + std::to_string(deepest->nestingDepth) + " rows in, and ";
-    return done + where + click(*deepest->pickButton);
+    const std::string picked = done + where + click(*deepest->pickButton);
+    for (int i = 0; i < 4 && open(); ++i) session_.frame();
+    return picked;
 }
 
 std::string SoakPlayer::moveSheet() {
