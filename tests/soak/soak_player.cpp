@@ -179,9 +179,11 @@ std::string SoakPlayer::click(GameUIBaseElement& element) {
         }
     }
     // A place's Pick in the packing window: the checks judge the pack against the depth bound.
+    const GameUIBaseElement* packingWindow = nullptr;
     if (auto* row = dynamic_cast<BRAVUIContainerListItem*>(element.parent); row && row->pickButton == &element) {
         if (auto* window = dynamic_cast<BRAVUIPackingWindow*>(SoakSession::windowOf(&element))) {
             packed_ = Packed{window, window->item, row->item};
+            packingWindow = window;
         }
     }
     UIHarness& harness = session_.harness();
@@ -191,6 +193,12 @@ std::string SoakPlayer::click(GameUIBaseElement& element) {
     session_.frame();
     harness.releaseButton();
     session_.frame();
+    // A pick that moves the item closes the packing window over the next frames (the window acts
+    // on it, reports its close, and is removed): the player waits for the window to answer, so
+    // that no next move meets a window about to go.
+    for (int i = 0; packingWindow && i < 4 && session_.menu().windowManager->activeWindow == packingWindow; ++i) {
+        session_.frame();
+    }
     return "click " + what;
 }
 
@@ -504,13 +512,9 @@ std::string SoakPlayer::packDeepest(BRAVUIPackingWindow& window) {
     }
     if (!open()) return done + " (the window closed)";
     if (!deepest->pickButton) return done + " (the deepest place never came into view)";
-    // The pick may close the window, rows and all: the player waits for it to answer (the window
-    // acts on the pick, reports its close and is removed over the next frames), so that the next
-    // move never meets a window about to go.
+    // The pick may close the window, rows and all.
     const std::string where = " to a place " + std::to_string(deepest->nestingDepth) + " rows in, and ";
-    const std::string picked = done + where + click(*deepest->pickButton);
-    for (int i = 0; i < 4 && open(); ++i) session_.frame();
-    return picked;
+    return done + where + click(*deepest->pickButton);
 }
 
 std::string SoakPlayer::moveSheet() {
