@@ -1,7 +1,6 @@
 #include "soak/soak_checks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "soak/soak_player.h"
 #include "tracker/bravui_dice_roller_window.h"
 #include "tracker/sheet/bravui_confirm_sale_price_window.h"
+#include "tracker/sheet/bravui_core_stats_tab.h"
 #include "tracker/sheet/bravui_packing_window.h"
 #include "tracker/sheet/bravui_tabbed_full_character_sheet.h"
 #include "tracker/sheet/purse_boxes.h"
@@ -281,18 +281,18 @@ void SoakChecks::beforeStep() {
         // A score too low to be one (a 1 or a 2 may be the first digit of one still typed) waits
         // for its edit to end, as a click on New or Load does: it becomes the lowest score. A quit
         // ends no edit.
-        if (const auto* line = dynamic_cast<const UIAttributeEntryLine*>(focus->parent);
-            line && focus == line->valueBox && line->hasNumericValue() && line->value() < UIAttributeEntryLine::lowestTypedScore) {
-            for (const AttributeValue& attribute : character->attributes) {
-                const bool named = std::equal(attribute.name.begin(), attribute.name.end(), line->name.begin(),
-                                              line->name.end(), [](char a, char b) {
-                                                  return std::tolower(static_cast<unsigned char>(a)) ==
-                                                         std::tolower(static_cast<unsigned char>(b));
-                                              });
-                if (!named) continue;
+        const auto* core =
+            dynamic_cast<const BRAVUICoreStatsTab*>(menu.characterSheet->tabs[BRAVUITabbedFullCharacterSheet::CoreTab].get());
+        const auto* line = dynamic_cast<const UIAttributeEntryLine*>(focus->parent);
+        if (core && line && focus == line->valueBox && line->hasNumericValue() &&
+            line->value() < UIAttributeEntryLine::lowestTypedScore) {
+            // The tab's lines stand in the order of the character's attributes.
+            const auto at = std::find(core->attributeLines.begin(), core->attributeLines.end(), line);
+            if (at != core->attributeLines.end()) {
+                const std::string& name = character->attributes[static_cast<std::size_t>(at - core->attributeLines.begin())].name;
                 const std::string lowest = std::to_string(UIAttributeEntryLine::lowestTypedScore);
-                before_.scoreOnLeaving["ability " + attribute.name] = lowest;
-                before_.scoreOnLeaving["ability " + attribute.name + " natural"] = lowest;
+                before_.scoreOnLeaving["ability " + name] = lowest;
+                before_.scoreOnLeaving["ability " + name + " natural"] = lowest;
             }
         }
         // A count box left empty is a count of 0: New or Load leaving it commits that.

@@ -324,11 +324,7 @@ void BRAVUICoreStatsTab::buildAttributeGroup(float portraitBottom) {
 
 void BRAVUICoreStatsTab::detach() {
     // A score typed in the frame of a tab press has not been reported yet: it is kept all the same.
-    for (UIAttributeEntryLine* line : attributeLines) {
-        if (line) line->validateNow();
-    }
-    if (attributeEditedPending) applyAttributeLines();
-    attributeEditedPending = 0;
+    settleAttributeLines();
     for (GameUIPushButton* button : {setHPButton, addXPButton, levelUpButton, changePortraitButton}) {
         if (button) button->clickSignal.disconnect(this);
     }
@@ -367,6 +363,14 @@ void BRAVUICoreStatsTab::onAddExperienceEvent(UIEvent::Data& event) {
 }
 
 void BRAVUICoreStatsTab::onSetHitPointsEvent(UIEvent::Data&) { setHPClosedPending = 1; }
+
+void BRAVUICoreStatsTab::settleAttributeLines() {
+    for (UIAttributeEntryLine* line : attributeLines) {
+        if (line) line->validateNow();
+    }
+    if (attributeEditedPending) applyAttributeLines();
+    attributeEditedPending = 0;
+}
 
 void BRAVUICoreStatsTab::applyAttributeLines() {
     if (!character) return;
@@ -460,13 +464,7 @@ void BRAVUICoreStatsTab::update() {
     }
     // A score left by a click is the character's before that click's level-up or window acts on
     // the character: the lines, updated after the tab, would report it a frame too late.
-    for (UIAttributeEntryLine* line : attributeLines) {
-        if (line) line->validateNow();
-    }
-    if (attributeEditedPending) {
-        attributeEditedPending = 0;
-        applyAttributeLines();
-    }
+    settleAttributeLines();
     refreshButtonStates();
     stepLevelUp();
     stepHitPoints();

@@ -109,6 +109,8 @@ private:
                                 const float topLeft[2], const float bottomRight[2],
                                 void (BRAVUICoreStatsTab::*slot)(UIEvent::Data&));
 
+    // Has each line report an edit that ended, and gives the character the scores reported.
+    void settleAttributeLines();
     // Writes every line's held score into the character.
     void applyAttributeLines();
     void refreshExperience();
