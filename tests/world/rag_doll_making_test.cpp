@@ -261,8 +261,8 @@ TEST_F(RagDollMakingTest, DollsNudgingOneAnotherSplitAStepOnlyByTheirBodiesThick
         float speed;
         int parts;
     };
-    // 0.04 and 0.45 units a step.
-    for (const Case& c : {Case{2.4f, 1}, Case{27.0f, 9}}) {
+    // 0.04 and 0.43 units a step: 0.8 and 8.7 times a finger's radius.
+    for (const Case& c : {Case{2.4f, 1}, Case{26.0f, 9}}) {
         SCOPED_TRACE(c.speed);
         for (int i = 0; i < nudging->bodies().size(); ++i) {
             nudging->bodies()[i]->setLinearVelocity(btVector3(c.speed, 0.0f, 0.0f));
