@@ -61,10 +61,11 @@ constexpr btScalar mostBoneScale = 1e4f;
 constexpr btScalar leastAxesVolume = 0.01f;
 
 // How fast the body closes on what the broadphase holds in the box outside its rag doll, in
-// units a second: on a fixed object at its own speed; on a moving body at the speed between the
-// two (their centres' speeds apart and both ends' turns), counted only where that brings the other
-// body within the body's box grown by what it covers in the time given. Dolls falling side by side
-// at one speed do not close on one another, and need no finer steps for it.
+// units a second, apart for fixed objects and moving bodies: on a fixed object at its own speed;
+// on a moving body at the speed between the two (their centres' speeds apart and both ends'
+// turns), counted only where that brings the other body within the body's box grown by what it
+// covers in the time given. Dolls falling side by side at one speed do not close on one another,
+// and need no finer steps for it.
 class ClosingOutsider : public btBroadphaseAabbCallback {
 public:
     ClosingOutsider(const NewPhysicsRagDoll* ragDoll, const btRigidBody& body, btScalar reach, btScalar time)
@@ -76,7 +77,7 @@ public:
         if (object->getUserPointer() == ragDoll_) return true;
         const btRigidBody* other = btRigidBody::upcast(object);
         if (!other || other->isStaticOrKinematicObject()) {
-            fastest = std::max(fastest, body_.getLinearVelocity().length() + turn_);
+            onFixed = std::max(onFixed, body_.getLinearVelocity().length() + turn_);
             return true;
         }
         btVector3 centre;
@@ -86,11 +87,12 @@ public:
                                  other->getAngularVelocity().length() * radius;
         const btScalar sweep = closing * time_;
         const btVector3 margin(sweep, sweep, sweep);
-        if (closing > fastest && TestAabbAgainstAabb2(low_ - margin, high_ + margin, proxy->m_aabbMin, proxy->m_aabbMax))
-            fastest = closing;
+        if (closing > onMoving && TestAabbAgainstAabb2(low_ - margin, high_ + margin, proxy->m_aabbMin, proxy->m_aabbMax))
+            onMoving = closing;
         return true;
     }
-    btScalar fastest = 0.0f;
+    btScalar onFixed = 0.0f;
+    btScalar onMoving = 0.0f;
 
 private:
     const NewPhysicsRagDoll* ragDoll_;
@@ -216,10 +218,15 @@ int NewPhysicsRagDoll::subStepsNeeded(btScalar stepTime, btScalar reachTime) {
         const btVector3 margin(sweep, sweep, sweep);
         ClosingOutsider outsider(this, *body, reach, reachTime);
         world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
-        const btScalar closing = outsider.fastest * stepTime;
-        if (!(closing > landingTravel)) continue;
-        approaching_[i] = closing;
-        parts = std::max(parts, partsFor(closing, landingTravel));
+        // On the ground a body goes no deeper than landingTravel; into another body (of a doll in
+        // a pile, a box) as deep as its own radius, still pushed back out the way it came.
+        const btScalar onFixed = outsider.onFixed * stepTime;
+        const btScalar onMoving = outsider.onMoving * stepTime;
+        if (onFixed > landingTravel) parts = std::max(parts, partsFor(onFixed, landingTravel));
+        const btScalar radius = shapes_[i]->getRadius();
+        if (onMoving > radius) parts = std::max(parts, partsFor(onMoving, radius));
+        if (onFixed > approaching_[i]) approaching_[i] = onFixed;
+        if (onMoving > approaching_[i]) approaching_[i] = onMoving;
     }
     // Swept only where the parts cannot hold a body's move under its own thickness: a sweep
     // stops a body short, against its joints, and when the doll's spinning bodies were swept

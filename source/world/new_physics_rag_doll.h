@@ -33,16 +33,17 @@ public:
     // Replaces the skeleton's bone matrices by the bodies' poses, in world space.
     void update();
     // How many equal parts a step of stepTime needs: enough that no body turns further than a
-    // tenth of a radian in one, and that no body closing on something outside the doll within
-    // reachTime goes further towards it than a limb can (towards a moving body, by the speed
-    // between the two: dolls falling side by side need no parts for one another); 1 when none
-    // does, at most maxSubSteps. A body that would still move more than its thickness in a part
+    // tenth of a radian in one, and that no body closing within reachTime on something fixed
+    // outside the doll goes further towards it than landingTravel, nor on a moving body (another
+    // doll's, a box) further than its own radius, by the speed between the two (dolls falling side
+    // by side need no parts for one another, dolls in a pile few); 1 when none does, at most
+    // maxSubSteps. A body that would still move more than its thickness in a part
     // towards something is swept through the part by Bullet's continuous collision (a fast doll
     // otherwise passes through a thin wall); every other body is not.
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
-    // The furthest a body moves in one part of a step near something it may hit: half the radius
-    // of a finger.
+    // The furthest a body moves in one part of a step near the ground or another fixed object it
+    // may hit: half the radius of a finger.
     static constexpr btScalar landingTravel = 0.025f;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
     // when none does, and lets a touching doll's bodies sleep once each has been still for

@@ -1,7 +1,7 @@
 // What a rag doll is made from and where: poses that cannot make a body and dolls that would
 // start inside something are refused with the reason; a doll thrown fast stops at a wall; a body
-// of any speed asks for a bounded number of parts of a step, and dolls falling together ask none
-// for one another.
+// of any speed asks for a bounded number of parts of a step, dolls falling together ask none for
+// one another, and dolls nudging one another only as many as their thinnest bodies need.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -241,6 +241,36 @@ TEST_F(RagDollMakingTest, DollsFallingSideBySideSplitNoStepForOneAnother) {
             neighbour->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
         }
         EXPECT_EQ(falling->subStepsNeeded(step, 1.0f), c.parts);
+    }
+}
+
+// Dolls in a pile press and slide on one another the whole time they lie there: split for every
+// such nudge as finely as for a landing on the ground, a pile of 20 ran 15 Bullet steps a frame. A
+// body may go as far as its own thickness into another body in a part (it is still pushed back out
+// the way it came); the thinnest, a finger of radius 0.05, sets the parts.
+TEST_F(RagDollMakingTest, DollsNudgingOneAnotherSplitAStepOnlyByTheirBodiesThickness) {
+    Skeleton left = humanoidSkeleton(1000.0f);
+    Skeleton right = humanoidSkeleton(1000.0f);
+    for (gfx::Matrix& matrix : right.boneMatrices) matrix.m[3][0] += 10.0f;
+    NewPhysicsRagDoll* nudging = physics().createRagDoll(&left);
+    NewPhysicsRagDoll* nudged = physics().createRagDoll(&right);
+    ASSERT_NE(nudging, nullptr);
+    ASSERT_NE(nudged, nullptr);
+    const float step = NewPhysicsManager::fixedStep;
+    struct Case {
+        float speed;
+        int parts;
+    };
+    // 0.04 and 0.43 units a step: 0.8 and 8.7 times a finger's radius.
+    for (const Case& c : {Case{2.4f, 1}, Case{26.0f, 9}}) {
+        SCOPED_TRACE(c.speed);
+        for (int i = 0; i < nudging->bodies().size(); ++i) {
+            nudging->bodies()[i]->setLinearVelocity(btVector3(c.speed, 0.0f, 0.0f));
+            nudging->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            nudged->bodies()[i]->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            nudged->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+        EXPECT_EQ(nudging->subStepsNeeded(step, 1.0f), c.parts);
     }
 }
 
