@@ -290,10 +290,10 @@ public:
             ragDolls_.push_back(world_.physics().createRagDoll(&skeletons_.back()));
         }
         if (stepping_ != Stepping::Managed) makePlain();
-        if (stepping_ == Stepping::Floor) {
-            RagDollSolver::solveAsRagDoll(world().getSolverInfo());
-            RagDollSolver::solveIslandsApart(world().getSolverInfo());
-        }
+        // Plain Bullet's solver; the floor keeps the manager's, which solves each doll's island as
+        // the doll needs, handed the islands one at a time.
+        if (stepping_ == Stepping::PlainBullet) world().setConstraintSolver(&plainSolver_);
+        if (stepping_ == Stepping::Floor) RagDollSolver::solveIslandsApart(world().getSolverInfo());
         if (stepping_ == Stepping::Managed && ticks_) {
             ticks_->clear();
             world().setInternalTickCallback(&RagDollScene::countTick, this, /*isPreTick=*/false);
@@ -349,6 +349,8 @@ private:
 
     Stepping stepping_;
     TicksPerFrame* ticks_;
+    // Outlives the world, which holds it without owning it.
+    btSequentialImpulseConstraintSolver plainSolver_;
     std::size_t frames_ = 0;
     std::vector<Skeleton> skeletons_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;

@@ -27,15 +27,9 @@ void BoundedDynamicsWorld::setSpeedRange(btScalar mostSpeed, btScalar mostTurnRa
     mostTurnRate_ = mostTurnRate;
 }
 
-void BoundedDynamicsWorld::addLimb(btRigidBody* limb) {
-    limbs_.push_back(limb);
-    limb->setUserIndex(limbMark);
-}
+void BoundedDynamicsWorld::addLimb(btRigidBody* limb) { limbs_.push_back(limb); }
 
-void BoundedDynamicsWorld::removeLimb(btRigidBody* limb) {
-    limbs_.remove(limb);
-    limb->setUserIndex(-1);
-}
+void BoundedDynamicsWorld::removeLimb(btRigidBody* limb) { limbs_.remove(limb); }
 
 void BoundedDynamicsWorld::keepVelocitiesInRange() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

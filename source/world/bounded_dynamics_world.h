@@ -28,8 +28,6 @@ public:
     // A limb turns no faster than mostLimbTurnRate from the next step on.
     void addLimb(btRigidBody* limb);
     void removeLimb(btRigidBody* limb);
-    // Whether the body is a limb of the world it is in (the solver asks, island by island).
-    static bool isLimb(const btCollisionObject& body) { return body.getUserIndex() == limbMark; }
     // Brings every body's velocity within the range now: a speed beyond it to the most, one that
     // is not finite to rest. Each fixed step does so too, before it moves anything.
     void keepVelocitiesInRange();
@@ -50,9 +48,6 @@ protected:
     void integrateTransforms(btScalar timeStep) override;
 
 private:
-    // The user index of a limb's body; Bullet's default is -1 and nothing else here sets one.
-    static constexpr int limbMark = 0x11b;
-
     btScalar mostSpeed_ = BT_LARGE_FLOAT;
     btScalar mostTurnRate_ = BT_LARGE_FLOAT;
     int velocitiesCorrected_ = 0;

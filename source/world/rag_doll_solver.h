@@ -9,15 +9,17 @@ public:
     // limits holds through the impact of a fall.
     static constexpr int mostIterations = 60;
     // The island stops short of that count once the squares of what its last pass changed add up
-    // to no more than this (units a second, squared): a doll in the air or lying at rest converges
-    // in a few passes, a landing runs the whole count.
-    static constexpr btScalar settledResidual = 0.01f;
+    // to no more than this per body of the island (units a second, squared): 0.01 for a humanoid
+    // doll's 35 bodies. A doll in the air converges in a pass or two, a landing runs the whole
+    // count; a pile converges as each of its dolls would alone.
+    static constexpr btScalar settledResidualPerBody = 0.01f / 35.0f;
 
-    // The settings an island holding a rag doll's body is solved with, over those given.
-    static void solveAsRagDoll(btContactSolverInfo& info);
-    // The island is solved with the rag doll's settings when one of its bodies is a doll's (a limb
-    // of the world, BoundedDynamicsWorld::isLimb), else
-    // with the world's (islands must be solved one at a time: see solveIslandsApart).
+    // Marks the body as a rag doll's, for the solver to tell its islands from the rest.
+    static void markRagDollBody(btCollisionObject& body) { body.setUserIndex(ragDollBodyMark); }
+    static bool ragDollBody(const btCollisionObject& body) { return body.getUserIndex() == ragDollBodyMark; }
+
+    // The island is solved with the rag doll's settings when one of its bodies is a doll's, else
+    // with the world's (islands must reach the solver one at a time: see solveIslandsApart).
     btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
                         btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
                         btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override;
@@ -26,4 +28,9 @@ public:
     // together until they hold 128 constraints and contacts, and a box beside a doll would be
     // solved as the doll is, one doll's convergence waiting on another's.
     static void solveIslandsApart(btContactSolverInfo& info);
+
+private:
+    // A body's user index marking it as a rag doll's; Bullet's default is -1 and nothing else in
+    // the world sets one.
+    static constexpr int ragDollBodyMark = 0x7a6d;
 };
