@@ -9,10 +9,11 @@ public:
     // limits holds through the impact of a fall.
     static constexpr int mostIterations = 60;
     // The island stops short of that count once the squares of what its last pass changed add up
-    // to no more than this per body of the island (units a second, squared): 0.01 for a humanoid
+    // to no more than this per body of the island (units a second, squared): 0.03 for a humanoid
     // doll's 35 bodies. A doll in the air converges in a pass or two, a landing runs the whole
-    // count; a pile converges as each of its dolls would alone.
-    static constexpr btScalar settledResidualPerBody = 0.01f / 35.0f;
+    // count; a pile converges as each of its dolls would alone. At 0.1 a doll landing spinning on
+    // a slope from some heights still tumbled 10 seconds later.
+    static constexpr btScalar settledResidualPerBody = 0.03f / 35.0f;
 
     // Marks the body as a rag doll's, for the solver to tell its islands from the rest.
     static void markRagDollBody(btCollisionObject& body) { body.setUserIndex(ragDollBodyMark); }
