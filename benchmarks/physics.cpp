@@ -3,8 +3,9 @@
 // 1,000 radians a second, each beside an empty world's step. The rag dolls' baseline is the same
 // dolls (bodies, joints, damping) made by the manager and stepped as plain Bullet steps them: its
 // world's own stepSimulation with Bullet's default solver and none of the manager's bounds. Beside
-// it stands the floor: the same plain world run with the solver the dolls need (the manager's
-// iterations, error reduction and split-impulse threshold) for as many Bullet steps a frame as the
+// it stands the floor: the same plain world run with the solver the dolls need (the iterations,
+// convergence and split-impulse threshold the manager's solver gives a doll's island, and the
+// manager's error reduction) for as many Bullet steps a frame as the
 // manager ran in the same frame of our run, each a plain stepSimulation of its share of the frame;
 // what the manager costs over the floor is its own bookkeeping, and what the floor costs over
 // plain Bullet is what the dolls' limits ask of Bullet. The same boxes in a plain Bullet world
@@ -28,6 +29,7 @@
 #include "world/dynamic_body.h"
 #include "world/new_physics_manager.h"
 #include "world/new_physics_rag_doll.h"
+#include "world/rag_doll_solver.h"
 
 namespace {
 
@@ -288,11 +290,10 @@ public:
             ragDolls_.push_back(world_.physics().createRagDoll(&skeletons_.back()));
         }
         if (stepping_ != Stepping::Managed) makePlain();
-        if (stepping_ == Stepping::Floor) {
-            btContactSolverInfo& solver = world().getSolverInfo();
-            solver.m_numIterations = NewPhysicsRagDoll::solverIterations;
-            solver.m_splitImpulsePenetrationThreshold = 0.0f;
-        }
+        // Plain Bullet's solver; the floor keeps the manager's, which solves each doll's island as
+        // the doll needs, handed the islands one at a time.
+        if (stepping_ == Stepping::PlainBullet) world().setConstraintSolver(&plainSolver_);
+        if (stepping_ == Stepping::Floor) RagDollSolver::solveIslandsApart(world().getSolverInfo());
         if (stepping_ == Stepping::Managed && ticks_) {
             ticks_->clear();
             world().setInternalTickCallback(&RagDollScene::countTick, this, /*isPreTick=*/false);
@@ -348,6 +349,8 @@ private:
 
     Stepping stepping_;
     TicksPerFrame* ticks_;
+    // Outlives the world, which holds it without owning it.
+    btSequentialImpulseConstraintSolver plainSolver_;
     std::size_t frames_ = 0;
     std::vector<Skeleton> skeletons_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;

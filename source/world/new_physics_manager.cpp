@@ -9,6 +9,7 @@
 #include "world/dynamic_body.h"
 #include "world/new_physics_rag_doll.h"
 #include "world/physics_transform.h"
+#include "world/rag_doll_solver.h"
 #include "world/rigid_body_handle.h"
 
 namespace {
@@ -85,7 +86,7 @@ bool NewPhysicsManager::init() {
                                    false);
     collisionConfiguration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
-    solver_ = new btSequentialImpulseConstraintSolver();
+    solver_ = new RagDollSolver();
     world_ = new BoundedDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
     world_->setSpeedRange(BoundedDynamicsWorld::mostSpeed(worldExtent, fixedStep), BoundedDynamicsWorld::mostTurnRate);
     plainSolver_ = world_->getSolverInfo();
@@ -145,16 +146,13 @@ void NewPhysicsManager::step(float dt) {
 
 void NewPhysicsManager::solveForRagDolls(int subSteps) {
     btContactSolverInfo& solver = world_->getSolverInfo();
-    const bool holdsRagDolls = !ragDolls_.empty();
-    // Bullet solves a constraint with its own count of iterations only so long as the world's
-    // count lasts for the contacts: a doll's joints solved alone after the contacts pressed its
-    // limbs into the ground under the weight of the trunk, up to 0.09 deep, and kept it awake.
-    solver.m_numIterations = holdsRagDolls ? NewPhysicsRagDoll::solverIterations : plainSolver_.m_numIterations;
-    // A body found inside another is moved out, never pushed out by a speed: Bullet by default
-    // pushes a body less than 0.04 deep out at a speed of a fifth of its depth per step, and in the
-    // finer steps of a landing rag doll (up to 32 a frame) that threw it off a slope at 9 units a
-    // second, with no bounce in its materials.
-    solver.m_splitImpulsePenetrationThreshold = holdsRagDolls ? 0.0f : plainSolver_.m_splitImpulsePenetrationThreshold;
+    // Each island holding a rag doll's body is solved as the doll needs (RagDollSolver), every
+    // other one as Bullet makes it; apart, so that neither waits on the other.
+    if (ragDolls_.empty()) {
+        solver.m_minimumSolverBatchSize = plainSolver_.m_minimumSolverBatchSize;
+    } else {
+        RagDollSolver::solveIslandsApart(solver);
+    }
     // The joints take back the same share of their error per frame however finely it is split:
     // taken back per part, a doll landing in 32 parts a frame sprang apart at hundreds of times
     // its error a second, and off a slope at 10 units a second.

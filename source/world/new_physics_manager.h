@@ -12,6 +12,7 @@
 #include "world/bounded_dynamics_world.h"
 #include "world/new_physics_interface.h"
 
+class RagDollSolver;
 class ThreadResourcePool;
 
 class NewPhysicsManager : public NewPhysicsInterface {
@@ -81,7 +82,7 @@ private:
 
     void deleteShapes(bool keepGround);
     // Sets the solver for the coming step, split in that many parts: while the world holds a rag
-    // doll, as its joints and landings need; else as Bullet makes it.
+    // doll, island by island; else as Bullet makes it.
     void solveForRagDolls(int subSteps);
     // Puts to rest each body past the world's box (with the whole rag doll it belongs to), and
     // says once a step what was put to rest and how many velocities were brought within range.
@@ -95,7 +96,7 @@ private:
     btAxisSweep3* broadphase_ = nullptr;
     btDefaultCollisionConfiguration* collisionConfiguration_ = nullptr;
     btCollisionDispatcher* dispatcher_ = nullptr;
-    btSequentialImpulseConstraintSolver* solver_ = nullptr;
+    RagDollSolver* solver_ = nullptr;
     BoundedDynamicsWorld* world_ = nullptr;
     // The solver's settings as Bullet makes them, which a world without rag dolls keeps.
     btContactSolverInfo plainSolver_;

@@ -9,6 +9,7 @@
 #include "world/bounded_dynamics_world.h"
 #include "world/dynamic_body.h"
 #include "world/physics_transform.h"
+#include "world/rag_doll_solver.h"
 #include "world/rag_doll_tables.h"
 
 namespace {
@@ -337,6 +338,7 @@ void NewPhysicsRagDoll::addBody(int bone) {
     bodies_.push_back(body);
     // Tells the doll's own bodies from what it may land on.
     body->setUserPointer(this);
+    RagDollSolver::markRagDollBody(*body);
     boneOffsets_.push_back(translation(-halfLength));
     boneScales_.push_back(axisScales(skeleton_->boneMatrices[static_cast<std::size_t>(bone)]));
     const btVector3 inverse = body->getInvInertiaDiagLocal();

@@ -50,9 +50,6 @@ public:
     // deactivationTime; asked before each step.
     void settleByContact();
     static constexpr btScalar deactivationTime = 0.8f;
-    // How often the solver goes over the contacts and joints of a world holding a rag doll: the
-    // chain of limits holds through the impact of a fall.
-    static constexpr int solverIterations = 60;
     // Whether a body of it touched something outside the doll at the last step.
     bool touchesOutside() const;
     // The value the physics manager handed in, for whoever set it there.
