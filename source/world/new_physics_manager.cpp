@@ -86,7 +86,7 @@ bool NewPhysicsManager::init() {
                                    false);
     collisionConfiguration_ = new btDefaultCollisionConfiguration();
     dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
-    solver_ = new RagDollSolver();
+    solver_ = new RagDollSolver(fixedStep);
     world_ = new BoundedDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
     world_->setSpeedRange(BoundedDynamicsWorld::mostSpeed(worldExtent, fixedStep), BoundedDynamicsWorld::mostTurnRate);
     plainSolver_ = world_->getSolverInfo();

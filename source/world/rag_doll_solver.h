@@ -5,8 +5,8 @@
 
 class RagDollSolver : public btSequentialImpulseConstraintSolver {
 public:
-    // The most times the solver goes over an island holding a rag doll's body: the chain of
-    // limits holds through the impact of a fall. Contacts and joints alike: Bullet solves a
+    // The most times the solver goes over an island holding a rag doll's body in a step not split
+    // in parts: the chain of limits holds through the impact of a fall. Contacts and joints alike: Bullet solves a
     // constraint with its own count only so long as the island's count lasts for the contacts, and
     // a doll's joints solved alone after the contacts pressed its limbs into the ground under the
     // weight of the trunk, up to 0.09 deep, and kept it awake.
@@ -17,6 +17,9 @@ public:
     // count; a pile converges as each of its dolls would alone. At 0.1 a doll landing spinning on
     // a slope from some heights still tumbled 10 seconds later.
     static constexpr btScalar settledResidualPerBody = 0.03f / 35.0f;
+
+    // The solver of a world whose steps are fixedStep long, split in parts while a doll needs it.
+    explicit RagDollSolver(btScalar fixedStep) : fixedStep_(fixedStep) {}
 
     // Marks the body as a rag doll's, for the solver to tell its islands from the rest.
     static void markRagDollBody(btCollisionObject& body) { body.setUserIndex(ragDollBodyMark); }
@@ -37,4 +40,5 @@ private:
     // A body's user index marking it as a rag doll's; Bullet's default is -1 and nothing else in
     // the world sets one.
     static constexpr int ragDollBodyMark = 0x7a6d;
+    btScalar fixedStep_;
 };

@@ -24,7 +24,8 @@ constexpr float frame = 1.0f / 60.0f;
 // only a doll moves, the doll's island), in the place of the world's own for as long as it lives.
 class CountingSolver : public RagDollSolver {
 public:
-    explicit CountingSolver(btDiscreteDynamicsWorld& world) : world_(world), own_(world.getConstraintSolver()) {
+    explicit CountingSolver(btDiscreteDynamicsWorld& world)
+        : RagDollSolver(NewPhysicsManager::fixedStep), world_(world), own_(world.getConstraintSolver()) {
         world_.setConstraintSolver(this);
     }
     ~CountingSolver() override { world_.setConstraintSolver(own_); }
@@ -83,6 +84,35 @@ TEST_F(RagDollSolving, AFallNeedsFewerPassesThanBulletsOwnCountAndALandingTheWho
     }
     EXPECT_TRUE(asleep(*ragDoll)) << "not at rest 20 s after landing";
     EXPECT_EQ(mostLanding, RagDollSolver::mostIterations);
+}
+
+// A doll lying on the ground with every body spun at 1,000 radians a second: its frames are split
+// finely, and each part's passes fall with the parts, so that a frame costs a few steps solved
+// at the whole count, not the whole count in every part (up to 32 times it).
+TEST_F(RagDollSolving, AFrameSplitFinelyCostsAFewWholeCountsOfPasses) {
+    Skeleton skeleton = humanoidSkeleton(1.0f);
+    NewPhysicsRagDoll* ragDoll = physics().createRagDoll(&skeleton);
+    ASSERT_NE(ragDoll, nullptr);
+    steps(60);
+    CountingSolver passes(world());
+    const btVector3 spin = btVector3(1.5f, 2.0f, 2.5f).normalized() * 1000.0f;
+    for (int i = 0; i < ragDoll->bodies().size(); ++i) {
+        ragDoll->bodies()[i]->activate(true);
+        ragDoll->bodies()[i]->setAngularVelocity(spin);
+    }
+    std::size_t mostParts = 0;
+    int mostPasses = 0;
+    for (int f = 0; f < 30; ++f) {
+        passes.passes.clear();
+        steps(1);
+        mostParts = std::max(mostParts, passes.passes.size());
+        int frameTotal = 0;
+        for (const int p : passes.passes) frameTotal += p;
+        mostPasses = std::max(mostPasses, frameTotal);
+    }
+    // Split finely: the spin is what this is about.
+    EXPECT_GE(mostParts, 16u);
+    EXPECT_LE(mostPasses, 8 * RagDollSolver::mostIterations);
 }
 
 // Three boxes dropped tilted onto the ground apart from one another, each an island of its own.
