@@ -19,7 +19,29 @@
 
 namespace {
 
-class RagDollMakingTest : public PhysicsWorldTest {};
+class RagDollMakingTest : public PhysicsWorldTest {
+protected:
+    // Two dolls high above the ground side by side, 1.4 apart at the hands.
+    void makeDollsSideBySide() {
+        for (gfx::Matrix& matrix : rightSkeleton.boneMatrices) matrix.m[3][0] += 10.0f;
+        left = physics().createRagDoll(&leftSkeleton);
+        right = physics().createRagDoll(&rightSkeleton);
+        ASSERT_NE(left, nullptr);
+        ASSERT_NE(right, nullptr);
+    }
+    // Every body of the doll moving at that velocity, none turning.
+    static void moveWhole(NewPhysicsRagDoll& ragDoll, const btVector3& velocity) {
+        for (int i = 0; i < ragDoll.bodies().size(); ++i) {
+            ragDoll.bodies()[i]->setLinearVelocity(velocity);
+            ragDoll.bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+        }
+    }
+
+    Skeleton leftSkeleton = humanoidSkeleton(1000.0f);
+    Skeleton rightSkeleton = humanoidSkeleton(1000.0f);
+    NewPhysicsRagDoll* left = nullptr;
+    NewPhysicsRagDoll* right = nullptr;
+};
 
 void scaleAxes(gfx::Matrix& matrix, float by) {
     for (int row = 0; row < 3; ++row)
@@ -218,13 +240,7 @@ TEST_F(RagDollMakingTest, ABodySpinningFarFromAnythingSplitsTheStepByItsTurn) {
 // same doll closes on it at its whole speed and asks for the most parts. (Dolls falling side by
 // side once split every step of their fall as finely as it can be.)
 TEST_F(RagDollMakingTest, DollsFallingSideBySideSplitNoStepForOneAnother) {
-    Skeleton left = humanoidSkeleton(1000.0f);
-    Skeleton right = humanoidSkeleton(1000.0f);
-    for (gfx::Matrix& matrix : right.boneMatrices) matrix.m[3][0] += 10.0f;
-    NewPhysicsRagDoll* falling = physics().createRagDoll(&left);
-    NewPhysicsRagDoll* neighbour = physics().createRagDoll(&right);
-    ASSERT_NE(falling, nullptr);
-    ASSERT_NE(neighbour, nullptr);
+    ASSERT_NO_FATAL_FAILURE(makeDollsSideBySide());
     const float step = NewPhysicsManager::fixedStep;
     struct Case {
         const char* what;
@@ -234,13 +250,9 @@ TEST_F(RagDollMakingTest, DollsFallingSideBySideSplitNoStepForOneAnother) {
     for (const Case& c : {Case{"falling together", 100.0f, 1}, Case{"the neighbour at rest", 0.0f,
                                                                        NewPhysicsRagDoll::maxSubSteps}}) {
         SCOPED_TRACE(c.what);
-        for (int i = 0; i < falling->bodies().size(); ++i) {
-            falling->bodies()[i]->setLinearVelocity(btVector3(0.0f, -100.0f, 0.0f));
-            falling->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
-            neighbour->bodies()[i]->setLinearVelocity(btVector3(0.0f, -c.neighbourSpeed, 0.0f));
-            neighbour->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
-        }
-        EXPECT_EQ(falling->subStepsNeeded(step, 1.0f), c.parts);
+        moveWhole(*left, btVector3(0.0f, -100.0f, 0.0f));
+        moveWhole(*right, btVector3(0.0f, -c.neighbourSpeed, 0.0f));
+        EXPECT_EQ(left->subStepsNeeded(step, 1.0f), c.parts);
     }
 }
 
@@ -249,13 +261,7 @@ TEST_F(RagDollMakingTest, DollsFallingSideBySideSplitNoStepForOneAnother) {
 // body may go as far as its own thickness into another body in a part (it is still pushed back out
 // the way it came); the thinnest, a finger of radius 0.05, sets the parts.
 TEST_F(RagDollMakingTest, DollsNudgingOneAnotherSplitAStepOnlyByTheirBodiesThickness) {
-    Skeleton left = humanoidSkeleton(1000.0f);
-    Skeleton right = humanoidSkeleton(1000.0f);
-    for (gfx::Matrix& matrix : right.boneMatrices) matrix.m[3][0] += 10.0f;
-    NewPhysicsRagDoll* nudging = physics().createRagDoll(&left);
-    NewPhysicsRagDoll* nudged = physics().createRagDoll(&right);
-    ASSERT_NE(nudging, nullptr);
-    ASSERT_NE(nudged, nullptr);
+    ASSERT_NO_FATAL_FAILURE(makeDollsSideBySide());
     const float step = NewPhysicsManager::fixedStep;
     struct Case {
         float speed;
@@ -264,13 +270,9 @@ TEST_F(RagDollMakingTest, DollsNudgingOneAnotherSplitAStepOnlyByTheirBodiesThick
     // 0.04 and 0.43 units a step: 0.8 and 8.7 times a finger's radius.
     for (const Case& c : {Case{2.4f, 1}, Case{26.0f, 9}}) {
         SCOPED_TRACE(c.speed);
-        for (int i = 0; i < nudging->bodies().size(); ++i) {
-            nudging->bodies()[i]->setLinearVelocity(btVector3(c.speed, 0.0f, 0.0f));
-            nudging->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
-            nudged->bodies()[i]->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
-            nudged->bodies()[i]->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
-        }
-        EXPECT_EQ(nudging->subStepsNeeded(step, 1.0f), c.parts);
+        moveWhole(*left, btVector3(c.speed, 0.0f, 0.0f));
+        moveWhole(*right, btVector3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(left->subStepsNeeded(step, 1.0f), c.parts);
     }
 }
 
