@@ -226,8 +226,7 @@ int NewPhysicsRagDoll::subStepsNeeded(btScalar stepTime, btScalar reachTime) {
         if (onFixed > landingTravel) parts = std::max(parts, partsFor(onFixed, landingTravel));
         const btScalar radius = shapes_[i]->getRadius();
         if (onMoving > radius) parts = std::max(parts, partsFor(onMoving, radius));
-        if (onFixed > approaching_[i]) approaching_[i] = onFixed;
-        if (onMoving > approaching_[i]) approaching_[i] = onMoving;
+        approaching_[i] = std::max(onFixed, onMoving);
     }
     // Swept only where the parts cannot hold a body's move under its own thickness: a sweep
     // stops a body short, against its joints, and when the doll's spinning bodies were swept

@@ -12,9 +12,8 @@ namespace {
 // 32 parts) cost 25 times a pile's median frame; passes falling with the parts themselves left a
 // doll landing spinning on a slope from 130 units still tumbling 10 s later.
 int passesInAPart(int parts, int plainPasses) {
-    const int passes =
-        static_cast<int>(std::ceil(RagDollSolver::mostIterations / std::sqrt(static_cast<btScalar>(std::max(parts, 1)))));
-    return std::max(passes, plainPasses);
+    const btScalar root = std::sqrt(static_cast<btScalar>(std::max(parts, 1)));
+    return std::max(static_cast<int>(std::ceil(RagDollSolver::mostIterations / root)), plainPasses);
 }
 
 } // namespace
@@ -23,7 +22,8 @@ void RagDollSolver::solveIslandsApart(btContactSolverInfo& info) { info.m_minimu
 
 btScalar RagDollSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                    int numManifolds, btTypedConstraint** constraints, int numConstraints,
-                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                                   btDispatcher* dispatcher) {
     bool holdsRagDoll = false;
     for (int i = 0; i < numBodies && !holdsRagDoll; ++i) holdsRagDoll = ragDollBody(*bodies[i]);
     if (!holdsRagDoll)

@@ -6,10 +6,10 @@
 class RagDollSolver : public btSequentialImpulseConstraintSolver {
 public:
     // The most times the solver goes over an island holding a rag doll's body in a step not split
-    // in parts: the chain of limits holds through the impact of a fall. Contacts and joints alike: Bullet solves a
-    // constraint with its own count only so long as the island's count lasts for the contacts, and
-    // a doll's joints solved alone after the contacts pressed its limbs into the ground under the
-    // weight of the trunk, up to 0.09 deep, and kept it awake.
+    // in parts: the chain of limits holds through the impact of a fall. Contacts and joints alike:
+    // Bullet solves a constraint with its own count only so long as the island's count lasts for
+    // the contacts, and a doll's joints solved alone after the contacts pressed its limbs into the
+    // ground under the weight of the trunk, up to 0.09 deep, and kept it awake.
     static constexpr int mostIterations = 60;
     // The island stops short of that count once the squares of what its last pass changed add up
     // to no more than this per body of the island (units a second, squared): 0.03 for a humanoid
