@@ -493,21 +493,58 @@ void BM_RagDollPile(benchmark::State& state) {
     for (auto _ : state) reportPile(state, static_cast<int>(state.range(0)));
 }
 
+// The frame of the most time among those given, and where it stands.
+struct WorstFrame {
+    StepTime time;
+    std::size_t at = 0;
+};
+
+WorstFrame worstFrame(const std::vector<StepTime>& times) {
+    WorstFrame worst;
+    worst.time = worstOf(times);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        if (times[i].wallMs == worst.time.wallMs) worst.at = i;
+    return worst;
+}
+
+// A pile of 50 dolls made and stepped pileLength() frames, then every body of every doll set
+// spinning at 1,000 radians a second: the time of each of the frames that follow. A managed scene
+// records its Bullet steps a frame in `ticks`, a floor scene runs them again.
+std::vector<StepTime> spinningFrameTimes(int dolls, Stepping stepping, TicksPerFrame& ticks) {
+    RagDollScene scene(dolls, stepping, &ticks);
+    for (int i = 0; i < pileLength(); ++i) scene.step();
+    scene.spin(1000.0f);
+    return eachStep(scene, spinningFrames());
+}
+
 // 50 dolls dropped and piled for 600 steps, then every body of every doll set spinning at 1,000
 // radians a second: no frame of the next two seconds may take more than 4 times the pile's median.
+// Beside it the floor over the same frames: plain Bullet with the dolls' solver and the Bullet
+// steps of each frame of our run, what of the spinning frame the dolls' limits ask of Bullet.
 void BM_RagDollsSpinning(benchmark::State& state) {
     constexpr int dolls = 50;
     for (auto _ : state) {
         const PileSteps pile = reportPile(state, dolls);
-        RagDollScene scene(dolls, Stepping::Managed);
-        for (int i = 0; i < pileLength(); ++i) scene.step();
-        scene.spin(1000.0f);
-        const StepTime worst = worstOf(eachStep(scene, spinningFrames()));
-        state.counters["spinning_worst_ms"] = worst.wallMs;
+        TicksPerFrame ticks;
+        const std::vector<StepTime> ours = spinningFrameTimes(dolls, Stepping::Managed, ticks);
+        const std::vector<StepTime> floor = spinningFrameTimes(dolls, Stepping::Floor, ticks);
+        const WorstFrame worst = worstFrame(ours);
+        const WorstFrame floorWorst = worstFrame(floor);
+        const TicksPerFrame spinning(ticks.end() - static_cast<long>(std::min(ours.size(), ticks.size())), ticks.end());
+        state.counters["spinning_worst_ms"] = worst.time.wallMs;
+        state.counters["spinning_floor_worst_ms"] = floorWorst.time.wallMs;
         std::printf("%d rag dolls spinning at 1,000 rad/s (goal: at most 4 times the pile's median): worst frame "
-                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f)\n",
-                    dolls, worst.wallMs, spinningFrames(), worst.cpuMs, worst.wallMs / pile.median.wallMs,
-                    worst.cpuMs / pile.median.cpuMs);
+                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f); frame %zu after the "
+                    "spin, %d Bullet steps\n",
+                    dolls, worst.time.wallMs, spinningFrames(), worst.time.cpuMs, worst.time.wallMs / pile.median.wallMs,
+                    worst.time.cpuMs / pile.median.cpuMs, worst.at,
+                    worst.at < spinning.size() ? spinning[worst.at] : 0);
+        std::printf("  floor of the spinning dolls (plain Bullet, the dolls' solver, our Bullet steps: %.1f a frame): "
+                    "worst frame %.3f ms (CPU %.3f), %.2f times the pile's median frame (CPU %.2f); ours to the "
+                    "floor, worst frames %.2f (CPU %.2f)\n",
+                    meanTicks(spinning), floorWorst.time.wallMs, floorWorst.time.cpuMs,
+                    floorWorst.time.wallMs / pile.median.wallMs, floorWorst.time.cpuMs / pile.median.cpuMs,
+                    worst.time.wallMs / floorWorst.time.wallMs, worst.time.cpuMs / floorWorst.time.cpuMs);
     }
 }
 
