@@ -328,11 +328,15 @@ public:
             }
     }
     btDiscreteDynamicsWorld& world() { return world_.world(); }
+    // The world's time a managed scene that records its Bullet steps has run: a frame of many
+    // dolls awake drops some of its time.
+    double simulatedSeconds() const { return simulated_; }
 
 private:
-    static void countTick(btDynamicsWorld* world, btScalar) {
+    static void countTick(btDynamicsWorld* world, btScalar timeStep) {
         auto* scene = static_cast<RagDollScene*>(world->getWorldUserInfo());
         if (!scene->ticks_->empty()) ++scene->ticks_->back();
+        scene->simulated_ += timeStep;
     }
 
     // Bullet's own solver settings, and no joint solved more often than the contacts; the manager's
@@ -352,6 +356,7 @@ private:
     // Outlives the world, which holds it without owning it.
     btSequentialImpulseConstraintSolver plainSolver_;
     std::size_t frames_ = 0;
+    double simulated_ = 0.0;
     std::vector<Skeleton> skeletons_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;
     ManagedWorld world_;
@@ -430,9 +435,10 @@ struct PileSteps {
     StepTime worst;
 };
 
-PileSteps pileSteps(int dolls, Stepping stepping, TicksPerFrame* ticks = nullptr) {
+PileSteps pileSteps(int dolls, Stepping stepping, TicksPerFrame* ticks = nullptr, double* simulated = nullptr) {
     RagDollScene scene(dolls, stepping, ticks);
     const std::vector<StepTime> times = eachStep(scene, pileLength());
+    if (simulated) *simulated = scene.simulatedSeconds();
     return {median(times), worstOf(times)};
 }
 
@@ -442,12 +448,13 @@ struct PileRun {
     PileSteps bullet;
     PileSteps floor;
     double meanTicks = 0.0;
+    double simulatedSeconds = 0.0;
 };
 
 PileRun pileRun(int dolls) {
     TicksPerFrame ticks;
     PileRun run;
-    run.ours = pileSteps(dolls, Stepping::Managed, &ticks);
+    run.ours = pileSteps(dolls, Stepping::Managed, &ticks, &run.simulatedSeconds);
     run.bullet = pileSteps(dolls, Stepping::PlainBullet);
     run.floor = pileSteps(dolls, Stepping::Floor, &ticks);
     run.meanTicks = meanTicks(ticks);
@@ -479,6 +486,8 @@ PileSteps reportPile(benchmark::State& state, int dolls) {
                 b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
                 o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
                 pileLength());
+    std::printf("  our pile's frames ran %.2f and %.2f s of the world's time in the two runs, plain Bullet's %.2f s\n",
+                first.simulatedSeconds, second.simulatedSeconds, pileLength() * static_cast<double>(frame));
     std::printf("  floor of the pile of %d (plain Bullet, the dolls' solver, our Bullet steps: %.1f and %.1f a frame "
                 "in the two runs): median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); to plain Bullet median %.2f "
                 "(CPU %.2f), worst %.2f (CPU %.2f); ours to the floor median %.2f (CPU %.2f), worst %.2f (CPU %.2f)\n",
