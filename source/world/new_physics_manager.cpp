@@ -139,7 +139,9 @@ void NewPhysicsManager::step(float dt) {
         subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
     }
     solveForRagDolls(subSteps);
-    world_->stepSimulation(frameTime, std::min(maxFixedSteps * subSteps, mostTicksNow()), fixedStep / subSteps);
+    // An unsplit frame runs Bullet's fixed steps, whatever is awake.
+    const int mostSteps = subSteps > 1 ? std::min(maxFixedSteps * subSteps, mostTicksNow()) : maxFixedSteps;
+    world_->stepSimulation(frameTime, mostSteps, fixedStep / subSteps);
     reportBounds();
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
 }
