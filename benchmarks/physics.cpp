@@ -328,11 +328,15 @@ public:
             }
     }
     btDiscreteDynamicsWorld& world() { return world_.world(); }
+    // The world's time a managed scene that records its Bullet steps has run: a frame of many
+    // dolls awake drops some of its time.
+    double simulatedSeconds() const { return simulated_; }
 
 private:
-    static void countTick(btDynamicsWorld* world, btScalar) {
+    static void countTick(btDynamicsWorld* world, btScalar timeStep) {
         auto* scene = static_cast<RagDollScene*>(world->getWorldUserInfo());
         if (!scene->ticks_->empty()) ++scene->ticks_->back();
+        scene->simulated_ += timeStep;
     }
 
     // Bullet's own solver settings, and no joint solved more often than the contacts; the manager's
@@ -352,6 +356,7 @@ private:
     // Outlives the world, which holds it without owning it.
     btSequentialImpulseConstraintSolver plainSolver_;
     std::size_t frames_ = 0;
+    double simulated_ = 0.0;
     std::vector<Skeleton> skeletons_;
     std::vector<NewPhysicsRagDoll*> ragDolls_;
     ManagedWorld world_;
@@ -430,9 +435,10 @@ struct PileSteps {
     StepTime worst;
 };
 
-PileSteps pileSteps(int dolls, Stepping stepping, TicksPerFrame* ticks = nullptr) {
+PileSteps pileSteps(int dolls, Stepping stepping, TicksPerFrame* ticks = nullptr, double* simulated = nullptr) {
     RagDollScene scene(dolls, stepping, ticks);
     const std::vector<StepTime> times = eachStep(scene, pileLength());
+    if (simulated) *simulated = scene.simulatedSeconds();
     return {median(times), worstOf(times)};
 }
 
@@ -442,12 +448,13 @@ struct PileRun {
     PileSteps bullet;
     PileSteps floor;
     double meanTicks = 0.0;
+    double simulatedSeconds = 0.0;
 };
 
 PileRun pileRun(int dolls) {
     TicksPerFrame ticks;
     PileRun run;
-    run.ours = pileSteps(dolls, Stepping::Managed, &ticks);
+    run.ours = pileSteps(dolls, Stepping::Managed, &ticks, &run.simulatedSeconds);
     run.bullet = pileSteps(dolls, Stepping::PlainBullet);
     run.floor = pileSteps(dolls, Stepping::Floor, &ticks);
     run.meanTicks = meanTicks(ticks);
@@ -479,6 +486,8 @@ PileSteps reportPile(benchmark::State& state, int dolls) {
                 b.median.cpuMs, b.worst.wallMs, b.worst.cpuMs, o.median.wallMs / b.median.wallMs,
                 o.median.cpuMs / b.median.cpuMs, o.worst.wallMs / b.worst.wallMs, o.worst.cpuMs / b.worst.cpuMs,
                 pileLength());
+    std::printf("  our pile's frames ran %.2f and %.2f s of the world's time in the two runs, plain Bullet's %.2f s\n",
+                first.simulatedSeconds, second.simulatedSeconds, pileLength() * static_cast<double>(frame));
     std::printf("  floor of the pile of %d (plain Bullet, the dolls' solver, our Bullet steps: %.1f and %.1f a frame "
                 "in the two runs): median %.3f ms (CPU %.3f), worst %.3f ms (CPU %.3f); to plain Bullet median %.2f "
                 "(CPU %.2f), worst %.2f (CPU %.2f); ours to the floor median %.2f (CPU %.2f), worst %.2f (CPU %.2f)\n",
@@ -493,21 +502,58 @@ void BM_RagDollPile(benchmark::State& state) {
     for (auto _ : state) reportPile(state, static_cast<int>(state.range(0)));
 }
 
+// The frame of the most time among those given, and where it stands.
+struct WorstFrame {
+    StepTime time;
+    std::size_t at = 0;
+};
+
+WorstFrame worstFrame(const std::vector<StepTime>& times) {
+    WorstFrame worst;
+    worst.time = worstOf(times);
+    for (std::size_t i = 0; i < times.size(); ++i)
+        if (times[i].wallMs == worst.time.wallMs) worst.at = i;
+    return worst;
+}
+
+// A pile of 50 dolls made and stepped pileLength() frames, then every body of every doll set
+// spinning at 1,000 radians a second: the time of each of the frames that follow. A managed scene
+// records its Bullet steps a frame in `ticks`, a floor scene runs them again.
+std::vector<StepTime> spinningFrameTimes(int dolls, Stepping stepping, TicksPerFrame& ticks) {
+    RagDollScene scene(dolls, stepping, &ticks);
+    for (int i = 0; i < pileLength(); ++i) scene.step();
+    scene.spin(1000.0f);
+    return eachStep(scene, spinningFrames());
+}
+
 // 50 dolls dropped and piled for 600 steps, then every body of every doll set spinning at 1,000
 // radians a second: no frame of the next two seconds may take more than 4 times the pile's median.
+// Beside it the floor over the same frames: plain Bullet with the dolls' solver and the Bullet
+// steps of each frame of our run, what of the spinning frame the dolls' limits ask of Bullet.
 void BM_RagDollsSpinning(benchmark::State& state) {
     constexpr int dolls = 50;
     for (auto _ : state) {
         const PileSteps pile = reportPile(state, dolls);
-        RagDollScene scene(dolls, Stepping::Managed);
-        for (int i = 0; i < pileLength(); ++i) scene.step();
-        scene.spin(1000.0f);
-        const StepTime worst = worstOf(eachStep(scene, spinningFrames()));
-        state.counters["spinning_worst_ms"] = worst.wallMs;
+        TicksPerFrame ticks;
+        const std::vector<StepTime> ours = spinningFrameTimes(dolls, Stepping::Managed, ticks);
+        const std::vector<StepTime> floor = spinningFrameTimes(dolls, Stepping::Floor, ticks);
+        const WorstFrame worst = worstFrame(ours);
+        const WorstFrame floorWorst = worstFrame(floor);
+        const TicksPerFrame spinning(ticks.end() - static_cast<long>(std::min(ours.size(), ticks.size())), ticks.end());
+        state.counters["spinning_worst_ms"] = worst.time.wallMs;
+        state.counters["spinning_floor_worst_ms"] = floorWorst.time.wallMs;
         std::printf("%d rag dolls spinning at 1,000 rad/s (goal: at most 4 times the pile's median): worst frame "
-                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f)\n",
-                    dolls, worst.wallMs, spinningFrames(), worst.cpuMs, worst.wallMs / pile.median.wallMs,
-                    worst.cpuMs / pile.median.cpuMs);
+                    "%.3f ms of %d (CPU %.3f), %.2f times the pile's median frame (CPU %.2f); frame %zu after the "
+                    "spin, %d Bullet steps\n",
+                    dolls, worst.time.wallMs, spinningFrames(), worst.time.cpuMs, worst.time.wallMs / pile.median.wallMs,
+                    worst.time.cpuMs / pile.median.cpuMs, worst.at,
+                    worst.at < spinning.size() ? spinning[worst.at] : 0);
+        std::printf("  floor of the spinning dolls (plain Bullet, the dolls' solver, our Bullet steps: %.1f a frame): "
+                    "worst frame %.3f ms (CPU %.3f), %.2f times the pile's median frame (CPU %.2f); ours to the "
+                    "floor, worst frames %.2f (CPU %.2f)\n",
+                    meanTicks(spinning), floorWorst.time.wallMs, floorWorst.time.cpuMs,
+                    floorWorst.time.wallMs / pile.median.wallMs, floorWorst.time.cpuMs / pile.median.cpuMs,
+                    worst.time.wallMs / floorWorst.time.wallMs, worst.time.cpuMs / floorWorst.time.cpuMs);
     }
 }
 

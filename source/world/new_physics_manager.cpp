@@ -129,9 +129,9 @@ void NewPhysicsManager::step(float dt) {
     world_->keepVelocitiesInRange();
     // A rag doll about to land fast, or whose bodies spin fast, is stepped in finer steps: its
     // small bodies would otherwise move or turn further in one step than their joints and
-    // contacts can hold them. The frame runs at most mostTicks Bullet steps in all, and the world
-    // bounds how fast a limb turns: neither a doll spun however fast nor a slow frame makes the
-    // frames that follow slower.
+    // contacts can hold them. The frame runs at most mostTicks Bullet steps in all, fewer in a
+    // world of many bodies awake, and the world bounds how fast a limb turns: neither a doll spun
+    // however fast nor a slow frame makes the frames that follow slower.
     int subSteps = 1;
     const btScalar reachTime = std::clamp(frameTime, fixedStep, maxFixedSteps * fixedStep);
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) {
@@ -139,9 +139,18 @@ void NewPhysicsManager::step(float dt) {
         subSteps = std::max(subSteps, ragDoll->subStepsNeeded(fixedStep, reachTime));
     }
     solveForRagDolls(subSteps);
-    world_->stepSimulation(frameTime, std::min(maxFixedSteps * subSteps, mostTicks), fixedStep / subSteps);
+    // An unsplit frame runs Bullet's fixed steps, whatever is awake.
+    const int mostSteps = subSteps > 1 ? std::min(maxFixedSteps * subSteps, mostTicksNow()) : maxFixedSteps;
+    world_->stepSimulation(frameTime, mostSteps, fixedStep / subSteps);
     reportBounds();
     for (NewPhysicsRagDoll* ragDoll : ragDolls_) ragDoll->update();
+}
+
+int NewPhysicsManager::mostTicksNow() const {
+    int awake = 0;
+    const btAlignedObjectArray<btRigidBody*>& moving = world_->getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) awake += moving[i]->isActive();
+    return std::clamp(mostBodySteps / std::max(awake, 1), maxFixedSteps, mostTicks);
 }
 
 void NewPhysicsManager::solveForRagDolls(int subSteps) {

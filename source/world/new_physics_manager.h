@@ -24,6 +24,12 @@ public:
     // a frame split finer runs fewer fixed steps, the rest of its time dropped, so that a frame's
     // physics costs at most this many of them and a slow frame cannot make the next one slower.
     static constexpr int mostTicks = 32;
+    // A frame split in parts runs no more Bullet steps than this many over the bodies awake as it
+    // starts (never fewer than maxFixedSteps), each part as fine as before and the rest of the
+    // frame's time dropped: a Bullet step costs about as much per body awake, and 50 dolls all
+    // awake, a few of them landing, otherwise ran 32 steps of 1,750 bodies a frame, 12 times a
+    // pile's median frame. A world of one doll, or of a pile of ten, keeps mostTicks.
+    static constexpr int mostBodySteps = 12000;
     // A longer frame counts as this long: its steps past the fifth are dropped in any case.
     static constexpr btScalar maxFrameTime = 1.0f;
     static constexpr btScalar launchSpeed = 40.0f;
@@ -84,6 +90,9 @@ private:
     // Sets the solver for the coming step, split in that many parts: while the world holds a rag
     // doll, island by island; else as Bullet makes it.
     void solveForRagDolls(int subSteps);
+    // The most Bullet steps the coming frame runs when split in parts: mostBodySteps over the
+    // bodies awake now, within maxFixedSteps and mostTicks.
+    int mostTicksNow() const;
     // Puts to rest each body past the world's box (with the whole rag doll it belongs to), and
     // says once a step what was put to rest and how many velocities were brought within range.
     void reportBounds();

@@ -1,11 +1,12 @@
 // What bounds a frame's physics: a frame of spinning rag dolls runs a bounded number of Bullet
-// steps and leaves no limb turning past the limbs' bound; velocities beyond the world's range are
-// brought within it with a log line; a rag doll that falls past the world's box is put to rest
-// with a log line.
+// steps, fewer the more bodies are awake, and leaves no limb turning past the limbs' bound;
+// velocities beyond the world's range are brought within it with a log line; a rag doll that
+// falls past the world's box is put to rest with a log line.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -20,9 +21,13 @@ namespace {
 
 class PhysicsBounds : public PhysicsWorldTest {
 protected:
-    // Counts the Bullet steps the world runs from now on.
-    void countTicks() { world().setInternalTickCallback(&PhysicsBounds::onTick, &ticks, /*isPreTick=*/false); }
-    static void onTick(btDynamicsWorld* world, btScalar) { ++*static_cast<int*>(world->getWorldUserInfo()); }
+    // Counts the Bullet steps the world runs from now on, and keeps the longest.
+    void countTicks() { world().setInternalTickCallback(&PhysicsBounds::onTick, this, /*isPreTick=*/false); }
+    static void onTick(btDynamicsWorld* world, btScalar timeStep) {
+        auto* test = static_cast<PhysicsBounds*>(world->getWorldUserInfo());
+        ++test->ticks;
+        test->longestTick = std::max(test->longestTick, timeStep);
+    }
 
     // Every body of every doll spinning about a tilted axis at that rate.
     static void spin(const std::vector<NewPhysicsRagDoll*>& ragDolls, float radiansPerSecond) {
@@ -39,6 +44,7 @@ protected:
     }
 
     int ticks = 0;
+    btScalar longestTick = 0.0f;
 };
 
 // Three dolls piled on the ground, every body spun at 1,000 radians a second, stepped by frames
@@ -66,6 +72,48 @@ TEST_F(PhysicsBounds, AFrameOfASpinningPileRunsABoundedNumberOfSteps) {
             for (int i = 0; i < ragDoll->bodies().size(); ++i)
                 ASSERT_LE(ragDoll->bodies()[i]->getAngularVelocity().length(),
                           BoundedDynamicsWorld::mostLimbTurnRate * 1.001f);
+    }
+    for (const Skeleton& skeleton : skeletons) EXPECT_TRUE(finitePose(skeleton));
+}
+
+// Twenty dolls standing side by side, every body spun at 1,000 radians a second and stepped by
+// frames of a whole second: the 700 bodies all awake, each frame is split as finely as the limbs'
+// turn asks (a tenth of a radian a part), and runs as many Bullet steps as the manager's bound
+// over the bodies awake gives, no more.
+TEST_F(PhysicsBounds, AFrameOfManySpinningDollsRunsStepsBoundedByTheBodiesAwake) {
+    constexpr int dolls = 20;
+    std::vector<Skeleton> skeletons;
+    skeletons.reserve(dolls);
+    std::vector<NewPhysicsRagDoll*> ragDolls;
+    for (int i = 0; i < dolls; ++i) {
+        skeletons.push_back(humanoidSkeleton(1.0f));
+        const float x = 12.0f * static_cast<float>(i) - 114.0f;
+        for (gfx::Matrix& matrix : skeletons.back().boneMatrices) matrix.m[3][0] += x;
+        ragDolls.push_back(physics().createRagDoll(&skeletons.back()));
+        ASSERT_NE(ragDolls.back(), nullptr);
+    }
+    spin(ragDolls, 1000.0f);
+    countTicks();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        int awake = 0;
+        const btAlignedObjectArray<btRigidBody*>& moving = world().getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i) awake += moving[i]->isActive();
+        ASSERT_GT(awake, 0);
+        // No limb turns faster than the limbs' bound within a step, whatever it was given.
+        btScalar fastest = 0.0f;
+        for (NewPhysicsRagDoll* ragDoll : ragDolls)
+            for (int i = 0; i < ragDoll->bodies().size(); ++i)
+                fastest = std::max(fastest, ragDoll->bodies()[i]->getAngularVelocity().length());
+        fastest = std::min(fastest, BoundedDynamicsWorld::mostLimbTurnRate);
+        ticks = 0;
+        longestTick = 0.0f;
+        physics().step(1.0f);
+        EXPECT_EQ(ticks, std::clamp(NewPhysicsManager::mostBodySteps / awake, NewPhysicsManager::maxFixedSteps,
+                                    NewPhysicsManager::mostTicks))
+            << awake;
+        const btScalar partTurn = 0.1f;
+        EXPECT_LE(longestTick * fastest, partTurn * 1.001f) << fastest;
     }
     for (const Skeleton& skeleton : skeletons) EXPECT_TRUE(finitePose(skeleton));
 }

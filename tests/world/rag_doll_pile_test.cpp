@@ -27,7 +27,19 @@ std::vector<int> pileSizes() {
     return {std::max(2, std::atoi(dolls))};
 }
 
-class RagDollPile : public PhysicsWorldTest, public ::testing::WithParamInterface<int> {};
+class RagDollPile : public PhysicsWorldTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Adds up the time of every Bullet step the world runs from now on: a frame of many dolls
+    // awake runs fewer steps than its time asks for, the rest of it dropped.
+    void countSimulatedTime() {
+        world().setInternalTickCallback(&RagDollPile::onTick, &simulated, /*isPreTick=*/false);
+    }
+    static void onTick(btDynamicsWorld* world, btScalar timeStep) {
+        *static_cast<float*>(world->getWorldUserInfo()) += timeStep;
+    }
+
+    float simulated = 0.0f;
+};
 // Outside the long test there is no pile, which is no fault.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RagDollPile);
 
@@ -41,7 +53,8 @@ bool finite(const btRigidBody* body) {
 }
 
 // Standing one above another 14 units apart from y 1 up, as bench_physics drops them: each lands
-// on the ones below, the highest at about 60 units a second, for ten seconds.
+// on the ones below, the highest at about 60 units a second, for ten seconds of the world's time
+// (more frames than ten seconds' where frames drop time).
 TEST_P(RagDollPile, KeepsEveryJointWithinItsLimitsAndNoBodyDeepInAnotherDoll) {
     const int count = GetParam();
     std::vector<Skeleton> skeletons;
@@ -58,7 +71,9 @@ TEST_P(RagDollPile, KeepsEveryJointWithinItsLimitsAndNoBodyDeepInAnotherDoll) {
     // The deepest contact between two dolls' bodies, as a share of the thinner one's radius.
     float deepest = 0.0f;
     std::string deepestWhere;
-    for (int f = 0; f < 600; ++f) {
+    countSimulatedTime();
+    for (int f = 0; simulated < 10.0f; ++f) {
+        ASSERT_LT(f, 6000) << "the world's time stood still";
         steps(1);
         for (int d = 0; d < count; ++d) {
             for (int b = 0; b < dolls[d]->bodies().size(); ++b) ASSERT_TRUE(finite(dolls[d]->bodies()[b])) << f;
