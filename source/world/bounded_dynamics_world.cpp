@@ -1,6 +1,9 @@
 #include "world/bounded_dynamics_world.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "world/landing_capsule_shape.h"
 
 namespace {
 
@@ -27,9 +30,17 @@ void BoundedDynamicsWorld::setSpeedRange(btScalar mostSpeed, btScalar mostTurnRa
     mostTurnRate_ = mostTurnRate;
 }
 
-void BoundedDynamicsWorld::addLimb(btRigidBody* limb) { limbs_.push_back(limb); }
+void BoundedDynamicsWorld::addLimb(btRigidBody* limb, LandingCapsuleShape* shape) {
+    limbs_.push_back(limb);
+    limbShapes_.push_back(shape);
+}
 
-void BoundedDynamicsWorld::removeLimb(btRigidBody* limb) { limbs_.remove(limb); }
+void BoundedDynamicsWorld::removeLimb(btRigidBody* limb) {
+    const int index = limbs_.findLinearSearch(limb);
+    if (index == limbs_.size()) return;
+    limbs_.removeAtIndex(index);
+    limbShapes_.removeAtIndex(index);
+}
 
 void BoundedDynamicsWorld::keepVelocitiesInRange() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -69,7 +80,37 @@ void BoundedDynamicsWorld::removeRigidBody(btRigidBody* body) {
 
 void BoundedDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     keepVelocitiesInRange();
+    reachForLandings(timeStep);
     btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+}
+
+void BoundedDynamicsWorld::reachForLandings(btScalar timeStep) {
+    const btScalar fallen = getGravity().length() * timeStep;
+    for (int i = 0; i < limbs_.size(); ++i) {
+        const btRigidBody* limb = limbs_[i];
+        LandingCapsuleShape* shape = limbShapes_[i];
+        // Its centre's speed by the end of the step and its ends' turn about the centre.
+        const btScalar speed = limb->getLinearVelocity().length() + fallen +
+                               limb->getAngularVelocity().length() * (shape->getRadius() + shape->getHalfHeight());
+        shape->setReach(std::min(speed * timeStep, mostLandingReach));
+    }
+    // The dispatcher gives a pair its reach when it first meets; a pair met before takes the reach
+    // of this step. Only towards fixed objects: two moving bodies that met in the last step with
+    // a limb's reach get Bullet's own back here.
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
+        const btCollisionObject* first = manifold->getBody0();
+        const btCollisionObject* second = manifold->getBody1();
+        const bool towardsFixed = first->isStaticOrKinematicObject() != second->isStaticOrKinematicObject();
+        // Towards a fixed object the limb's reach; else Bullet's own, the shape's size times the
+        // default factor, the limb's reach left out.
+        auto reachOf = [towardsFixed](const btCollisionShape* shape) {
+            return towardsFixed ? shape->getContactBreakingThreshold(gContactBreakingThreshold)
+                                : shape->btCollisionShape::getContactBreakingThreshold(gContactBreakingThreshold);
+        };
+        const btScalar reach = std::min(reachOf(first->getCollisionShape()), reachOf(second->getCollisionShape()));
+        manifold->setContactBreakingThreshold(reach);
+    }
 }
 
 void BoundedDynamicsWorld::integrateTransforms(btScalar timeStep) {

@@ -1,0 +1,92 @@
+// A limb closing fast on a fixed object stops at its surface within one step, not split in parts:
+// its contact there is found as far ahead as it travels in the step.
+#include <gtest/gtest.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "world/bounded_dynamics_world.h"
+#include "world/dynamic_body.h"
+#include "world/landing_capsule_shape.h"
+
+namespace {
+
+constexpr btScalar step = 1.0f / 60.0f;
+constexpr btScalar groundTop = 0.4f;
+constexpr btScalar radius = 0.1f;
+
+struct Approach {
+    const char* name;
+    btVector3 velocity;
+    // About the horizontal z axis: 0 lies flat, a quarter turn stands on an end.
+    btScalar tilt;
+};
+
+class LandingReach : public ::testing::TestWithParam<Approach> {
+protected:
+    LandingReach() : world(&dispatcher, &broadphase, &solver, &configuration) {
+        world.setGravity(btVector3(0.0f, -9.8f, 0.0f));
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop - 10.0f, 0.0f)));
+        world.addCollisionObject(&ground);
+    }
+    ~LandingReach() override {
+        world.removeLimb(limb);
+        world.removeRigidBody(limb);
+        delete limb->getMotionState();
+        delete limb;
+        world.removeCollisionObject(&ground);
+    }
+
+    // The limb's lowest point above the ground's top: the lower end of its axis, less its radius.
+    btScalar lowestAboveGround() const {
+        const btTransform& pose = limb->getWorldTransform();
+        const btScalar ends = std::fabs(pose.getBasis().getColumn(1).y()) * shape.getHalfHeight();
+        return pose.getOrigin().y() - ends - radius - groundTop;
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    BoundedDynamicsWorld world;
+    btBoxShape groundShape{btVector3(200.0f, 10.0f, 200.0f)};
+    btCollisionObject ground;
+    // A finger's capsule.
+    LandingCapsuleShape shape{radius, 0.3f};
+    btRigidBody* limb = nullptr;
+};
+
+// Its lowest point starts 0.05 above the ground and would travel 0.17 to 0.92 below it in the
+// step: it ends the step on the surface, within the margin the contacts work within. Lying flat or
+// standing on an end: a limb landing tilted is held at the one point found, and its far end may
+// swing on past the surface in that step, as may one that friction tips over as it lands sliding
+// (a rag doll's parts keep that short).
+TEST_P(LandingReach, AFastLimbStopsAtTheSurfaceInOneStep) {
+    const Approach& approach = GetParam();
+    const btQuaternion turn(btVector3(0.0f, 0.0f, 1.0f), SIMD_HALF_PI - approach.tilt);
+    limb = addDynamicBody(world, 1.0f, btTransform(turn, btVector3(0.0f, 0.0f, 0.0f)), &shape);
+    world.addLimb(limb, &shape);
+    const btScalar start = 0.05f;
+    btTransform placed = limb->getWorldTransform();
+    placed.getOrigin().setY(placed.getOrigin().y() + start - lowestAboveGround());
+    limb->setWorldTransform(placed);
+    limb->getMotionState()->setWorldTransform(placed);
+    limb->setLinearVelocity(approach.velocity);
+    ASSERT_GT(-approach.velocity.y() * step - start, 0.15f) << "the limb would not reach the ground";
+
+    world.stepSimulation(step, 1, step);
+
+    EXPECT_GE(lowestAboveGround(), -CONVEX_DISTANCE_MARGIN);
+    EXPECT_LE(lowestAboveGround(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Approaches, LandingReach,
+    ::testing::Values(Approach{"flat_at_13", btVector3(0.0f, -13.0f, 0.0f), 0.0f},
+                      Approach{"flat_at_58", btVector3(0.0f, -58.0f, 0.0f), 0.0f},
+                      Approach{"on_an_end_at_30", btVector3(0.0f, -30.0f, 0.0f), SIMD_HALF_PI}),
+    [](const ::testing::TestParamInfo<Approach>& info) { return info.param.name; });
+
+} // namespace
