@@ -113,6 +113,65 @@ void BoundedDynamicsWorld::reachForLandings(btScalar timeStep) {
     }
 }
 
+void BoundedDynamicsWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    holdLimbEnds();
+}
+
+void BoundedDynamicsWorld::holdLimbEnds() {
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() == 0) continue;
+        const btCollisionObject* first = manifold->getBody0();
+        const btCollisionObject* second = manifold->getBody1();
+        if (first->isStaticOrKinematicObject() == second->isStaticOrKinematicObject()) continue;
+        const bool limbFirst = !first->isStaticOrKinematicObject();
+        const btCollisionObject* limb = limbFirst ? first : second;
+        const auto* shape = dynamic_cast<const LandingCapsuleShape*>(limb->getCollisionShape());
+        if (!shape) continue;
+        // Only while it closes faster than Bullet's own reach: a limb at rest keeps Bullet's points.
+        const btScalar reach = manifold->getContactBreakingThreshold();
+        if (reach <= shape->btCollisionShape::getContactBreakingThreshold(gContactBreakingThreshold)) continue;
+        int nearest = 0;
+        for (int p = 1; p < manifold->getNumContacts(); ++p) {
+            if (manifold->getContactPoint(p).getDistance() < manifold->getContactPoint(nearest).getDistance())
+                nearest = p;
+        }
+        // Copied: it carries the pair's friction and restitution for the points made from it.
+        const btManifoldPoint found = manifold->getContactPoint(nearest);
+        const btVector3 towardsLimb = limbFirst ? found.m_normalWorldOnB : -found.m_normalWorldOnB;
+        const btVector3 onPlane = limbFirst ? found.m_positionWorldOnB : found.m_positionWorldOnA;
+        const btTransform& pose = limb->getWorldTransform();
+        const btVector3 axis = pose.getBasis().getColumn(shape->getUpAxis()) * shape->getHalfHeight();
+        for (const btScalar side : {btScalar(-1.0f), btScalar(1.0f)}) {
+            const btVector3 onLimb = pose.getOrigin() + axis * side - towardsLimb * shape->getRadius();
+            const btScalar distance = (onLimb - onPlane).dot(towardsLimb);
+            if (distance > reach) continue;
+            const btVector3 local = pose.invXform(onLimb);
+            bool held = false;
+            for (int p = 0; p < manifold->getNumContacts(); ++p) {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                const btVector3& known = limbFirst ? point.m_localPointA : point.m_localPointB;
+                if (known.distance2(local) < shape->getRadius() * shape->getRadius()) held = true;
+            }
+            // Where an end already has a point, Bullet's own holds it.
+            if (held) continue;
+            btManifoldPoint point = found;
+            const btVector3 onFixed = onLimb - towardsLimb * distance;
+            point.m_positionWorldOnA = limbFirst ? onLimb : onFixed;
+            point.m_positionWorldOnB = limbFirst ? onFixed : onLimb;
+            point.m_localPointA = first->getWorldTransform().invXform(point.m_positionWorldOnA);
+            point.m_localPointB = second->getWorldTransform().invXform(point.m_positionWorldOnB);
+            point.m_distance1 = distance;
+            point.m_appliedImpulse = 0.0f;
+            point.m_appliedImpulseLateral1 = 0.0f;
+            point.m_appliedImpulseLateral2 = 0.0f;
+            point.m_lifeTime = 0;
+            manifold->addManifoldPoint(point);
+        }
+    }
+}
+
 void BoundedDynamicsWorld::integrateTransforms(btScalar timeStep) {
     // After the solver, before the bodies move: what the solver gave a limb is what turns it.
     for (int i = 0; i < limbs_.size(); ++i) {

@@ -57,6 +57,11 @@ protected:
     // solver lets a contact found at a distance close only by that distance in the step, so the
     // limb stops at the surface instead of sinking into it by what it travels in the step.
     void reachForLandings(btScalar timeStep);
+    void performDiscreteCollisionDetection() override;
+    // A limb closing fast on a fixed object is held at both ends of its axis, on the plane of the
+    // nearest point found: Bullet finds one point a step, and the far end of a limb landing tilted
+    // swung down past it.
+    void holdLimbEnds();
 
 private:
     btScalar mostSpeed_ = BT_LARGE_FLOAT;

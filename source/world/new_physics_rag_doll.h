@@ -45,13 +45,13 @@ public:
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
     // The furthest a body moves in one part of a step towards the ground or another fixed object
-    // it may hit: the radius of a finger. Its contacts there are found as far ahead as it travels
-    // in a part, so it stops at the surface however far that is; the parts hold the doll through
-    // the impact. In the drop grid's 416 drops, at 0.075 a part one doll was not at rest 10 s after
-    // landing, at 0.1 a body sank 0.071 (its far end swinging down past the one contact found), at
-    // 0.2 34 drops failed, and with no parts 177, toes and fingers 10 to 47 degrees past their
-    // limits at the impact.
-    static constexpr btScalar landingTravel = 0.05f;
+    // it may hit: the diameter of a finger. Its contacts there are found as far ahead as it travels
+    // in a part, at both ends of its axis, so it stops at the surface however far that is; the
+    // parts hold the doll through the impact. In the drop grid's 416 drops, at 0.15 a part one doll
+    // was not at rest 10 s after landing (and a pile of 20 dolls pressed a body into another past
+    // its radius), at 0.2 34 drops failed, and with no parts 177, toes and fingers 10 to 47 degrees
+    // past their limits at the impact.
+    static constexpr btScalar landingTravel = 0.1f;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
     // when none does, and lets a touching doll's bodies sleep once each has been still for
     // deactivationTime; asked before each step.

@@ -1,5 +1,5 @@
 // A limb closing fast on a fixed object stops at its surface within one step, not split in parts:
-// its contact there is found as far ahead as it travels in the step.
+// its contacts there are found as far ahead as it travels in the step, at both ends of its axis.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -59,10 +59,9 @@ protected:
 };
 
 // Its lowest point starts 0.05 above the ground and would travel 0.17 to 0.92 below it in the
-// step: it ends the step on the surface, within the margin the contacts work within. Lying flat or
-// standing on an end: a limb landing tilted is held at the one point found, and its far end may
-// swing on past the surface in that step, as may one that friction tips over as it lands sliding
-// (a rag doll's parts keep that short).
+// step: it ends the step on the surface, within the margin the contacts work within. Tilted or
+// sliding, the contact found holds its lower end and the other end swings down on the plane of it,
+// by the turn the landing gives, which its end's own contact holds.
 TEST_P(LandingReach, AFastLimbStopsAtTheSurfaceInOneStep) {
     const Approach& approach = GetParam();
     const btQuaternion turn(btVector3(0.0f, 0.0f, 1.0f), SIMD_HALF_PI - approach.tilt);
@@ -86,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     Approaches, LandingReach,
     ::testing::Values(Approach{"flat_at_13", btVector3(0.0f, -13.0f, 0.0f), 0.0f},
                       Approach{"flat_at_58", btVector3(0.0f, -58.0f, 0.0f), 0.0f},
-                      Approach{"on_an_end_at_30", btVector3(0.0f, -30.0f, 0.0f), SIMD_HALF_PI}),
+                      Approach{"on_an_end_at_30", btVector3(0.0f, -30.0f, 0.0f), SIMD_HALF_PI},
+                      Approach{"tilted_at_30", btVector3(0.0f, -30.0f, 0.0f), 0.6f},
+                      Approach{"sliding_at_30", btVector3(20.0f, -22.0f, 5.0f), 0.3f}),
     [](const ::testing::TestParamInfo<Approach>& info) { return info.param.name; });
 
 } // namespace
