@@ -249,9 +249,12 @@ bool NewPhysicsRagDoll::touchesOutside() const {
         const bool first = manifold->getBody0()->getUserPointer() == this;
         const bool second = manifold->getBody1()->getUserPointer() == this;
         if (first == second) continue;
-        // A fast body's contacts with the ground are found before it arrives (LandingCapsuleShape).
-        for (int p = 0; p < manifold->getNumContacts(); ++p)
-            if (manifold->getContactPoint(p).getDistance() <= gContactBreakingThreshold) return true;
+        // A fast body's contacts with the ground are found before it arrives (LandingCapsuleShape):
+        // one touches once it is as near as Bullet's own reach, or once it has held the body back.
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() <= gContactBreakingThreshold || point.getAppliedImpulse() > 0.0f) return true;
+        }
     }
     return false;
 }
