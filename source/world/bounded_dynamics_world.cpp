@@ -127,6 +127,7 @@ void BoundedDynamicsWorld::holdLimbEnds() {
         if (first->isStaticOrKinematicObject() == second->isStaticOrKinematicObject()) continue;
         const bool limbFirst = !first->isStaticOrKinematicObject();
         const btCollisionObject* limb = limbFirst ? first : second;
+        const btCollisionObject* fixed = limbFirst ? second : first;
         const auto* shape = dynamic_cast<const LandingCapsuleShape*>(limb->getCollisionShape());
         if (!shape) continue;
         // Only while it closes faster than Bullet's own reach: a limb at rest keeps Bullet's points.
@@ -144,10 +145,10 @@ void BoundedDynamicsWorld::holdLimbEnds() {
         const btTransform& pose = limb->getWorldTransform();
         const btVector3 axis = pose.getBasis().getColumn(shape->getUpAxis()) * shape->getHalfHeight();
         for (const btScalar side : {btScalar(-1.0f), btScalar(1.0f)}) {
-            const btVector3 onLimb = pose.getOrigin() + axis * side - towardsLimb * shape->getRadius();
-            const btScalar distance = (onLimb - onPlane).dot(towardsLimb);
-            if (distance > reach) continue;
-            const btVector3 local = pose.invXform(onLimb);
+            const btVector3 end = pose.getOrigin() + axis * side;
+            // An end out of reach even of the plane found is out of reach of the object.
+            if ((end - towardsLimb * shape->getRadius() - onPlane).dot(towardsLimb) > reach) continue;
+            const btVector3 local = pose.invXform(end - towardsLimb * shape->getRadius());
             bool held = false;
             for (int p = 0; p < manifold->getNumContacts(); ++p) {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
@@ -156,10 +157,18 @@ void BoundedDynamicsWorld::holdLimbEnds() {
             }
             // Where an end already has a point, Bullet's own holds it.
             if (held) continue;
+            // Held only where the object is: the plane found, extended, would hold an end past the
+            // object's edge up in the air.
+            btVector3 onFixed;
+            btVector3 normal;
+            if (!surfaceUnder(*fixed, end, towardsLimb, shape->getRadius() + reach, onFixed, normal)) continue;
+            const btVector3 onLimb = end - normal * shape->getRadius();
+            const btScalar distance = (onLimb - onFixed).dot(normal);
+            if (distance > reach) continue;
             btManifoldPoint point = found;
-            const btVector3 onFixed = onLimb - towardsLimb * distance;
             point.m_positionWorldOnA = limbFirst ? onLimb : onFixed;
             point.m_positionWorldOnB = limbFirst ? onFixed : onLimb;
+            point.m_normalWorldOnB = limbFirst ? normal : -normal;
             point.m_localPointA = first->getWorldTransform().invXform(point.m_positionWorldOnA);
             point.m_localPointB = second->getWorldTransform().invXform(point.m_positionWorldOnB);
             point.m_distance1 = distance;
@@ -170,6 +179,23 @@ void BoundedDynamicsWorld::holdLimbEnds() {
             manifold->addManifoldPoint(point);
         }
     }
+}
+
+bool BoundedDynamicsWorld::surfaceUnder(const btCollisionObject& fixed, const btVector3& end,
+                                        const btVector3& towardsLimb, btScalar depth, btVector3& onFixed,
+                                        btVector3& normal) {
+    const btVector3 to = end - towardsLimb * depth;
+    btCollisionWorld::ClosestRayResultCallback hit(end, to);
+    // Bullet's ray test only reads the object it is given, though it asks for it unconst.
+    rayTestSingle(btTransform(btQuaternion::getIdentity(), end), btTransform(btQuaternion::getIdentity(), to),
+                  const_cast<btCollisionObject*>(&fixed), fixed.getCollisionShape(), fixed.getWorldTransform(), hit);
+    if (!hit.hasHit() || hit.m_hitNormalWorld.length2() < SIMD_EPSILON) return false;
+    normal = hit.m_hitNormalWorld.normalized();
+    // A face turned away from the plane found (the side of a box past its edge, the next
+    // triangle over a ridge) is not the surface the limb is landing on.
+    if (normal.dot(towardsLimb) < leastSurfaceCosine) return false;
+    onFixed = hit.m_hitPointWorld;
+    return true;
 }
 
 void BoundedDynamicsWorld::integrateTransforms(btScalar timeStep) {
