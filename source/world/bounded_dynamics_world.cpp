@@ -1,5 +1,7 @@
 #include "world/bounded_dynamics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -186,6 +188,9 @@ bool BoundedDynamicsWorld::surfaceUnder(const btCollisionObject& fixed, const bt
                                         btVector3& normal) {
     const btVector3 to = end - towardsLimb * depth;
     btCollisionWorld::ClosestRayResultCallback hit(end, to);
+    // Bullet's default cast against a convex shape found the ground's top under most ends up to
+    // 0.04 above it, or missed it; the GJK cast finds it where it is.
+    hit.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     // Bullet's ray test only reads the object it is given, though it asks for it unconst.
     rayTestSingle(btTransform(btQuaternion::getIdentity(), end), btTransform(btQuaternion::getIdentity(), to),
                   const_cast<btCollisionObject*>(&fixed), fixed.getCollisionShape(), fixed.getWorldTransform(), hit);

@@ -23,20 +23,24 @@ struct Approach {
     btScalar tilt;
 };
 
-class LandingReach : public ::testing::TestWithParam<Approach> {
+class LandingReachWorld : public ::testing::Test {
 protected:
-    LandingReach() : world(&dispatcher, &broadphase, &solver, &configuration) {
+    LandingReachWorld() : world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0.0f, -9.8f, 0.0f));
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop - 10.0f, 0.0f)));
         world.addCollisionObject(&ground);
     }
-    ~LandingReach() override {
+    ~LandingReachWorld() override {
+        if (limb) removeLimb();
+        world.removeCollisionObject(&ground);
+    }
+    void removeLimb() {
         world.removeLimb(limb);
         world.removeRigidBody(limb);
         delete limb->getMotionState();
         delete limb;
-        world.removeCollisionObject(&ground);
+        limb = nullptr;
     }
 
     // The limb's lowest point above the ground's top: the lower end of its axis, less its radius.
@@ -57,6 +61,8 @@ protected:
     LandingCapsuleShape shape{radius, 0.3f};
     btRigidBody* limb = nullptr;
 };
+
+class LandingReach : public LandingReachWorld, public ::testing::WithParamInterface<Approach> {};
 
 // Its lowest point starts 0.05 above the ground and would travel 0.17 to 0.92 below it in the
 // step: it ends the step on the surface, within the margin the contacts work within. Tilted or
@@ -79,6 +85,28 @@ TEST_P(LandingReach, AFastLimbStopsAtTheSurfaceInOneStep) {
 
     EXPECT_GE(lowestAboveGround(), -CONVEX_DISTANCE_MARGIN);
     EXPECT_LE(lowestAboveGround(), start);
+}
+
+// Lying flat, at 13 units a second, in the middle of the ground and far out on it: it lands
+// level, each end held where the ground is. Found by Bullet's default ray cast, the ground under
+// an end lay up to 0.04 too high (or was missed), and the limb landed tilted.
+TEST_F(LandingReachWorld, AFlatLimbLandsLevelAnywhereOnTheGround) {
+    for (const btVector3& over : {btVector3(0.0f, 0.0f, 0.0f), btVector3(7.6f, 0.0f, 7.7f),
+                                  btVector3(-120.6f, 0.0f, 44.4f), btVector3(149.9f, 0.0f, -120.0f)}) {
+        SCOPED_TRACE(over.x());
+        const btQuaternion lying(btVector3(0.0f, 0.0f, 1.0f), SIMD_HALF_PI);
+        limb = addDynamicBody(world, 1.0f, btTransform(lying, over + btVector3(0.0f, groundTop + radius + 0.05f, 0.0f)),
+                              &shape);
+        world.addLimb(limb, &shape);
+        limb->setLinearVelocity(btVector3(0.0f, -13.0f, 0.0f));
+
+        world.stepSimulation(step, 1, step);
+
+        // Its ends' heights differ by twice this.
+        EXPECT_LT(std::fabs(limb->getWorldTransform().getBasis().getColumn(1).y() * shape.getHalfHeight()), 0.001f);
+        EXPECT_NEAR(lowestAboveGround(), 0.0f, CONVEX_DISTANCE_MARGIN);
+        removeLimb();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
