@@ -196,9 +196,6 @@ bool BoundedDynamicsWorld::surfaceUnder(const btCollisionObject& fixed, const bt
                   const_cast<btCollisionObject*>(&fixed), fixed.getCollisionShape(), fixed.getWorldTransform(), hit);
     if (!hit.hasHit() || hit.m_hitNormalWorld.length2() < SIMD_EPSILON) return false;
     normal = hit.m_hitNormalWorld.normalized();
-    // A face turned away from the plane found (the side of a box past its edge, the next
-    // triangle over a ridge) is not the surface the limb is landing on.
-    if (normal.dot(towardsLimb) < leastSurfaceCosine) return false;
     onFixed = hit.m_hitPointWorld;
     return true;
 }

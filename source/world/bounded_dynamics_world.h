@@ -62,16 +62,12 @@ protected:
     // under them: Bullet finds one point a step, and the far end of a limb landing tilted swung
     // down past it.
     void holdLimbEnds();
-    // Finds the fixed object's surface under the end of a limb's axis: along the normal of the
-    // nearest point found (towardsLimb), within depth, on the object alone, and facing within
-    // leastSurfaceCosine of that normal. False where the object is not there (an end past a
-    // box's edge or the ground's rim) or where it turns away (the side of a box below an edge
-    // found, the next face past a ridge): the top's plane there held an end up in the air.
+    // Finds the fixed object's surface under the end of a limb's axis, along the normal of the
+    // nearest point found (towardsLimb) within depth, on that object alone: false where it is not
+    // there (an end past a box's edge or the ground's rim), where the plane of the nearest point,
+    // extended, held an end up in the air.
     static bool surfaceUnder(const btCollisionObject& fixed, const btVector3& end, const btVector3& towardsLimb,
                              btScalar depth, btVector3& onFixed, btVector3& normal);
-    // About 25 degrees: a slope's or a mesh's next face still holds an end; a box's face beside
-    // the edge found, 45 degrees off its slanting normal, does not.
-    static constexpr btScalar leastSurfaceCosine = 0.9f;
 
 private:
     btScalar mostSpeed_ = BT_LARGE_FLOAT;

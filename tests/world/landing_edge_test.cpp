@@ -129,8 +129,8 @@ TEST_F(LandingEdge, ALimbSlidingOffTheRimTipsOverIt) {
 
 // Lying along the cube's edge on it, its axis 0.05 past the edge, it is knocked down at 13 units a
 // second: the edge's contact turns it outwards and it falls to the ground in about 0.3 s. Held at
-// its ends by the top's face (found under them along the edge's slanting normal) as if the top
-// went on past the edge, it all but stopped there and took 0.42 s.
+// its ends by the top's face found beside the edge, as if the top went on past it, it all but
+// stopped there and took 0.42 s.
 TEST_F(LandingEdge, ALimbKnockedDownOnAnEdgeFallsOffIt) {
     const btScalar past = 0.05f;
     makeLimb(btVector3(0.0f, 0.0f, 1.0f),
