@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "world/landing_capsule_shape.h"
+#include "world/landing_dispatcher.h"
 
 namespace {
 
@@ -96,22 +97,10 @@ void BoundedDynamicsWorld::reachForLandings(btScalar timeStep) {
                                limb->getAngularVelocity().length() * (shape->getRadius() + shape->getHalfHeight());
         shape->setReach(std::min(speed * timeStep, mostLandingReach));
     }
-    // The dispatcher gives a pair its reach when it first meets; a pair met before takes the reach
-    // of this step. Only towards fixed objects: two moving bodies that met in the last step with
-    // a limb's reach get Bullet's own back here.
+    // A pair met before takes the reach of this step, as LandingDispatcher gives a new pair.
     for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
-        const btCollisionObject* first = manifold->getBody0();
-        const btCollisionObject* second = manifold->getBody1();
-        const bool towardsFixed = first->isStaticOrKinematicObject() != second->isStaticOrKinematicObject();
-        // Towards a fixed object the limb's reach; else Bullet's own, the shape's size times the
-        // default factor, the limb's reach left out.
-        auto reachOf = [towardsFixed](const btCollisionShape* shape) {
-            return towardsFixed ? shape->getContactBreakingThreshold(gContactBreakingThreshold)
-                                : shape->btCollisionShape::getContactBreakingThreshold(gContactBreakingThreshold);
-        };
-        const btScalar reach = std::min(reachOf(first->getCollisionShape()), reachOf(second->getCollisionShape()));
-        manifold->setContactBreakingThreshold(reach);
+        manifold->setContactBreakingThreshold(LandingDispatcher::reachOf(*manifold->getBody0(), *manifold->getBody1()));
     }
 }
 

@@ -9,8 +9,8 @@ class LandingCapsuleShape : public btCapsuleShape {
 public:
     using btCapsuleShape::btCapsuleShape;
 
-    // Bullet's dispatcher gives a new pair's contacts this reach (the lesser of the two shapes'):
-    // at least Bullet's own, else as far as the body may travel in the step.
+    // A pair of it and a fixed object has its contacts reach this far (LandingDispatcher): at
+    // least Bullet's own, else as far as the body may travel in the step.
     btScalar getContactBreakingThreshold(btScalar defaultFactor) const override {
         return std::max(btCapsuleShape::getContactBreakingThreshold(defaultFactor), reach_);
     }

@@ -9,6 +9,7 @@
 #include "world/bounded_dynamics_world.h"
 #include "world/dynamic_body.h"
 #include "world/landing_capsule_shape.h"
+#include "world/landing_dispatcher.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     }
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    LandingDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     BoundedDynamicsWorld world;

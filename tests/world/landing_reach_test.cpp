@@ -9,6 +9,7 @@
 #include "world/bounded_dynamics_world.h"
 #include "world/dynamic_body.h"
 #include "world/landing_capsule_shape.h"
+#include "world/landing_dispatcher.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
     }
 
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    LandingDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     BoundedDynamicsWorld world;
@@ -107,6 +108,32 @@ TEST_F(LandingReachWorld, AFlatLimbLandsLevelAnywhereOnTheGround) {
         EXPECT_NEAR(lowestAboveGround(), 0.0f, CONVEX_DISTANCE_MARGIN);
         removeLimb();
     }
+}
+
+// The manager's "Box", a unit cube, standing on the ground: a limb landing flat on it at 6 units a
+// second (0.1 a step, as far as a rag doll's body lands in a part of a step) or at 13 stops on its
+// top. Its contacts reached only as far as the cube's own reach, 0.017 (Bullet takes the lesser of
+// the two shapes'), and it sank 0.05 and 0.17 into the cube.
+TEST_F(LandingReachWorld, AFastLimbStopsOnASmallBox) {
+    btBoxShape cubeShape(btVector3(0.5f, 0.5f, 0.5f));
+    btCollisionObject cube;
+    cube.setCollisionShape(&cubeShape);
+    cube.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop + 0.5f, 0.0f)));
+    world.addCollisionObject(&cube);
+    const btScalar top = groundTop + 1.0f;
+    for (const btScalar speed : {6.0f, 13.0f}) {
+        SCOPED_TRACE(speed);
+        const btQuaternion lying(btVector3(0.0f, 0.0f, 1.0f), SIMD_HALF_PI);
+        limb = addDynamicBody(world, 1.0f, btTransform(lying, btVector3(0.0f, top + radius + 0.05f, 0.0f)), &shape);
+        world.addLimb(limb, &shape);
+        limb->setLinearVelocity(btVector3(0.0f, -speed, 0.0f));
+
+        world.stepSimulation(step, 1, step);
+
+        EXPECT_GE(limb->getWorldTransform().getOrigin().y() - radius - top, -CONVEX_DISTANCE_MARGIN);
+        removeLimb();
+    }
+    world.removeCollisionObject(&cube);
 }
 
 INSTANTIATE_TEST_SUITE_P(
