@@ -7,6 +7,7 @@
 #include "scene/skeleton.h"
 #include "world/camera_frame.h"
 #include "world/dynamic_body.h"
+#include "world/landing_dispatcher.h"
 #include "world/new_physics_rag_doll.h"
 #include "world/physics_transform.h"
 #include "world/rag_doll_solver.h"
@@ -85,7 +86,7 @@ bool NewPhysicsManager::init() {
                                    btVector3(worldExtent, worldExtent, worldExtent), broadphaseHandles, nullptr,
                                    false);
     collisionConfiguration_ = new btDefaultCollisionConfiguration();
-    dispatcher_ = new btCollisionDispatcher(collisionConfiguration_);
+    dispatcher_ = new LandingDispatcher(collisionConfiguration_);
     solver_ = new RagDollSolver(fixedStep);
     world_ = new BoundedDynamicsWorld(dispatcher_, broadphase_, solver_, collisionConfiguration_);
     world_->setSpeedRange(BoundedDynamicsWorld::mostSpeed(worldExtent, fixedStep), BoundedDynamicsWorld::mostTurnRate);

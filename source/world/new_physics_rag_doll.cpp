@@ -219,8 +219,10 @@ int NewPhysicsRagDoll::subStepsNeeded(btScalar stepTime, btScalar reachTime) {
         const btVector3 margin(sweep, sweep, sweep);
         ClosingOutsider outsider(this, *body, reach, reachTime);
         world_->getBroadphase()->aabbTest(low - margin, high + margin, outsider);
-        // On the ground a body goes no deeper than landingTravel; into another body (of a doll in
-        // a pile, a box) as deep as its own radius, still pushed back out the way it came.
+        // Towards the ground a body goes no further than landingTravel in a part, for its joints;
+        // its contacts there, found before it arrives, keep it from sinking in (LandingCapsuleShape).
+        // Into another body (of a doll in a pile, a box) as deep as its own radius, still pushed
+        // back out the way it came.
         const btScalar onFixed = outsider.onFixed * stepTime;
         const btScalar onMoving = outsider.onMoving * stepTime;
         if (onFixed > landingTravel) parts = std::max(parts, partsFor(onFixed, landingTravel));
@@ -243,10 +245,15 @@ bool NewPhysicsRagDoll::touchesOutside() const {
     btDispatcher* dispatcher = world_->getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-        if (manifold->getNumContacts() == 0) continue;
         const bool first = manifold->getBody0()->getUserPointer() == this;
         const bool second = manifold->getBody1()->getUserPointer() == this;
-        if (first != second) return true;
+        if (first == second) continue;
+        // A fast body's contacts with the ground are found before it arrives (LandingCapsuleShape):
+        // one touches once it is as near as Bullet's own reach, or once it has held the body back.
+        for (int p = 0; p < manifold->getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() <= gContactBreakingThreshold || point.getAppliedImpulse() > 0.0f) return true;
+        }
     }
     return false;
 }
@@ -324,13 +331,15 @@ void NewPhysicsRagDoll::addBoneCapsule(int bone, float radius, const std::string
     const btVector3 to = boneTransform(partnerBone(partner)).getOrigin();
     // The whole capsule spans the distance; a partner nearer than the two caps gives a sphere.
     const btScalar height = std::max(btScalar(0.0f), from.distance(to) - 2.0f * radius);
-    shapes_.push_back(new btCapsuleShape(radius, height));
+    shapes_.push_back(new LandingCapsuleShape(radius, height));
 }
 
-void NewPhysicsRagDoll::addCapsule(float height, float radius) { shapes_.push_back(new btCapsuleShape(radius, height)); }
+void NewPhysicsRagDoll::addCapsule(float height, float radius) {
+    shapes_.push_back(new LandingCapsuleShape(radius, height));
+}
 
 void NewPhysicsRagDoll::addBody(int bone) {
-    btCapsuleShape* shape = shapes_[bone];
+    LandingCapsuleShape* shape = shapes_[bone];
     // The capsule's centre lies half its length along the bone's Y axis.
     const btScalar halfLength = shape->getRadius() + shape->getHalfHeight();
     btRigidBody* body = addDynamicBody(*world_, bodyMass, boneTransform(bone) * translation(halfLength), shape);
@@ -354,7 +363,7 @@ void NewPhysicsRagDoll::addBody(int bone) {
     if (shape->getRadius() >= leastRollingRadius) body->setRollingFriction(rollingFriction);
     // Swept (when subStepsNeeded arms it) as a ball a little thinner than itself.
     body->setCcdSweptSphereRadius(shape->getRadius() * ccdSweptRadius);
-    world_->addLimb(body);
+    world_->addLimb(body, shape);
 }
 
 bool NewPhysicsRagDoll::jointFrames(int bone, int partner, const btMatrix3x3& rotation, btTransform& inBone,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "world/landing_capsule_shape.h"
+
 class BoundedDynamicsWorld;
 struct Skeleton;
 
@@ -42,9 +44,14 @@ public:
     // otherwise passes through a thin wall); every other body is not.
     int subStepsNeeded(btScalar stepTime, btScalar reachTime);
     static constexpr int maxSubSteps = 32;
-    // The furthest a body moves in one part of a step near the ground or another fixed object it
-    // may hit: half the radius of a finger.
-    static constexpr btScalar landingTravel = 0.025f;
+    // The furthest a body moves in one part of a step towards the ground or another fixed object
+    // it may hit: the diameter of a finger. Its contacts there are found as far ahead as it travels
+    // in a part, at both ends of its axis, so it stops at the surface however far that is; the
+    // parts hold the doll through the impact. In the drop grid's 416 drops, at 0.15 a part one doll
+    // was not at rest 10 s after landing (and a pile of 20 dolls pressed a body into another past
+    // its radius), at 0.2 34 drops failed, and with no parts 177, toes and fingers 10 to 47 degrees
+    // past their limits at the impact.
+    static constexpr btScalar landingTravel = 0.1f;
     // Gives every body the damping of a doll touching something outside it, or of one in the air
     // when none does, and lets a touching doll's bodies sleep once each has been still for
     // deactivationTime; asked before each step.
@@ -55,7 +62,7 @@ public:
     // The value the physics manager handed in, for whoever set it there.
     std::uint32_t ownerValue() const { return ownerValue_; }
     // Entry i belongs to bone i.
-    const btAlignedObjectArray<btCapsuleShape*>& shapes() const { return shapes_; }
+    const btAlignedObjectArray<LandingCapsuleShape*>& shapes() const { return shapes_; }
     const btAlignedObjectArray<btRigidBody*>& bodies() const { return bodies_; }
     // In the order they were made: by bone.
     const btAlignedObjectArray<btTypedConstraint*>& joints() const { return joints_; }
@@ -78,7 +85,7 @@ private:
     Skeleton* skeleton_;
     std::uint32_t ownerValue_;
     BoundedDynamicsWorld* world_;
-    btAlignedObjectArray<btCapsuleShape*> shapes_;
+    btAlignedObjectArray<LandingCapsuleShape*> shapes_;
     btAlignedObjectArray<btRigidBody*> bodies_;
     btAlignedObjectArray<btTypedConstraint*> joints_;
     // Entry i takes body i's transform back to bone i's: down the capsule's axis to its end.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rag_doll_drop.h"
-#include "world/new_physics_rag_doll.h"
+#include <btBulletDynamicsCommon.h>
 
 // The humanoid rag doll dropped from 1 to 400 units onto the flat ground and onto a 35-degree
 // slope, spinning or not: its joints stay within 10 degrees of their limits, no body goes
@@ -27,6 +27,9 @@ std::vector<unsigned> dropSeeds() {
 
 constexpr int drawnPerSeed = 6;
 
+// How much deeper than the contacts' margin a landing body may go.
+constexpr float landingDepth = 0.025f;
+
 // A drawn drop and the seed that drew it.
 struct DrawnDrop {
     RagDollDrop drop;
@@ -44,10 +47,9 @@ void expectLandsWithinItsJointsAboveTheGroundAndComesToRest(const RagDollDrop& d
     EXPECT_LE(landing.worstJointExcessDegrees, 10.0f)
         << landing.worstJoint << ", " << landing.worstJointSecondsAfterLanding << " s after landing";
     // At rest no deeper than Bullet lets a contact's points drift before it drops the contact;
-    // landing, no deeper than the margin its contacts work within, plus the most a rag-doll body
-    // moves in a part of a step near the ground (half a finger's radius) before its contact holds.
+    // landing, no deeper than the margin its contacts work within, plus half a finger's radius.
     EXPECT_GE(landing.lowestPointAtRest, -gContactBreakingThreshold);
-    EXPECT_GE(landing.lowestPointAboveGround, -(CONVEX_DISTANCE_MARGIN + NewPhysicsRagDoll::landingTravel));
+    EXPECT_GE(landing.lowestPointAboveGround, -(CONVEX_DISTANCE_MARGIN + landingDepth));
     EXPECT_GE(landing.secondsToRest, 0.0f) << "not at rest 10 s after landing";
     EXPECT_LE(landing.fastestBodySpeed, landing.speedTheFallGives) << "a body flung";
 }

@@ -206,7 +206,7 @@ TEST_F(RagDollMakingTest, ABodyOfAnySpeedAsksForTheMostPartsOfAStepAtMost) {
         int parts;
     };
     const float step = NewPhysicsManager::fixedStep;
-    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{20.0f, 14}, Case{1e3f, NewPhysicsRagDoll::maxSubSteps},
+    for (const Case& c : {Case{0.0f, 1}, Case{1.0f, 1}, Case{20.0f, 4}, Case{1e3f, NewPhysicsRagDoll::maxSubSteps},
                           Case{1e10f, NewPhysicsRagDoll::maxSubSteps},
                           Case{3e38f, NewPhysicsRagDoll::maxSubSteps}}) {
         SCOPED_TRACE(c.speed);
