@@ -109,10 +109,11 @@ TEST_F(WorldEntityTest, ReleasingTwiceGivesBackBodyAndObjectOnce) {
 TEST_F(WorldEntityTest, AttachingASecondBodyTakesTheFirstOutOfTheWorld) {
     BasicCubeEntity cube(&context_, "basic_cube");
     ASSERT_NE(cube.bodyHandle(), nullptr);
-    const btRigidBody* first = cube.bodyHandle()->body;
+    EXPECT_EQ(cube.bodyHandle()->body->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
     cube.attachPhysicsBody("Sphere");
     ASSERT_NE(cube.bodyHandle(), nullptr);
-    EXPECT_NE(cube.bodyHandle()->body, first);
+    // By its shape, not its address: the new body may be made where the freed one was.
+    EXPECT_EQ(cube.bodyHandle()->body->getCollisionShape()->getShapeType(), SPHERE_SHAPE_PROXYTYPE);
     EXPECT_EQ(bodiesInWorld(), 1);
     EXPECT_EQ(physics_.getDynamicsWorld()->getCollisionObjectArray().findLinearSearch(
                   const_cast<btRigidBody*>(cube.bodyHandle()->body)),
