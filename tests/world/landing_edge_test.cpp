@@ -6,17 +6,16 @@
 
 #include <cmath>
 
-#include "world/bounded_dynamics_world.h"
+#include "limb_test_world.h"
 #include "world/dynamic_body.h"
 #include "world/landing_capsule_shape.h"
-#include "world/landing_dispatcher.h"
 
 namespace {
 
 constexpr btScalar step = 1.0f / 60.0f;
-constexpr btScalar groundTop = 0.4f;
+constexpr btScalar groundTop = LimbTestWorld::groundTop;
 // The ground's edge along x.
-constexpr btScalar rim = 200.0f;
+constexpr btScalar rim = LimbTestWorld::groundRim;
 // A fixed cube standing on the ground at the origin.
 constexpr btScalar cubeHalf = 0.5f;
 constexpr btScalar cubeTop = groundTop + 2.0f * cubeHalf;
@@ -35,13 +34,9 @@ struct Overhang {
     btScalar fallSpeed;
 };
 
-class LandingEdge : public ::testing::TestWithParam<Overhang> {
+class LandingEdge : public LimbTestWorld, public ::testing::TestWithParam<Overhang> {
 protected:
-    LandingEdge() : world(&dispatcher, &broadphase, &solver, &configuration) {
-        world.setGravity(btVector3(0.0f, -10.0f, 0.0f));
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop - 10.0f, 0.0f)));
-        world.addCollisionObject(&ground);
+    LandingEdge() : LimbTestWorld(10.0f) {
         cube.setCollisionShape(&cubeShape);
         cube.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop + cubeHalf, 0.0f)));
         world.addCollisionObject(&cube);
@@ -52,7 +47,6 @@ protected:
         delete limb->getMotionState();
         delete limb;
         world.removeCollisionObject(&cube);
-        world.removeCollisionObject(&ground);
     }
 
     // Lying level along `outwards`, its lowest point `above` the top, its centre `past` the edge.
@@ -76,13 +70,6 @@ protected:
         return pose.getOrigin() - pose.getBasis().getColumn(1) * halfHeight;
     }
 
-    btDefaultCollisionConfiguration configuration;
-    LandingDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    BoundedDynamicsWorld world;
-    btBoxShape groundShape{btVector3(rim, 10.0f, rim)};
-    btCollisionObject ground;
     btBoxShape cubeShape{btVector3(cubeHalf, cubeHalf, cubeHalf)};
     btCollisionObject cube;
     LandingCapsuleShape shape{radius, 2.0f * halfHeight};

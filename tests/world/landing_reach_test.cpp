@@ -6,15 +6,14 @@
 
 #include <cmath>
 
-#include "world/bounded_dynamics_world.h"
+#include "limb_test_world.h"
 #include "world/dynamic_body.h"
 #include "world/landing_capsule_shape.h"
-#include "world/landing_dispatcher.h"
 
 namespace {
 
 constexpr btScalar step = 1.0f / 60.0f;
-constexpr btScalar groundTop = 0.4f;
+constexpr btScalar groundTop = LimbTestWorld::groundTop;
 constexpr btScalar radius = 0.1f;
 
 struct Approach {
@@ -24,17 +23,11 @@ struct Approach {
     btScalar tilt;
 };
 
-class LandingReachWorld : public ::testing::Test {
+class LandingReachWorld : public LimbTestWorld, public ::testing::Test {
 protected:
-    LandingReachWorld() : world(&dispatcher, &broadphase, &solver, &configuration) {
-        world.setGravity(btVector3(0.0f, -9.8f, 0.0f));
-        ground.setCollisionShape(&groundShape);
-        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, groundTop - 10.0f, 0.0f)));
-        world.addCollisionObject(&ground);
-    }
+    LandingReachWorld() : LimbTestWorld(9.8f) {}
     ~LandingReachWorld() override {
         if (limb) removeLimb();
-        world.removeCollisionObject(&ground);
     }
     void removeLimb() {
         world.removeLimb(limb);
@@ -51,13 +44,6 @@ protected:
         return pose.getOrigin().y() - ends - radius - groundTop;
     }
 
-    btDefaultCollisionConfiguration configuration;
-    LandingDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    BoundedDynamicsWorld world;
-    btBoxShape groundShape{btVector3(200.0f, 10.0f, 200.0f)};
-    btCollisionObject ground;
     // A finger's capsule.
     LandingCapsuleShape shape{radius, 0.3f};
     btRigidBody* limb = nullptr;
