@@ -97,10 +97,15 @@ void BoundedDynamicsWorld::reachForLandings(btScalar timeStep) {
                                limb->getAngularVelocity().length() * (shape->getRadius() + shape->getHalfHeight());
         shape->setReach(std::min(speed * timeStep, mostLandingReach));
     }
-    // A pair met before takes the reach of this step, as LandingDispatcher gives a new pair.
+    // A pair of a limb and a fixed object met before takes the reach of this step, as
+    // LandingDispatcher gives a new pair; every other pair keeps the reach it was given when met,
+    // which no step changes.
     for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(i);
-        manifold->setContactBreakingThreshold(LandingDispatcher::reachOf(*manifold->getBody0(), *manifold->getBody1()));
+        const btCollisionObject& first = *manifold->getBody0();
+        const btCollisionObject& second = *manifold->getBody1();
+        if (!LandingCapsuleShape::limbAgainstFixed(first, second)) continue;
+        manifold->setContactBreakingThreshold(LandingDispatcher::reachOf(first, second));
     }
 }
 
@@ -115,12 +120,11 @@ void BoundedDynamicsWorld::holdLimbEnds() {
         if (manifold->getNumContacts() == 0) continue;
         const btCollisionObject* first = manifold->getBody0();
         const btCollisionObject* second = manifold->getBody1();
-        if (first->isStaticOrKinematicObject() == second->isStaticOrKinematicObject()) continue;
+        const LandingCapsuleShape* shape = LandingCapsuleShape::limbAgainstFixed(*first, *second);
+        if (!shape) continue;
         const bool limbFirst = !first->isStaticOrKinematicObject();
         const btCollisionObject* limb = limbFirst ? first : second;
         const btCollisionObject* fixed = limbFirst ? second : first;
-        const auto* shape = dynamic_cast<const LandingCapsuleShape*>(limb->getCollisionShape());
-        if (!shape) continue;
         // Only while it closes faster than Bullet's own reach: a limb at rest keeps Bullet's points.
         const btScalar reach = manifold->getContactBreakingThreshold();
         if (reach <= shape->btCollisionShape::getContactBreakingThreshold(gContactBreakingThreshold)) continue;

@@ -16,6 +16,15 @@ public:
     }
     void setReach(btScalar reach) { reach_ = reach; }
 
+    // The limb's shape where one of the two is a limb (a moving body of this shape) and the other a
+    // fixed object; none for any other pair.
+    static const LandingCapsuleShape* limbAgainstFixed(const btCollisionObject& first,
+                                                       const btCollisionObject& second) {
+        if (first.isStaticOrKinematicObject() == second.isStaticOrKinematicObject()) return nullptr;
+        const btCollisionObject& moving = first.isStaticOrKinematicObject() ? second : first;
+        return dynamic_cast<const LandingCapsuleShape*>(moving.getCollisionShape());
+    }
+
 private:
     btScalar reach_ = 0.0f;
 };

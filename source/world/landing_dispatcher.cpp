@@ -18,9 +18,7 @@ btScalar LandingDispatcher::reachOf(const btCollisionObject& first, const btColl
     const btScalar factor = gContactBreakingThreshold;
     const btScalar own = std::min(firstShape->btCollisionShape::getContactBreakingThreshold(factor),
                                   secondShape->btCollisionShape::getContactBreakingThreshold(factor));
-    if (first.isStaticOrKinematicObject() == second.isStaticOrKinematicObject()) return own;
-    const btCollisionShape* moving = first.isStaticOrKinematicObject() ? secondShape : firstShape;
-    const auto* limb = dynamic_cast<const LandingCapsuleShape*>(moving);
+    const LandingCapsuleShape* limb = LandingCapsuleShape::limbAgainstFixed(first, second);
     if (!limb) return own;
     return std::max(own, limb->getContactBreakingThreshold(factor));
 }
